@@ -1,0 +1,17 @@
+// The DOS view of the host's folders: drive letters mapped onto host folders,
+// each drive with its own current directory.
+#pragma once
+
+#include <cstddef>
+
+namespace host {
+
+// Sets up the drive table from spec, the value of LOFTEX_DRIVES
+// ("C=/;B=/media/floppy"; nullptr means C: is "/"), and the current drive and
+// directory from host_cwd. On a malformed entry, a missing folder or a current
+// directory that no drive holds (or whose DOS form does not fit), returns
+// false with a one-line message in error.
+bool dos_view_configure(const char* spec, const char* host_cwd, char* error,
+                        std::size_t error_size);
+
+} // namespace host

@@ -1,0 +1,95 @@
+// The host's virtual PC: the memory, ports, BIOS video and keyboard services
+// and tick clock that pc/machine.h promises, kept in one record so that a test
+// can read every cell and both cursors, set the video mode, feed keys and run
+// the clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_cols = 80;
+inline constexpr std::size_t screen_bytes = screen_rows * screen_cols * 2;
+
+// Where the virtual PC takes its keys, its time and its speaker from, and
+// where it shows its screen. The terminal front end fills these in; a
+// headless PC has none and serves tests instead.
+struct Devices {
+    // Called at every sync point (before blocking for a key, before a tone,
+    // before a child runs, at exit).
+    void (*sync)() = nullptr;
+    // Waits a short while for a key and returns its key word, 0 for none.
+    std::uint16_t (*poll_key)() = nullptr;
+    // The steady clock in BIOS ticks.
+    std::uint32_t (*ticks)() = nullptr;
+    // The speaker was switched on with the divisor in the timer.
+    void (*tone_on)(std::uint16_t divisor) = nullptr;
+    // The terminal goes back to the user before a child runs, and comes
+    // back after.
+    void (*suspend)() = nullptr;
+    void (*resume)() = nullptr;
+    // The process ends: show the last screen and put the terminal back.
+    void (*finish)() = nullptr;
+};
+
+// One tone as the speaker sounded it, measured in ticks of the PC's clock.
+struct Tone {
+    std::uint16_t divisor;
+    std::uint32_t ticks;
+};
+
+struct VirtualPC {
+    std::uint8_t bios_data[256];  // segment 0x0040
+    std::uint8_t video[0x8000];   // 0xB800; 0xB000 and 0xA000 alias it
+    std::uint8_t hw_row, hw_col;  // the BIOS cursor of page 0
+    bool retrace;                 // port 0x3DA bit 0, toggled on every read
+    std::uint8_t port61;          // speaker gate and data
+    std::uint8_t timer_mode;      // last write to port 0x43
+    std::uint16_t timer_divisor;  // channel 2, as loaded through port 0x42
+    bool timer_low_next;          // port 0x42 takes the low byte next
+    bool interrupts_on;
+
+    // Headless keys: fed by a test, read in order; when they run out the
+    // keyboard reads as Esc, so that no test can wait forever.
+    std::uint16_t keys[64];
+    int key_count, key_next;
+
+    // Headless clock: each read of the tick counter moves it on by
+    // ticks_per_read, so a tick wait always ends.
+    std::uint32_t headless_ticks;
+    std::uint32_t ticks_per_read;
+
+    // What the speaker sounded, oldest first.
+    Tone tones[32];
+    int tone_count;
+    std::uint32_t tone_start;
+
+    // Bytes written to standard error (the bell).
+    int bells;
+
+    std::uint16_t pending_key;  // read by AH=01h, not yet taken by AH=00h
+    bool has_pending_key;
+
+    Devices devices;
+};
+
+VirtualPC& vpc();
+
+// A fresh PC in the given video mode: blank screen in attribute 7, cursor at
+// (0, 0), no keys, no devices.
+void reset(std::uint8_t video_mode = 3);
+
+void set_video_mode(std::uint8_t mode);
+
+// The visible page.
+std::uint8_t cell_char(int row, int col);
+std::uint8_t cell_attr(int row, int col);
+
+void feed_key(std::uint16_t key_word);
+
+// The 4000 bytes of the visible page and the hardware cursor.
+void dump_screen(std::uint8_t out[screen_bytes + 2]);
+
+} // namespace host

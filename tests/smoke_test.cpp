@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "host/vpc.h"
+
+TEST(VirtualPC, StartsBlank) {
+    host::reset();
+    EXPECT_EQ(host::cell_char(0, 0), ' ');
+    EXPECT_EQ(host::cell_attr(24, 79), 7);
+}
