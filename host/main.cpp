@@ -1,9 +1,27 @@
 // The host program: a DOS view of the host's folders, the virtual PC on the
 // user's terminal, and the portable program above them.
+#include "host/dos_view.h"
 #include "host/front.h"
 #include "update/program.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 int main(int argc, char** argv) {
+    char cwd[PATH_MAX];
+    char error[512];
+    if (!getcwd(cwd, sizeof cwd)) {
+        std::fprintf(stderr, "loftex: the current directory cannot be read\n");
+        return 1;
+    }
+    // Checked before the screen is touched: a message on the PC screen would
+    // need the very drives that are wrong.
+    if (!host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, error, sizeof error)) {
+        std::fprintf(stderr, "loftex: %s\n", error);
+        return 1;
+    }
     host::front_start();
     loftex_main(argc, argv);
 }

@@ -1,0 +1,170 @@
+#include "support/program.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> environment_for(const FixtureTree& tree, const Run& run) {
+    std::vector<std::string> env;
+    env.push_back("PATH=" + (run.path.empty() ? std::string("/usr/bin:/bin") : run.path));
+    env.push_back("LOFTEX_DUMP=" + tree.path(".dump"));
+    env.push_back("BRASKO_RECORD=" + tree.path(".received"));
+    if (!run.drives.empty()) env.push_back("LOFTEX_DRIVES=" + run.drives);
+    if (run.debug) env.push_back("DEBUG=");
+    for (const auto& [name, value] : run.env) env.push_back(name + "=" + value);
+    return env;
+}
+
+// Feeds the input, collects both output streams, and ends a child that has
+// not finished in time, so a test can never hang on a waiting program.
+void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, Outcome& outcome,
+              pid_t child) {
+    std::size_t written = 0;
+    if (input.empty()) { close(in_fd); in_fd = -1; }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out_fd >= 0 || err_fd >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+        if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
+        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        if (std::chrono::steady_clock::now() > deadline) { kill(child, SIGKILL); break; }
+        if (poll(fds, n, 100) <= 0) continue;
+        for (int i = 0; i < n; ++i) {
+            if (!fds[i].revents) continue;
+            char buffer[4096];
+            if (fds[i].fd == in_fd) {
+                ssize_t w = write(in_fd, input.data() + written, input.size() - written);
+                if (w > 0) written += static_cast<std::size_t>(w);
+                if (w < 0 || written == input.size()) { close(in_fd); in_fd = -1; }
+                continue;
+            }
+            ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
+            std::string& into = fds[i].fd == out_fd ? outcome.out : outcome.err;
+            if (r > 0) { into.append(buffer, static_cast<std::size_t>(r)); continue; }
+            close(fds[i].fd);
+            (fds[i].fd == out_fd ? out_fd : err_fd) = -1;
+        }
+    }
+    if (in_fd >= 0) close(in_fd);
+}
+
+} // namespace
+
+FixtureTree::FixtureTree() {
+    char pattern[] = "/tmp/loftex-tree-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    root_ = pattern;
+}
+
+FixtureTree::~FixtureTree() {
+    std::string command = "rm -rf '" + root_ + "'";
+    int ignored = std::system(command.c_str());
+    (void)ignored;
+}
+
+std::string FixtureTree::path(const std::string& relative) const {
+    return relative.empty() ? root_ : root_ + "/" + relative;
+}
+
+void FixtureTree::folder(const std::string& relative) const {
+    std::string command = "mkdir -p '" + path(relative) + "'";
+    if (std::system(command.c_str()) != 0) std::abort();
+}
+
+void FixtureTree::file(const std::string& relative, const std::string& content) const {
+    auto slash = relative.rfind('/');
+    if (slash != std::string::npos) folder(relative.substr(0, slash));
+    std::ofstream(path(relative), std::ios::binary) << content;
+}
+
+void FixtureTree::recording_install_program(const std::string& relative) const {
+    file(relative, "#!/bin/sh\n"
+                   ": > \"$BRASKO_RECORD\"\n"
+                   "for word in \"$@\"; do printf '%s\\n' \"$word\" >> \"$BRASKO_RECORD\"; done\n"
+                   "exit \"${BRASKO_STATUS:-0}\"\n");
+    chmod(path(relative).c_str(), 0755);
+}
+
+std::string Outcome::row(int r) const {
+    if (dump.size() != 4002) return "<no dump>";
+    std::string text;
+    for (int c = 0; c < 80; ++c) text += static_cast<char>(dump[(r * 80 + c) * 2]);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::uint8_t Outcome::attr(int r, int c) const {
+    return dump.size() == 4002 ? dump[(r * 80 + c) * 2 + 1] : 0;
+}
+
+Outcome run_loftex(const FixtureTree& tree, const Run& run) {
+    unlink(tree.path(".dump").c_str());
+    unlink(tree.path(".received").c_str());
+    std::vector<std::string> args{LOFTEX_BINARY};
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> env = environment_for(tree, run);
+
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) std::abort();
+    signal(SIGPIPE, SIG_IGN);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        if (chdir(run.cwd.empty() ? tree.root().c_str() : run.cwd.c_str()) != 0) _exit(126);
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        for (auto& e : env) envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    Outcome outcome;
+    exchange(in_pipe[1], out_pipe[0], err_pipe[0], run.input, outcome, child);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::string dump = read_file(tree.path(".dump"));
+    outcome.dump.assign(dump.begin(), dump.end());
+    struct stat st;
+    outcome.install_program_ran = stat(tree.path(".received").c_str(), &st) == 0;
+    if (outcome.install_program_ran) outcome.received = lines_of(read_file(tree.path(".received")));
+    return outcome;
+}
+
+} // namespace testing_support
