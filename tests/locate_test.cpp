@@ -1,0 +1,281 @@
+// The searches for the product's files, over real folders seen as DOS drives.
+#include <gtest/gtest.h>
+
+#include "host/dos_view.h"
+#include "host/vpc.h"
+#include "os/os.h"
+#include "screen/screen.h"
+#include "support/program.h"
+#include "update/locate.h"
+#include "update/state.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using testing_support::FixtureTree;
+
+namespace {
+
+// Arguments as the DOS start-up code hands them over: writable, argument 0
+// the program.
+struct Arguments {
+    std::vector<std::string> text;
+    std::vector<char*> pointers;
+    explicit Arguments(std::vector<std::string> places) : text(std::move(places)) {
+        text.insert(text.begin(), "LOFTEX");
+        for (auto& t : text) pointers.push_back(t.data());
+        pointers.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(text.size()); }
+    char** argv() { return pointers.data(); }
+};
+
+class Locate : public testing::Test {
+  protected:
+    FixtureTree tree;
+
+    void SetUp() override {
+        host::reset();
+        screen_state = ScreenState{};
+        reset_update_state();
+        saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", "/nonexistent", 1);
+    }
+    void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
+
+    // C: is the tree's C folder, B: its B folder; the current directory is
+    // the host folder cwd inside the tree.
+    void start_in(const std::string& cwd) { start_in(tree, cwd); }
+
+    // For the tables, whose rows each need a tree of their own.
+    static void start_in(const FixtureTree& t, const std::string& cwd) {
+        t.folder("C");
+        t.folder("B");
+        t.folder(cwd);
+        std::string drives = "C=" + t.path("C") + ";B=" + t.path("B");
+        char error[256] = "";
+        ASSERT_TRUE(
+            host::dos_view_configure(drives.c_str(), t.path(cwd).c_str(), error, sizeof error))
+            << error;
+        ASSERT_EQ(os_current_dir(current_dir, sizeof current_dir), 0);
+        locate_dir_string(current_dir, current_dir);
+    }
+
+  private:
+    std::string saved_path_;
+};
+
+} // namespace
+
+TEST(DirString, EveryPlaceBecomesADirectoryString) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"B:", "B:\\"},
+        {"C:\\KAVORN", "C:\\KAVORN\\"},
+        {"C:\\KAVORN\\", "C:\\KAVORN\\"},
+        {"c:\\kavorn", "C:\\KAVORN\\"},
+        {"C:\\KAVORN\\KAVORN.EXE", "C:\\KAVORN\\"},
+        {"C:\\KAVORN.300", "C:\\"},
+        {"C:\\KAVORN.300\\", "C:\\KAVORN.300\\"},
+        {"KAVORN", "\\"},
+        {"B:SUB", "B:\\"},
+        {"SUB\\", "\\"},
+        {"SUB\\FILE.TXT", "SUB\\"},
+        {"\\", "\\"},
+        {"", "\\"},
+    };
+    for (const Case& c : cases) {
+        char path[80];
+        char out[80];
+        std::strcpy(path, c.path);
+        locate_dir_string(out, path);
+        EXPECT_STREQ(out, c.expected) << "path " << c.path;
+        std::strcpy(path, c.path);
+        locate_dir_string(path, path);
+        EXPECT_STREQ(path, c.expected) << "in place, path " << c.path;
+    }
+}
+
+TEST(VersionFromName, TakesTheFourthToSixthCharacters) {
+    struct Case {
+        const char* name;
+        const char version[4];
+    };
+    const Case cases[] = {
+        {"QMD310.KVL", "310"}, {"QMD31.KVL", "31."}, {"QMD.KVL", ".KV"},
+        {"QMD3", {'3', 0, 0, 0}}, {"QMD", {0, 0, 0, 0}}, {"ZR", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::memcpy(product_version, "300", 4);
+        locate_version_from_name(c.name);
+        EXPECT_EQ(std::memcmp(product_version, c.version, 4), 0) << "name " << c.name;
+    }
+}
+
+TEST_F(Locate, CurrentDirectoryComesFirst) {
+    tree.file("C/KAVORN/KAVORN.EXE");
+    tree.file("C/OTHER/KAVORN.EXE");
+    start_in("C/KAVORN");
+    Arguments args({"C:\\OTHER"});
+    ASSERT_EQ(locate_installation(args.argc(), args.argv()), 0);
+    EXPECT_STREQ(install_dir, "C:\\KAVORN\\");
+}
+
+TEST_F(Locate, EveryFormOfAPlaceRecordsTheSameDirectory) {
+    tree.file("C/KAVORN/kavorn.exe");  // host names in any case are found
+    start_in("C/ELSEWHERE");
+    for (const char* place : {"C:\\KAVORN", "C:\\KAVORN\\", "c:\\kavorn", "C:\\KAVORN\\KAVORN.EXE",
+                              "C:\\ELSEWHERE\\..\\KAVORN"}) {
+        install_dir[0] = '\0';
+        Arguments args({"A:", place});
+        EXPECT_EQ(locate_installation(args.argc(), args.argv()), 0) << place;
+        EXPECT_STREQ(install_dir, "C:\\KAVORN\\") << place;
+    }
+}
+
+TEST_F(Locate, ADriveAloneIsItsCurrentDirectory) {
+    tree.file("B/KAVORN.EXE");
+    start_in("C/KAVORN");
+    Arguments args({"B:"});
+    ASSERT_EQ(locate_installation(args.argc(), args.argv()), 0);
+    EXPECT_STREQ(install_dir, "B:\\");
+}
+
+TEST_F(Locate, RelativeAndDottedPlaces) {
+    struct Case {
+        const char* file;   // host file under the tree
+        const char* place;  // argument
+        const char* recorded;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"C/KAVORN.300/KAVORN.EXE", "C:\\KAVORN.300", nullptr},  // a file name: looks in C:\\
+        {"C/KAVORN.EXE", "C:\\KAVORN.300", "C:\\"},
+        {"C/WORK/SUB/KAVORN.EXE", "SUB\\", nullptr},  // all name: the current directory again
+        {"C/WORK/SUB/KAVORN.EXE", "SUB\\X.Y", "SUB\\"},
+        {"C/WORK/SUB/KAVORN.EXE", "\\WORK\\SUB", "\\WORK\\SUB\\"},
+    };
+    for (const Case& c : cases) {
+        FixtureTree fresh;
+        fresh.file(c.file);
+        start_in(fresh, "C/WORK");
+        install_dir[0] = '\0';
+        Arguments args({c.place});
+        std::int16_t result = locate_installation(args.argc(), args.argv());
+        if (c.recorded) {
+            EXPECT_EQ(result, 0) << c.place;
+            EXPECT_STREQ(install_dir, c.recorded) << c.place;
+        } else {
+            EXPECT_EQ(result, -1) << c.place << " found in " << install_dir;
+        }
+    }
+}
+
+TEST_F(Locate, HiddenFilesAndFoldersOfTheRightNameAreNotFound) {
+    tree.folder("C/A/KAVORN.EXE");
+    tree.file("C/B/.KAVORN.EXE");
+    tree.file("C/B/KAVORN.EXE~");
+    start_in("C");
+    Arguments args({"C:\\A", "C:\\B"});
+    EXPECT_EQ(locate_installation(args.argc(), args.argv()), -1);
+}
+
+TEST_F(Locate, DotDotCannotLeaveTheDrive) {
+    tree.file("KAVORN.EXE");  // beside the drive folders, outside every drive
+    start_in("C/KAVORN");
+    Arguments args({"C:\\..", "C:\\..\\..", "B:..\\..\\"});
+    EXPECT_EQ(locate_installation(args.argc(), args.argv()), -1);
+}
+
+TEST_F(Locate, APlaceTooLongForTheSplitterHoldsNothing) {
+    tree.file("C/KAVORN/KAVORN.EXE");
+    start_in("C/KAVORN");
+    std::string long_dir = "C:\\" + std::string(70, 'A');
+    std::string long_path = "C:\\KAVORN\\" + std::string(116, 'B');
+    std::string dotted = std::string(120, 'C') + "\\KAVORN.EXE";
+    for (const std::string& place : {long_dir, long_path, dotted}) {
+        std::memset(install_prog_dir, 'x', sizeof install_prog_dir - 1);
+        install_prog_dir[sizeof install_prog_dir - 1] = '\0';
+        current_dir[0] = 'Q';  // the current directory holds nothing either
+        current_dir[1] = ':';
+        current_dir[2] = '\\';
+        current_dir[3] = '\0';
+        Arguments args({place});
+        EXPECT_EQ(locate_install_program(args.argc(), args.argv()), -1) << place.size();
+        EXPECT_EQ(install_prog_dir[0], 'x');
+    }
+}
+
+TEST_F(Locate, ProductVersionComesFromTheFirstModulePrefix) {
+    struct Case {
+        std::vector<const char*> files;
+        const char* version;
+        std::int16_t result;
+    };
+    const Case cases[] = {
+        {{"QMD310.KVL", "ZRT320.KVL"}, "310", 0},
+        {{"NAW330.KVL", "BIX320.KVL"}, "320", 0},
+        {{"ZRT299.KVL"}, "299", 0},
+        {{"QMD310.TXT", "XYZ320.KVL"}, "300", -1},
+        {{}, "300", -1},
+    };
+    for (const Case& c : cases) {
+        FixtureTree fresh;
+        for (const char* f : c.files) fresh.file(std::string("C/KAVORN/") + f);
+        start_in(fresh, "C");
+        std::strcpy(install_dir, "C:\\KAVORN\\");
+        std::memcpy(product_version, "300", 4);
+        EXPECT_EQ(locate_product_version(), c.result) << c.version;
+        EXPECT_STREQ(product_version, c.version);
+    }
+}
+
+TEST_F(Locate, LibrariesUseTheVersionAndTheInstalledOneRewritesInstallDir) {
+    tree.file("C/KAVORN/KAVORN.EXE");
+    tree.file("C/LIBS/DRVL310.KVL");
+    tree.file("C/LIBS/DRVL300.KVL");
+    tree.file("B/DRVL310U.UPK");
+    start_in("C/KAVORN");
+    std::strcpy(install_dir, "C:\\KAVORN\\");
+    std::memcpy(product_version, "310", 4);
+    Arguments args({"B:", "C:\\LIBS"});
+    ASSERT_EQ(locate_installed_library(args.argc(), args.argv()), 0);
+    EXPECT_STREQ(install_dir, "C:\\LIBS\\");
+    ASSERT_EQ(locate_update_library(args.argc(), args.argv()), 0);
+    EXPECT_STREQ(update_lib_dir, "B:\\");
+    std::memcpy(product_version, "320", 4);
+    EXPECT_EQ(locate_update_library(args.argc(), args.argv()), -1);
+    EXPECT_STREQ(update_lib_dir, "B:\\");
+}
+
+TEST_F(Locate, InstallProgramAlongPath) {
+    tree.file("C/BIN/BRASKO.EXE");
+    start_in("C/KAVORN");
+    setenv("PATH", ("/nonexistent:" + tree.path("C/BIN")).c_str(), 1);
+    Arguments args({"B:"});
+    ASSERT_EQ(locate_install_program(args.argc(), args.argv()), 0);
+    EXPECT_STREQ(install_prog_dir, "C:\\BIN\\");
+}
+
+TEST_F(Locate, DebugTracesOnlyTheCurrentDirectoryCandidates) {
+    tree.file("B/KAVORN.EXE");
+    tree.file("B/BRASKO.EXE");
+    start_in("C/KAVORN");
+    debug_flag = 1;
+    Arguments args({"A:", "B:"});
+    ASSERT_EQ(locate_installation(args.argc(), args.argv()), 0);
+    ASSERT_EQ(locate_install_program(args.argc(), args.argv()), 0);
+    ASSERT_EQ(locate_installed_library(args.argc(), args.argv()), -1);
+    auto row = [](int r) {
+        std::string s;
+        for (int c = 0; c < 80; ++c) s += static_cast<char>(host::cell_char(r, c));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(0), "CHECKING: C:\\KAVORN\\KAVORN.EXE");
+    EXPECT_EQ(row(1), "CHECKING: C:\\KAVORN\\BRASKO.EXE");
+    EXPECT_EQ(row(2), "");
+}
