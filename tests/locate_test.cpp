@@ -153,7 +153,7 @@ TEST_F(Locate, RelativeAndDottedPlaces) {
         const char* recorded;  // nullptr: not found
     };
     const Case cases[] = {
-        {"C/KAVORN.300/KAVORN.EXE", "C:\\KAVORN.300", nullptr},  // a file name: looks in C:\\
+        {"C/KAVORN.300/KAVORN.EXE", "C:\\KAVORN.300", nullptr},  // a file name: the root is searched
         {"C/KAVORN.EXE", "C:\\KAVORN.300", "C:\\"},
         {"C/WORK/SUB/KAVORN.EXE", "SUB\\", nullptr},  // all name: the current directory again
         {"C/WORK/SUB/KAVORN.EXE", "SUB\\X.Y", "SUB\\"},
