@@ -1,0 +1,133 @@
+// Composing the install program's command line and running it.
+#include <gtest/gtest.h>
+
+#include "host/dos_view.h"
+#include "host/vpc.h"
+#include "screen/screen.h"
+#include "support/program.h"
+#include "update/launch.h"
+#include "update/state.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using testing_support::FixtureTree;
+
+namespace {
+
+std::string screen_row(int r) {
+    std::string s;
+    for (int c = 0; c < 80; ++c) s += static_cast<char>(host::cell_char(r, c));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class Launch : public testing::Test {
+  protected:
+    FixtureTree tree;
+    void SetUp() override {
+        host::reset();
+        screen_state = ScreenState{};
+        reset_update_state();
+        tree.recording_install_program("C/KAVORN/BRASKO.EXE");
+        setenv("BRASKO_RECORD", tree.path("received").c_str(), 1);
+        std::string drives = "C=" + tree.path("C");
+        char error[256] = "";
+        ASSERT_TRUE(host::dos_view_configure(drives.c_str(), tree.path("C/KAVORN").c_str(), error,
+                                             sizeof error))
+            << error;
+        std::strcpy(install_prog_dir, "C:\\KAVORN\\");
+        std::strcpy(install_dir, "C:\\KAVORN\\");
+        std::strcpy(update_lib_dir, "A:\\");
+    }
+    std::vector<std::string> received() { return lines_of(tree.path("received")); }
+};
+
+// A directory string of the given length: a drive and folders of at most
+// eight characters.
+std::string directory_of_length(std::size_t length) {
+    std::string dir = "C:\\";
+    while (dir.size() < length) {
+        std::size_t room = length - dir.size() - 1;
+        dir += std::string(room < 8 ? room : 8, 'D') + "\\";
+        if (room == 0) dir.pop_back();
+    }
+    return dir;
+}
+
+} // namespace
+
+TEST_F(Launch, ComposesThePathAndTheTail) {
+    run_install_program();
+    EXPECT_STREQ(install_prog_path, "C:\\KAVORN\\BRASKO.EXE");
+    EXPECT_STREQ(command_tail, "!DRV300 DRVL300 DRVL300 A:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U");
+    EXPECT_EQ(std::strlen(command_tail), 61u);
+    EXPECT_EQ(received(), (std::vector<std::string>{"!DRV300", "DRVL300", "DRVL300", "A:\\",
+                                                    "C:\\KAVORN\\", "NULL", "!DRV300U",
+                                                    "DRVL300U"}));
+    EXPECT_EQ(exit_status, 0);
+}
+
+TEST_F(Launch, ShowsTheSameWordsItRuns) {
+    show_command_line();
+    EXPECT_EQ(screen_row(0),
+              "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 A:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U");
+    EXPECT_EQ(screen_state.cursor_row, 1);
+    EXPECT_EQ(screen_state.cursor_col, 0);
+}
+
+TEST_F(Launch, TheLongestTailReachesTheProgramWhole) {
+    std::string update = directory_of_length(67);
+    std::string installed = directory_of_length(10);
+    ASSERT_EQ(update.size(), 67u);
+    std::strcpy(update_lib_dir, update.c_str());
+    std::strcpy(install_dir, installed.c_str());
+    run_install_program();
+    EXPECT_EQ(std::strlen(command_tail), 125u);
+    std::vector<std::string> words = received();
+    ASSERT_EQ(words.size(), 8u);
+    EXPECT_EQ(words[3], update);
+    EXPECT_EQ(words[7], "DRVL300U");
+    EXPECT_EQ(exit_status, 0);
+}
+
+TEST_F(Launch, RefusesWhatDosCannotPass) {
+    struct Case {
+        std::size_t update_length, install_length, program_dir_length;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {67, 11, 10, "its command line would be 126 characters long; DOS passes at most 125."},
+        {10, 10, 70, "its path is longer than the 79 characters DOS allows."},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::strcpy(update_lib_dir, directory_of_length(c.update_length).c_str());
+        std::strcpy(install_dir, directory_of_length(c.install_length).c_str());
+        if (c.program_dir_length != 10)
+            std::strcpy(install_prog_dir, directory_of_length(c.program_dir_length).c_str());
+        run_install_program();
+        EXPECT_EQ(exit_status, 1) << c.reason;
+        EXPECT_TRUE(received().empty()) << c.reason;
+        std::string shown;
+        for (int r = 0; r < 4; ++r) shown += screen_row(r) + "\n";
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    }
+}
+
+TEST_F(Launch, AProgramThatCannotStartIsReported) {
+    std::strcpy(install_prog_dir, "C:\\GONE\\");
+    run_install_program();
+    EXPECT_EQ(exit_status, 1);
+    EXPECT_EQ(screen_row(0), "Cannot run the install program C:\\GONE\\BRASKO.EXE:");
+    EXPECT_EQ(screen_row(1), "the program could not be started.");
+}
