@@ -57,9 +57,9 @@ class Launch : public testing::Test {
 std::string directory_of_length(std::size_t length) {
     std::string dir = "C:\\";
     while (dir.size() < length) {
-        std::size_t room = length - dir.size() - 1;
-        dir += std::string(room < 8 ? room : 8, 'D') + "\\";
-        if (room == 0) dir.pop_back();
+        std::size_t remaining = length - dir.size();
+        std::size_t segment = remaining > 9 ? (remaining - 9 == 1 ? 8 : 9) : remaining;
+        dir += std::string(segment - 1, 'D') + "\\";
     }
     return dir;
 }
