@@ -4,6 +4,8 @@
 
 namespace host {
 
-void front_start() { reset(3); }
+void front_start() {
+    reset(3);
+}
 
 } // namespace host

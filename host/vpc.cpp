@@ -47,7 +47,9 @@ std::uint32_t read_ticks() {
     return now;
 }
 
-std::uint8_t* cell(int row, int col) { return &the_pc.video[(row * screen_cols + col) * 2]; }
+std::uint8_t* cell(int row, int col) {
+    return &the_pc.video[(row * screen_cols + col) * 2];
+}
 
 void blank_rows(int from, int to, int left, int right, std::uint8_t attr) {
     for (int r = from; r <= to; ++r)
@@ -102,7 +104,9 @@ void speaker_changed(std::uint8_t before, std::uint8_t after) {
 
 } // namespace
 
-VirtualPC& vpc() { return the_pc; }
+VirtualPC& vpc() {
+    return the_pc;
+}
 
 void reset(std::uint8_t video_mode) {
     Devices keep{};
@@ -115,10 +119,16 @@ void reset(std::uint8_t video_mode) {
     last_tick_read = 0;
 }
 
-void set_video_mode(std::uint8_t mode) { the_pc.bios_data[pc::video_mode_offset] = mode; }
+void set_video_mode(std::uint8_t mode) {
+    the_pc.bios_data[pc::video_mode_offset] = mode;
+}
 
-std::uint8_t cell_char(int row, int col) { return cell(row, col)[0]; }
-std::uint8_t cell_attr(int row, int col) { return cell(row, col)[1]; }
+std::uint8_t cell_char(int row, int col) {
+    return cell(row, col)[0];
+}
+std::uint8_t cell_attr(int row, int col) {
+    return cell(row, col)[1];
+}
 
 void feed_key(std::uint16_t key_word) {
     if (the_pc.key_count < 64) the_pc.keys[the_pc.key_count++] = key_word;
@@ -184,7 +194,8 @@ void port_out(std::uint16_t port, std::uint8_t value) {
         break;
     case 0x42:
         if (the_pc.timer_low_next)
-            the_pc.timer_divisor = static_cast<std::uint16_t>((the_pc.timer_divisor & 0xFF00) | value);
+            the_pc.timer_divisor =
+                static_cast<std::uint16_t>((the_pc.timer_divisor & 0xFF00) | value);
         else
             the_pc.timer_divisor =
                 static_cast<std::uint16_t>((the_pc.timer_divisor & 0x00FF) | value << 8);
@@ -201,7 +212,9 @@ void port_out(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-void enable_interrupts() { the_pc.interrupts_on = true; }
+void enable_interrupts() {
+    the_pc.interrupts_on = true;
+}
 
 void video_set_cursor(std::uint8_t row, std::uint8_t col) {
     the_pc.hw_row = row;

@@ -41,14 +41,14 @@ struct Tone {
 };
 
 struct VirtualPC {
-    std::uint8_t bios_data[256];  // segment 0x0040
-    std::uint8_t video[0x8000];   // 0xB800; 0xB000 and 0xA000 alias it
-    std::uint8_t hw_row, hw_col;  // the BIOS cursor of page 0
-    bool retrace;                 // port 0x3DA bit 0, toggled on every read
-    std::uint8_t port61;          // speaker gate and data
-    std::uint8_t timer_mode;      // last write to port 0x43
-    std::uint16_t timer_divisor;  // channel 2, as loaded through port 0x42
-    bool timer_low_next;          // port 0x42 takes the low byte next
+    std::uint8_t bios_data[256]; // segment 0x0040
+    std::uint8_t video[0x8000];  // 0xB800; 0xB000 and 0xA000 alias it
+    std::uint8_t hw_row, hw_col; // the BIOS cursor of page 0
+    bool retrace;                // port 0x3DA bit 0, toggled on every read
+    std::uint8_t port61;         // speaker gate and data
+    std::uint8_t timer_mode;     // last write to port 0x43
+    std::uint16_t timer_divisor; // channel 2, as loaded through port 0x42
+    bool timer_low_next;         // port 0x42 takes the low byte next
     bool interrupts_on;
 
     // Headless keys: fed by a test, read in order; when they run out the
@@ -69,7 +69,7 @@ struct VirtualPC {
     // Bytes written to standard error (the bell).
     int bells;
 
-    std::uint16_t pending_key;  // read by AH=01h, not yet taken by AH=00h
+    std::uint16_t pending_key; // read by AH=01h, not yet taken by AH=00h
     bool has_pending_key;
 
     Devices devices;

@@ -13,4 +13,6 @@ int os_format(char* buffer, std::size_t size, const char* format, ...) {
     return length;
 }
 
-void os_write_error(const char* text) { pc::stderr_write(text, std::strlen(text)); }
+void os_write_error(const char* text) {
+    pc::stderr_write(text, std::strlen(text));
+}

@@ -24,8 +24,8 @@ void port_out(std::uint16_t port, std::uint8_t value);
 void enable_interrupts();
 
 // int 10h on display page 0.
-void video_set_cursor(std::uint8_t row, std::uint8_t col);     // AH=02h
-void video_read_cursor(std::uint8_t& row, std::uint8_t& col);  // AH=03h
+void video_set_cursor(std::uint8_t row, std::uint8_t col);    // AH=02h
+void video_read_cursor(std::uint8_t& row, std::uint8_t& col); // AH=03h
 void video_scroll_up(std::uint8_t lines, std::uint8_t attr, std::uint8_t top, std::uint8_t left,
                      std::uint8_t bottom, std::uint8_t right); // AH=06h
 void video_scroll_down(std::uint8_t lines, std::uint8_t attr, std::uint8_t top, std::uint8_t left,
@@ -34,8 +34,8 @@ std::uint16_t video_read_cell();                                 // AH=08h: attr
 void video_write_cell(std::uint8_t ch, std::uint8_t attr);       // AH=09h, count 1
 
 // int 16h.
-bool keyboard_key_waiting();         // AH=01h: ZF clear when a key waits
-std::uint16_t keyboard_read_key();   // AH=00h
+bool keyboard_key_waiting();       // AH=01h: ZF clear when a key waits
+std::uint16_t keyboard_read_key(); // AH=00h
 
 // The standard error stream (unbuffered).
 void stderr_write(const char* bytes, std::size_t count);

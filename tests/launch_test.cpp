@@ -71,16 +71,17 @@ TEST_F(Launch, ComposesThePathAndTheTail) {
     EXPECT_STREQ(install_prog_path, "C:\\KAVORN\\BRASKO.EXE");
     EXPECT_STREQ(command_tail, "!DRV300 DRVL300 DRVL300 A:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U");
     EXPECT_EQ(std::strlen(command_tail), 61u);
-    EXPECT_EQ(received(), (std::vector<std::string>{"!DRV300", "DRVL300", "DRVL300", "A:\\",
-                                                    "C:\\KAVORN\\", "NULL", "!DRV300U",
-                                                    "DRVL300U"}));
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{"!DRV300", "DRVL300", "DRVL300", "A:\\", "C:\\KAVORN\\",
+                                        "NULL", "!DRV300U", "DRVL300U"}));
     EXPECT_EQ(exit_status, 0);
 }
 
 TEST_F(Launch, ShowsTheSameWordsItRuns) {
     show_command_line();
-    EXPECT_EQ(screen_row(0),
-              "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 A:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U");
+    EXPECT_EQ(
+        screen_row(0),
+        "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 A:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U");
     EXPECT_EQ(screen_state.cursor_row, 1);
     EXPECT_EQ(screen_state.cursor_col, 0);
 }

@@ -107,7 +107,7 @@ TEST(VersionFromName, TakesTheFourthToSixthCharacters) {
         const char version[4];
     };
     const Case cases[] = {
-        {"QMD310.KVL", "310"}, {"QMD31.KVL", "31."}, {"QMD.KVL", ".KV"},
+        {"QMD310.KVL", "310"},    {"QMD31.KVL", "31."},  {"QMD.KVL", ".KV"},
         {"QMD3", {'3', 0, 0, 0}}, {"QMD", {0, 0, 0, 0}}, {"ZR", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(Locate, CurrentDirectoryComesFirst) {
 }
 
 TEST_F(Locate, EveryFormOfAPlaceRecordsTheSameDirectory) {
-    tree.file("C/KAVORN/kavorn.exe");  // host names in any case are found
+    tree.file("C/KAVORN/kavorn.exe"); // host names in any case are found
     start_in("C/ELSEWHERE");
     for (const char* place : {"C:\\KAVORN", "C:\\KAVORN\\", "c:\\kavorn", "C:\\KAVORN\\KAVORN.EXE",
                               "C:\\ELSEWHERE\\..\\KAVORN"}) {
@@ -148,14 +148,14 @@ TEST_F(Locate, ADriveAloneIsItsCurrentDirectory) {
 
 TEST_F(Locate, RelativeAndDottedPlaces) {
     struct Case {
-        const char* file;   // host file under the tree
-        const char* place;  // argument
-        const char* recorded;  // nullptr: not found
+        const char* file;     // host file under the tree
+        const char* place;    // argument
+        const char* recorded; // nullptr: not found
     };
     const Case cases[] = {
-        {"C/KAVORN.300/KAVORN.EXE", "C:\\KAVORN.300", nullptr},  // a file name: the root is searched
+        {"C/KAVORN.300/KAVORN.EXE", "C:\\KAVORN.300", nullptr}, // a file name: the root is searched
         {"C/KAVORN.EXE", "C:\\KAVORN.300", "C:\\"},
-        {"C/WORK/SUB/KAVORN.EXE", "SUB\\", nullptr},  // all name: the current directory again
+        {"C/WORK/SUB/KAVORN.EXE", "SUB\\", nullptr}, // all name: the current directory again
         {"C/WORK/SUB/KAVORN.EXE", "SUB\\X.Y", "SUB\\"},
         {"C/WORK/SUB/KAVORN.EXE", "\\WORK\\SUB", "\\WORK\\SUB\\"},
     };
@@ -185,7 +185,7 @@ TEST_F(Locate, HiddenFilesAndFoldersOfTheRightNameAreNotFound) {
 }
 
 TEST_F(Locate, DotDotCannotLeaveTheDrive) {
-    tree.file("KAVORN.EXE");  // beside the drive folders, outside every drive
+    tree.file("KAVORN.EXE"); // beside the drive folders, outside every drive
     start_in("C/KAVORN");
     Arguments args({"C:\\..", "C:\\..\\..", "B:..\\..\\"});
     EXPECT_EQ(locate_installation(args.argc(), args.argv()), -1);
@@ -200,7 +200,7 @@ TEST_F(Locate, APlaceTooLongForTheSplitterHoldsNothing) {
     for (const std::string& place : {long_dir, long_path, dotted}) {
         std::memset(install_prog_dir, 'x', sizeof install_prog_dir - 1);
         install_prog_dir[sizeof install_prog_dir - 1] = '\0';
-        current_dir[0] = 'Q';  // the current directory holds nothing either
+        current_dir[0] = 'Q'; // the current directory holds nothing either
         current_dir[1] = ':';
         current_dir[2] = '\\';
         current_dir[3] = '\0';

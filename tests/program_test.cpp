@@ -12,8 +12,8 @@ using testing_support::run_loftex;
 
 namespace {
 
-const char* const eight_words[] = {"!DRV300", "DRVL300", "DRVL300", "B:\\",
-                                   "C:\\KAVORN\\", "NULL", "!DRV300U", "DRVL300U"};
+const char* const eight_words[] = {"!DRV300",      "DRVL300", "DRVL300",  "B:\\",
+                                   "C:\\KAVORN\\", "NULL",    "!DRV300U", "DRVL300U"};
 
 const std::vector<std::string> guidance_rows(const std::string& description,
                                              const std::string& example_args) {
@@ -101,7 +101,7 @@ TEST(Program, MissingProductShowsGuidanceWithTheArgumentsUpperCased) {
     expect_frame(o);
     expect_rows(o, 4, guidance_rows("KAVORN directory path.", "B: C:\\ELSEWHERE "));
     EXPECT_EQ(o.attr(4, 0), 0x70);
-    EXPECT_EQ(o.attr(7, 9), 0x0F);  // "LOFTEX" typed by the user
+    EXPECT_EQ(o.attr(7, 9), 0x0F); // "LOFTEX" typed by the user
     EXPECT_EQ(o.attr(7, 8), 0x07);
     EXPECT_EQ(o.cursor_row(), 16);
     EXPECT_EQ(o.cursor_col(), 0);
@@ -115,12 +115,14 @@ TEST(Program, OutcomesOfTheSequence) {
         int status;
     };
     const Case cases[] = {
-        {"version 299", [](const FixtureTree& t) {
+        {"version 299",
+         [](const FixtureTree& t) {
              std::remove(t.path("C/KAVORN/QMD300.KVL").c_str());
              t.file("C/KAVORN/QMD299.KVL");
          },
          "The 299 version of KAVORN residing in C:\\KAVORN\\ is not a version", 1},
-        {"version ABC", [](const FixtureTree& t) {
+        {"version ABC",
+         [](const FixtureTree& t) {
              std::remove(t.path("C/KAVORN/QMD300.KVL").c_str());
              t.file("C/KAVORN/QMDABC.KVL");
          },
@@ -132,8 +134,7 @@ TEST(Program, OutcomesOfTheSequence) {
          [](const FixtureTree& t) { std::remove(t.path("B/DRVL300U.UPK").c_str()); },
          " Cannot locate Print Driver Update library file DRVL300U.UPK", 1},
         {"no module file: version 300",
-         [](const FixtureTree& t) { std::remove(t.path("C/KAVORN/QMD300.KVL").c_str()); }, "",
-         0},
+         [](const FixtureTree& t) { std::remove(t.path("C/KAVORN/QMD300.KVL").c_str()); }, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +199,7 @@ TEST(Program, DebugModeAsksBeforeTheLaunch) {
         const char* input;
         bool runs;
     };
-    const Case cases[] = {{"g", true}, {"G", true}, {"x", false}, {"\x07", false},
+    const Case cases[] = {{"g", true},      {"G", true},         {"x", false}, {"\x07", false},
                           {"\x1bg", false}, {"\x1b[15~", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
@@ -209,14 +210,13 @@ TEST(Program, DebugModeAsksBeforeTheLaunch) {
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.install_program_ran, c.runs);
-        expect_rows(o, 4,
-                    {"KAVORN version 300 located at C:\\KAVORN\\",
-                     "BRASKO.EXE located at: C:\\KAVORN\\",
-                     "Update library DRVL300U.UPK located at B:\\",
-                     "Command line to exec update is:",
-                     "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 B:\\ C:\\KAVORN\\ NULL !DRV300U "
-                     "DRVL300U",
-                     "", "Press \"G\" to GO, any other key to exit.", ""});
+        expect_rows(
+            o, 4,
+            {"KAVORN version 300 located at C:\\KAVORN\\", "BRASKO.EXE located at: C:\\KAVORN\\",
+             "Update library DRVL300U.UPK located at B:\\", "Command line to exec update is:",
+             "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 B:\\ C:\\KAVORN\\ NULL !DRV300U "
+             "DRVL300U",
+             "", "Press \"G\" to GO, any other key to exit.", ""});
         EXPECT_EQ(o.cursor_row(), 11);
         EXPECT_EQ(o.cursor_col(), 0);
     }

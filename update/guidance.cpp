@@ -23,12 +23,12 @@ const char help_file_list[] =
 
 #define HARD_DISK_PAGE                                                                             \
     "HARD DISK USERS:  (floppy disk users on next page)\n"                                         \
-    "If a file cannot be found, you will be asked to add the pathname of where the\n"             \
-    "file is located to the command line. - Just press your F3 key to re-display\n"               \
-    "the last command entered, press the space bar, type in the path where the\n"                 \
+    "If a file cannot be found, you will be asked to add the pathname of where the\n"              \
+    "file is located to the command line. - Just press your F3 key to re-display\n"                \
+    "the last command entered, press the space bar, type in the path where the\n"                  \
     "file asked for is located, and press [ENTER] or [RETURN]\n"                                   \
     "\n"                                                                                           \
-    "If the files are in different subdirectories or drives, the above procedure\n"               \
+    "If the files are in different subdirectories or drives, the above procedure\n"                \
     "may need to be repeated several times.\n"                                                     \
     "\n"                                                                                           \
     "\n"                                                                                           \
@@ -36,13 +36,13 @@ const char help_file_list[] =
 
 #define FLOPPY_DISK_PAGE                                                                           \
     "FLOPPY DISK USERS:  (hard disk users on previous page)\n"                                     \
-    "If you have a floppy-disk-only system, you will need to copy the needed files\n"             \
-    "to a single disk (or two disks, if you have two drives). - All files must be\n"              \
-    "available when the program is run. BRASKO.EXE and LOFTEX.EXE (this program)\n"              \
-    "are both on your PRINT DISK, (PRINT DISK 'A' if more than one in your version)\n"            \
+    "If you have a floppy-disk-only system, you will need to copy the needed files\n"              \
+    "to a single disk (or two disks, if you have two drives). - All files must be\n"               \
+    "available when the program is run. BRASKO.EXE and LOFTEX.EXE (this program)\n"                \
+    "are both on your PRINT DISK, (PRINT DISK 'A' if more than one in your version)\n"             \
     "\n"                                                                                           \
-    "If you have two disks, it is suggested that you copy the UPDATE library and\n"               \
-    "the two .EXE files to the A: disk, and your installed library to the B: disk.\n"             \
+    "If you have two disks, it is suggested that you copy the UPDATE library and\n"                \
+    "the two .EXE files to the A: disk, and your installed library to the B: disk.\n"              \
     "You would then perform the update by typing (from A:) LOFTEX B:\n"                            \
     "\n"                                                                                           \
     "\n"                                                                                           \

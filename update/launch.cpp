@@ -28,8 +28,8 @@ void refuse(const char* reason) {
 } // namespace
 
 void run_install_program() {
-    int path_length =
-        os_format(install_prog_path, sizeof install_prog_path, "%s%s", install_prog_dir, "BRASKO.EXE");
+    int path_length = os_format(install_prog_path, sizeof install_prog_path, "%s%s",
+                                install_prog_dir, "BRASKO.EXE");
     if (path_length >= static_cast<int>(sizeof install_prog_path)) {
         refuse("its path is longer than the 79 characters DOS allows.");
         return;

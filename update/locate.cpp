@@ -116,8 +116,7 @@ void locate_dir_string(char* out, char* path) {
 
 void locate_version_from_name(const char* name) {
     std::size_t length = std::strlen(name);
-    for (std::size_t i = 0; i < 3; ++i)
-        product_version[i] = (3 + i < length) ? name[3 + i] : '\0';
+    for (std::size_t i = 0; i < 3; ++i) product_version[i] = (3 + i < length) ? name[3 + i] : '\0';
     product_version[3] = '\0';
 }
 
@@ -130,7 +129,8 @@ std::int16_t locate_product_version() {
     if (!split_place(install_dir, parts)) return -1;
     for (const char* prefix : module_prefixes) {
         char pattern[pattern_size];
-        os_format(pattern, sizeof pattern, "%s%s%s%s", parts.drive, parts.directory, prefix, ".KVL");
+        os_format(pattern, sizeof pattern, "%s%s%s%s", parts.drive, parts.directory, prefix,
+                  ".KVL");
         FindRecord record;
         if (file_exists(pattern, record)) {
             locate_version_from_name(record.name);

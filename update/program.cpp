@@ -15,7 +15,9 @@ char title_text[] = "KAVORN Print Driver Update Utility v1.05";
 
 // Text through the window library never moves the hardware cursor; at the
 // end it goes where the last output ended, so DOS's prompt follows it.
-void exit_place_cursor() { scr_set_hw_cursor(scr_cursor_row(), scr_cursor_col()); }
+void exit_place_cursor() {
+    scr_set_hw_cursor(scr_cursor_row(), scr_cursor_col());
+}
 
 // A window is the only way to show a message, so a window that cannot be set
 // up is reported on the standard error stream instead.

@@ -46,7 +46,10 @@ std::vector<std::string> environment_for(const FixtureTree& tree, const Run& run
 void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, Outcome& outcome,
               pid_t child) {
     std::size_t written = 0;
-    if (input.empty()) { close(in_fd); in_fd = -1; }
+    if (input.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (out_fd >= 0 || err_fd >= 0) {
         pollfd fds[3];
@@ -54,7 +57,10 @@ void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, Outco
         if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
         if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        if (std::chrono::steady_clock::now() > deadline) { kill(child, SIGKILL); break; }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            break;
+        }
         if (poll(fds, n, 100) <= 0) continue;
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
@@ -62,12 +68,18 @@ void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, Outco
             if (fds[i].fd == in_fd) {
                 ssize_t w = write(in_fd, input.data() + written, input.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
-                if (w < 0 || written == input.size()) { close(in_fd); in_fd = -1; }
+                if (w < 0 || written == input.size()) {
+                    close(in_fd);
+                    in_fd = -1;
+                }
                 continue;
             }
             ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
             std::string& into = fds[i].fd == out_fd ? outcome.out : outcome.err;
-            if (r > 0) { into.append(buffer, static_cast<std::size_t>(r)); continue; }
+            if (r > 0) {
+                into.append(buffer, static_cast<std::size_t>(r));
+                continue;
+            }
             close(fds[i].fd);
             (fds[i].fd == out_fd ? out_fd : err_fd) = -1;
         }

@@ -30,24 +30,24 @@ class FixtureTree {
 };
 
 struct Run {
-    std::vector<std::string> args;  // after the program name
-    std::string cwd;                // host folder to start in
-    std::string drives;             // LOFTEX_DRIVES; empty: unset
-    std::string path;               // PATH for the program; empty: a minimal one
+    std::vector<std::string> args; // after the program name
+    std::string cwd;               // host folder to start in
+    std::string drives;            // LOFTEX_DRIVES; empty: unset
+    std::string path;              // PATH for the program; empty: a minimal one
     bool debug = false;
-    std::string input;              // bytes on standard input (keys)
-    std::map<std::string, std::string> env;  // further variables
+    std::string input;                      // bytes on standard input (keys)
+    std::map<std::string, std::string> env; // further variables
 };
 
 struct Outcome {
     int status = -1;
-    std::string out;                // standard output: the final screen as text
+    std::string out; // standard output: the final screen as text
     std::string err;
     std::vector<std::uint8_t> dump; // 4000 bytes of video memory + cursor row, column
     bool install_program_ran = false;
-    std::vector<std::string> received;  // the install program's arguments
+    std::vector<std::string> received; // the install program's arguments
 
-    std::string row(int r) const;       // characters of one screen row, trailing blanks cut
+    std::string row(int r) const; // characters of one screen row, trailing blanks cut
     std::uint8_t attr(int r, int c) const;
     int cursor_row() const { return dump.size() == 4002 ? dump[4000] : -1; }
     int cursor_col() const { return dump.size() == 4002 ? dump[4001] : -1; }
