@@ -94,6 +94,8 @@ void speaker_changed(std::uint8_t before, std::uint8_t after) {
     bool is_on = (after & 3) == 3;
     if (!was_on && is_on) {
         the_pc.tone_start = clock_now();
+        // A tone switched off before any read of the counter lasted 0 ticks.
+        last_tick_read = the_pc.tone_start;
         if (the_pc.devices.sync) the_pc.devices.sync();
         if (the_pc.devices.tone_on) the_pc.devices.tone_on(the_pc.timer_divisor);
     } else if (was_on && !is_on && the_pc.tone_count < 32) {
