@@ -111,9 +111,7 @@ VirtualPC& vpc() {
 }
 
 void reset(std::uint8_t video_mode) {
-    Devices keep{};
-    std::memset(&the_pc, 0, sizeof the_pc);
-    the_pc.devices = keep;
+    the_pc = VirtualPC{};
     the_pc.ticks_per_read = 1;
     the_pc.timer_low_next = true;
     blank_rows(0, screen_rows - 1, 0, screen_cols - 1, 7);
