@@ -41,7 +41,7 @@ int visible_attribute(const char* path, int drive, std::uint16_t mask) {
 } // namespace
 
 std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRecord* record) {
-    if (std::strlen(pattern) > host::dos_path_max) return -1;
+    if (!pattern || !record || std::strlen(pattern) > host::dos_path_max) return -1;
     const char* name = name_part(pattern);
     char templ[11];
     if (!host::make_find_template(name, templ)) return -1;

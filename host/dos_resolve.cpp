@@ -2,7 +2,6 @@
 
 #include "host/dos_names.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
