@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "host/dos_drives.h"
+#include "os/os.h"
+#include "support/dos_fixture.h"
+
+#include <string>
+
+namespace {
+
+using dos_test::configure;
+using dos_test::Tree;
+
+// The entries as "C=/ B=/x", or the message.
+std::string parsed(const char* spec) {
+    host::DriveEntry entries[host::dos_drive_count];
+    int count = 0;
+    char error[128] = "";
+    if (!host::parse_drive_spec(spec, entries, count, error, sizeof error)) return error;
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out += ' ';
+        out += static_cast<char>('A' + entries[i].drive);
+        out += '=';
+        out.append(entries[i].folder, entries[i].folder_length);
+    }
+    return out;
+}
+
+TEST(DosDrives, ParsesTheConfiguration) {
+    struct Case {
+        const char* spec;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C=/;B=/media/floppy", "C=/ B=/media/floppy"},
+        {"c=/x;b=rel/dir", "C=/x B=rel/dir"},
+        {";;C=/;", "C=/"},
+        {"C=/a=b", "C=/a=b"},
+        {"C", "LOFTEX_DRIVES: entry \"C\" is not LETTER=FOLDER"},
+        {"C=", "LOFTEX_DRIVES: entry \"C=\" is not LETTER=FOLDER"},
+        {"C=/;CD=/x", "LOFTEX_DRIVES: entry \"CD=/x\" is not LETTER=FOLDER"},
+        {"1=/", "LOFTEX_DRIVES: entry \"1=/\" is not LETTER=FOLDER"},
+        {"=/", "LOFTEX_DRIVES: entry \"=/\" is not LETTER=FOLDER"},
+        {"C /", "LOFTEX_DRIVES: entry \"C /\" is not LETTER=FOLDER"},
+        {"C=/;c=/tmp", "LOFTEX_DRIVES: drive C: is given twice"},
+        {"", "LOFTEX_DRIVES: no drive is given"},
+        {";", "LOFTEX_DRIVES: no drive is given"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parsed(c.spec), c.expected) << "spec \"" << c.spec << "\"";
+}
+
+TEST(DosDrives, DosFormOfHostFolders) {
+    struct Case {
+        const char* rest;
+        const char* expected; // nullptr: no DOS form
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"", "", nullptr},
+        {"kavorn/Sub", "KAVORN\\SUB", nullptr},
+        {"a-very-long-folder-name/v1.2", "A-VERY-LONG-FOLDER-NAME\\V1.2", nullptr},
+        {"home/my dir/x", nullptr, "my dir/x"},
+        {"root/.cache", nullptr, ".cache"},
+        {"caf\xc3\xa9", nullptr, "caf\xc3\xa9"},
+        {"a+b", nullptr, "a+b"},
+    };
+    for (const Case& c : cases) {
+        char out[host::dos_path_size];
+        const char* bad = nullptr;
+        bool ok = host::dos_form_of(c.rest, out, sizeof out, &bad);
+        std::string got = ok ? out : "(none)";
+        EXPECT_EQ(got, c.expected ? c.expected : "(none)") << "rest \"" << c.rest << "\"";
+        EXPECT_EQ(bad ? bad : "", std::string(c.bad ? c.bad : "")) << "rest \"" << c.rest << "\"";
+    }
+}
+
+std::string current_dir() {
+    char buffer[host::dos_path_size];
+    return os_current_dir(buffer, sizeof buffer) == 0 ? buffer : "(none)";
+}
+
+class DosConfigure : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree.folder("c/Kavorn/Sub");
+        tree.file("b/FILE.TXT");
+        tree.file("c/plain.txt");
+    }
+    std::string spec(const char* text) { return dos_test::with_root(tree, text); }
+    Tree tree;
+};
+
+TEST_F(DosConfigure, WithoutConfigurationCIsTheHostRoot) {
+    ASSERT_EQ(configure(nullptr, tree.at("c/Kavorn")), "");
+    EXPECT_EQ(current_dir(), "C:\\" + dos_test::dos_form(tree.at("c/Kavorn")));
+}
+
+TEST_F(DosConfigure, CurrentDriveIsTheClosestFolder) {
+    struct Case {
+        const char* spec;
+        const char* cwd;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C={root}/c;B={root}/b", "c/Kavorn/Sub", "C:\\KAVORN\\SUB"},
+        {"C={root}/c;B={root}/b", "c", "C:\\"},
+        {"C={root};D={root}/c", "c/Kavorn", "D:\\KAVORN"},
+        {"D={root}/c;C={root}", "c/Kavorn", "D:\\KAVORN"},
+        {"c={root}/c/Kavorn/../Kavorn/", "c/Kavorn", "C:\\"},
+        {"E={root}/c;F={root}/c", "c/Kavorn", "E:\\KAVORN"},
+        // relative folders are taken from the host's current directory
+        {"C=.;B=../b", "c", "C:\\"},
+    };
+    for (const Case& c : cases) {
+        std::string text = spec(c.spec);
+        ASSERT_EQ(configure(text.c_str(), tree.at(c.cwd)), "") << text;
+        EXPECT_EQ(current_dir(), c.expected) << text << " in " << c.cwd;
+    }
+    FindRecord record;
+    EXPECT_EQ(os_find_first("B:FILE.TXT", 0, &record), 0) << "B: relative to the host cwd";
+}
+
+TEST_F(DosConfigure, ReportsWhatItCannotUse) {
+    tree.folder("c/my dir");
+    tree.folder("c/KAV");
+    tree.folder("c/kav");
+    struct Case {
+        const char* spec;
+        const char* cwd;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C={root}/c;B={root}/none", "c", "LOFTEX_DRIVES: folder of B: {root}/none: not found"},
+        {"C={root}/c;B={root}/c/plain.txt", "c",
+         "LOFTEX_DRIVES: folder of B: {root}/c/plain.txt: not a folder"},
+        {"C={root}/c;D=missing", "c", "LOFTEX_DRIVES: folder of D: {root}/c/missing: not found"},
+        {"C={root}/c", "b", "current directory {root}/b is on no drive of LOFTEX_DRIVES"},
+        {"C={root}/c", "c/my dir",
+         "current directory {root}/c/my dir: the name \"my dir\" has no DOS form"},
+        {"C={root}/c", "c/kav",
+         "current directory {root}/c/kav has a name DOS cannot tell from another's by case"},
+        {"C={root}/c;x", "c", "LOFTEX_DRIVES: entry \"x\" is not LETTER=FOLDER"},
+    };
+    for (const Case& c : cases) {
+        std::string text = spec(c.spec);
+        EXPECT_EQ(configure(text.c_str(), tree.at(c.cwd)), spec(c.expected)) << text;
+        EXPECT_EQ(current_dir(), "(none)") << "a failed configuration leaves no drive";
+    }
+}
+
+TEST_F(DosConfigure, CurrentDirectoryMustFitEightyCharacters) {
+    // "C:\" + 76 characters + terminator is exactly 80.
+    std::string fits(76, 'F');
+    std::string over(77, 'O');
+    tree.folder("c/" + fits);
+    tree.folder("c/" + over);
+    std::string text = spec("C={root}/c");
+    ASSERT_EQ(configure(text.c_str(), tree.at("c/" + fits)), "");
+    EXPECT_EQ(current_dir(), "C:\\" + fits);
+    EXPECT_EQ(configure(text.c_str(), tree.at("c/" + over)),
+              "current directory " + tree.at("c/" + over) +
+                  " is too long for DOS (over 79 characters)");
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "os/os.h"
+#include "support/dos_fixture.h"
+
+#include <string>
+
+namespace {
+
+TEST(DosEnv, ExactNameAndEmptyValues) {
+    dos_test::EnvGuard set("LOFTEX_TEST_VALUE", "abc=def");
+    dos_test::EnvGuard empty("LOFTEX_TEST_EMPTY", "");
+    dos_test::EnvGuard unset("LOFTEX_TEST_UNSET", nullptr);
+    const char* value = os_get_env("LOFTEX_TEST_VALUE");
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "abc=def");
+    const char* blank = os_get_env("LOFTEX_TEST_EMPTY");
+    ASSERT_NE(blank, nullptr) << "an empty variable is defined";
+    EXPECT_STREQ(blank, "");
+    EXPECT_EQ(os_get_env("LOFTEX_TEST_UNSET"), nullptr);
+    EXPECT_EQ(os_get_env("loftex_test_value"), nullptr) << "letter case counts";
+    EXPECT_EQ(os_get_env("LOFTEX_TEST_VAL"), nullptr);
+    EXPECT_EQ(os_get_env("LOFTEX_TEST_VALUE=abc"), nullptr) << "no prefix of an entry";
+    EXPECT_EQ(os_get_env(""), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "os/os.h"
+#include "support/dos_fixture.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using dos_test::Tree;
+
+class DosFind : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree.file("c/Kavorn/kavorn.exe");
+        tree.file("c/Kavorn/qmd310.kvl");
+        tree.file("c/Kavorn/QMD300.kvl");
+        tree.file("c/Kavorn/qmd305.KVL");
+        tree.file("c/Kavorn/Zeta");
+        tree.file("c/Kavorn/alpha");
+        tree.file("c/Kavorn/.kvl");
+        tree.file("c/Kavorn/.profile");
+        tree.file("c/hidden/.kvl");
+        tree.folder("c/Kavorn/BRASKO.EXE");
+        tree.file("c/Kavorn/longfilename.exe");
+        tree.file("c/Kavorn/my file.txt");
+        tree.file("c/a-very-long-folder-name/Drvl300.kvl");
+        tree.file("c/links/real.txt");
+        tree.link("c/links/inside.txt", "real.txt");
+        tree.link("c/links/outside.txt", "../../outside/secret.txt");
+        tree.link("c/links/dangling.txt", "nowhere");
+        tree.link("c/links/folder.txt", "../Kavorn");
+        tree.file("outside/secret.txt");
+        ::mkfifo(tree.at("c/links/pipe.txt").c_str(), 0644);
+        std::string spec = "C=" + tree.root() + "/c;B=" + tree.root() + "/b";
+        tree.file("b/setup.exe");
+        ASSERT_EQ(dos_test::configure(spec.c_str(), tree.at("c/Kavorn")), "");
+    }
+
+    // The name found, or "" when the find fails.
+    static std::string find(const char* pattern, std::uint16_t mask = 0) {
+        FindRecord record;
+        std::memset(&record, 'x', sizeof record);
+        if (os_find_first(pattern, mask, &record) != 0) return "";
+        EXPECT_EQ(record.attribute, mask ? record.attribute : 0x20) << pattern;
+        return record.name;
+    }
+
+    Tree tree;
+};
+
+TEST_F(DosFind, FindsThePlainFilesThatMatch) {
+    struct Case {
+        const char* pattern;
+        const char* expected; // "" when nothing matches
+    };
+    const Case cases[] = {
+        {"KAVORN.EXE", "KAVORN.EXE"},
+        {"kavorn.exe", "KAVORN.EXE"},
+        {"C:\\KAVORN\\KAVORN.EXE", "KAVORN.EXE"},
+        {"\\kavorn\\*.EXE", "KAVORN.EXE"},
+        // the first in order of the upper-case names, whatever the folder's order
+        {"QMD*.KVL", "QMD300.KVL"},
+        {"QMD31?.KVL", "QMD310.KVL"},
+        {"*", "ALPHA"},
+        {"*.*", "ALPHA"},
+        // directories, dot files, long and blank-holding names are not seen
+        {"BRASKO.EXE", ""},
+        {"*.KVL", "QMD300.KVL"},
+        {"\\HIDDEN\\*.KVL", ""},
+        {"\\HIDDEN\\*.*", ""},
+        {"LONGFILE.EXE", ""},
+        {"MY*.TXT", ""},
+        // a long folder name is a place like any other
+        {"C:\\A-VERY-LONG-FOLDER-NAME\\DRVL300.KVL", "DRVL300.KVL"},
+        {"\\a-very-long-folder-name\\DRVL???.KVL", "DRVL300.KVL"},
+        {"B:SETUP.EXE", "SETUP.EXE"},
+        {"B:KAVORN.EXE", ""},
+        {"A:*.*", ""},
+        {"C:\\NONE\\*.*", ""},
+        {"C:\\KAVORN\\", ""},
+        // links count when they lead to a plain file inside the drive
+        {"\\LINKS\\INSIDE.TXT", "INSIDE.TXT"},
+        {"\\LINKS\\OUTSIDE.TXT", ""},
+        {"\\LINKS\\DANGLING.TXT", ""},
+        {"\\LINKS\\FOLDER.TXT", ""},
+        {"\\LINKS\\PIPE.TXT", ""},
+        {"\\LINKS\\*.TXT", "INSIDE.TXT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(find(c.pattern), c.expected) << "pattern \"" << c.pattern << "\"";
+}
+
+TEST_F(DosFind, DirectoryBitAlsoFindsFolders) {
+    FindRecord record;
+    ASSERT_EQ(os_find_first("BRASKO.EXE", 0x10, &record), 0);
+    EXPECT_STREQ(record.name, "BRASKO.EXE");
+    EXPECT_EQ(record.attribute, 0x10);
+}
+
+TEST_F(DosFind, TooLongPatternFailsAndLeavesTheRecord) {
+    std::string pattern = "C:\\" + std::string(72, 'A') + "\\*.*"; // 79 characters
+    tree.file("c/" + std::string(72, 'a') + "/x");
+    EXPECT_EQ(find(pattern.c_str()), "X");
+    pattern.insert(3, "B");
+    FindRecord record;
+    std::memset(&record, 'x', sizeof record);
+    EXPECT_EQ(os_find_first(pattern.c_str(), 0, &record), -1);
+    EXPECT_EQ(record.name[0], 'x');
+}
+
+TEST_F(DosFind, SeesFilesMadeAfterAnEarlierSearch) {
+    EXPECT_EQ(find("DRVL300U.UPK"), "");
+    tree.file("c/Kavorn/drvl300u.upk");
+    EXPECT_EQ(find("DRVL300U.UPK"), "DRVL300U.UPK");
+}
+
+TEST_F(DosFind, UnreadableFolderFails) {
+    tree.file("c/locked/x.txt");
+    tree.file("c/open/x.txt");
+    ::chmod(tree.at("c/locked").c_str(), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(find("\\OPEN\\X.TXT"), "X.TXT");
+        EXPECT_EQ(find("\\LOCKED\\X.TXT"), "");
+        EXPECT_EQ(find("\\LOCKED\\*.*"), "");
+        return;
+    }
+    // Root reads any folder, so the search runs as an ordinary user in a
+    // child process.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FindRecord record;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        if (os_find_first("\\OPEN\\X.TXT", 0, &record) != 0) ::_exit(2);
+        bool locked_found = os_find_first("\\LOCKED\\X.TXT", 0, &record) == 0 ||
+                            os_find_first("\\LOCKED\\*.*", 0, &record) == 0;
+        ::_exit(locked_found ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 2)
+        GTEST_SKIP() << "cannot search as an ordinary user here (setuid failed or the tree is "
+                        "not readable by others)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a folder that cannot be read was searched";
+}
+
+} // namespace

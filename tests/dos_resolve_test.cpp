@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "host/dos_resolve.h"
+#include "support/dos_fixture.h"
+
+#include <string>
+
+namespace {
+
+using dos_test::Tree;
+
+class DosResolve : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree.file("c/Kavorn/Kavorn.exe");
+        tree.folder("c/Kavorn/Sub");
+        tree.file("c/Dup");
+        tree.file("c/dup");
+        tree.file("c/.hidden");
+        tree.file("b/kavorn.exe");
+        tree.file("outside/secret.txt");
+        tree.link("c/escape", "../outside");
+        tree.link("c/link.txt", "../outside/secret.txt");
+        tree.link("c/inner.lnk", "Kavorn/Kavorn.exe");
+        tree.link("c/dangling", "nowhere");
+        tree.file("c/a-very-long-folder-name/x.txt");
+        std::string spec = tree.root() + "/c;B=" + tree.root() + "/b";
+        ASSERT_EQ(dos_test::configure(("C=" + spec).c_str(), tree.at("c/Kavorn")), "");
+    }
+    Tree tree;
+};
+
+TEST_F(DosResolve, NamesLeadToHostEntries) {
+    struct Case {
+        const char* dos;
+        const char* host; // below the tree, nullptr when not found
+    };
+    const std::string too_long = "C:\\" + std::string(77, 'X');
+    const Case cases[] = {
+        {"KAVORN.EXE", "c/Kavorn/Kavorn.exe"},
+        {"kavorn.exe", "c/Kavorn/Kavorn.exe"},
+        {"C:\\KAVORN\\KAVORN.EXE", "c/Kavorn/Kavorn.exe"},
+        {"c:/kavorn/sub", "c/Kavorn/Sub"},
+        {"C:\\KAVORN\\\\SUB\\", "c/Kavorn/Sub"},
+        {"", "c/Kavorn"},
+        {"C:", "c/Kavorn"},
+        {"\\", "c"},
+        {"SUB\\..\\.\\KAVORN.EXE", "c/Kavorn/Kavorn.exe"},
+        {"..\\KAVORN\\KAVORN.EXE", "c/Kavorn/Kavorn.exe"},
+        // ".." at the root stays there, whatever lies above the folder
+        {"C:\\..\\..\\KAVORN\\KAVORN.EXE", "c/Kavorn/Kavorn.exe"},
+        {"..\\..\\..\\OUTSIDE\\SECRET.TXT", nullptr},
+        // each drive has its own current directory: B: is at its root
+        {"B:KAVORN.EXE", "b/kavorn.exe"},
+        {"b:\\Kavorn.Exe", "b/kavorn.exe"},
+        {"B:", "b"},
+        {"A:\\KAVORN.EXE", nullptr},
+        {"Z:", nullptr},
+        {"1:\\X", nullptr},
+        // the exact name first, else the first without case in byte order
+        {"\\dup", "c/dup"},
+        {"\\DUP", "c/Dup"},
+        {"\\.HIDDEN", "c/.hidden"},
+        {"\\A-VERY-LONG-FOLDER-NAME\\X.TXT", "c/a-very-long-folder-name/x.txt"},
+        // links are followed only when they stay inside the drive
+        {"\\INNER.LNK", "c/inner.lnk"},
+        {"\\ESCAPE\\SECRET.TXT", nullptr},
+        {"\\ESCAPE", nullptr},
+        {"\\LINK.TXT", nullptr},
+        {"\\DANGLING", nullptr},
+        {"\\NONE", nullptr},
+        {"KAVORN.EXE\\X", nullptr},
+        {"KAV*.EXE", nullptr},
+        {"KAVORN.EX?", nullptr},
+        {too_long.c_str(), nullptr},
+    };
+    for (const Case& c : cases) {
+        host::DosResolved out;
+        std::string got = host::dos_resolve(c.dos, out) ? out.host : "(none)";
+        EXPECT_EQ(got, c.host ? tree.at(c.host) : "(none)") << "DOS path \"" << c.dos << "\"";
+    }
+}
+
+TEST(DosNormalize, DotsAreTextAndStopAtTheRoot) {
+    struct Case {
+        const char* directory;
+        const char* rest;
+        const char* expected; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"KAVORN\\SUB", "..\\X", "KAVORN\\X"},
+        {"KAVORN", "\\BIN", "BIN"},
+        {"KAVORN", "/BIN/./TOOLS/", "BIN\\TOOLS"},
+        {"", "..\\..\\A", "A"},
+        {"A\\B", "..\\..\\..", ""},
+        {"A", "B:C", nullptr},
+        {"A", "B*", nullptr},
+    };
+    for (const Case& c : cases) {
+        char out[host::dos_path_size - 3];
+        std::string got =
+            host::dos_normalize(c.directory, c.rest, out, sizeof out) ? out : "(none)";
+        EXPECT_EQ(got, c.expected ? c.expected : "(none)") << c.directory << " + " << c.rest;
+    }
+    // Names taken off by ".." do not count against the length.
+    std::string deep(70, 'D'), other(70, 'E');
+    char out[host::dos_path_size - 3];
+    EXPECT_TRUE(host::dos_normalize(deep.c_str(), ("..\\" + other).c_str(), out, sizeof out));
+    EXPECT_EQ(std::string(out), other);
+    EXPECT_FALSE(host::dos_normalize(deep.c_str(), "X\\YYYYYY", out, sizeof out));
+}
+
+} // namespace
