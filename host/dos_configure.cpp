@@ -15,6 +15,8 @@ namespace host {
 
 namespace {
 
+constexpr std::size_t dos_current_dir_size = 64;
+
 static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder");
 
 // The real path of one drive's folder; a relative folder is taken from the
@@ -74,8 +76,9 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
         return false;
     }
     const char* bad = nullptr;
-    // "X:\" before the directory and the terminator after it.
-    if (!dos_form_of(rest, view.drives[drive].directory, dos_path_size - 3, &bad)) {
+    // DOS keeps at most 63 characters of current directory below the root, so
+    // that a directory string made of it still fits the path splitter.
+    if (!dos_form_of(rest, view.drives[drive].directory, dos_current_dir_size, &bad)) {
         if (bad)
             std::snprintf(error, error_size,
                           "current directory %s: the name \"%.*s\" has no DOS form", real_cwd,
@@ -83,7 +86,7 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
         else
             std::snprintf(error, error_size,
                           "current directory %s is too long for DOS (over %d characters)", real_cwd,
-                          static_cast<int>(dos_path_size - 1));
+                          static_cast<int>(dos_current_dir_size - 1));
         return false;
     }
     view.current = drive;

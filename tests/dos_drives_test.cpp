@@ -150,10 +150,11 @@ TEST_F(DosConfigure, ReportsWhatItCannotUse) {
     }
 }
 
-TEST_F(DosConfigure, CurrentDirectoryMustFitEightyCharacters) {
-    // "C:\" + 76 characters + terminator is exactly 80.
-    std::string fits(76, 'F');
-    std::string over(77, 'O');
+TEST_F(DosConfigure, CurrentDirectoryHoldsAtMostSixtyThreeCharacters) {
+    // As on DOS: "C:\" and 63 characters, so that the directory string made
+    // of it ("\" + 63 + "\") still fits the path splitter's 65.
+    std::string fits(63, 'F');
+    std::string over(64, 'O');
     tree.folder("c/" + fits);
     tree.folder("c/" + over);
     std::string text = spec("C={root}/c");
@@ -161,7 +162,7 @@ TEST_F(DosConfigure, CurrentDirectoryMustFitEightyCharacters) {
     EXPECT_EQ(current_dir(), "C:\\" + fits);
     EXPECT_EQ(configure(text.c_str(), tree.at("c/" + over)),
               "current directory " + tree.at("c/" + over) +
-                  " is too long for DOS (over 79 characters)");
+                  " is too long for DOS (over 63 characters)");
 }
 
 } // namespace
