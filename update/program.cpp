@@ -33,15 +33,19 @@ std::int16_t open_window(std::int16_t top, std::int16_t left, std::int16_t botto
 
 } // namespace
 
-void loftex_main(int argc, char** argv) {
-    if (os_get_env("DEBUG")) debug_flag = 1;
+std::int16_t open_screen_frame() {
     scr_detect_adapter();
     scr_full_screen();
     scr_clear_bounds();
     open_window(1, 1, 1, 78, 1);
     txt_put_centered(title_text);
     os_at_exit(exit_place_cursor);
-    std::int16_t body = open_window(4, 0, 22, 79, 0);
+    return open_window(4, 0, 22, 79, 0);
+}
+
+void loftex_main(int argc, char** argv) {
+    if (os_get_env("DEBUG")) debug_flag = 1;
+    std::int16_t body = open_screen_frame();
     run_update_sequence(argc, argv, body);
     os_exit(exit_status);
 }
