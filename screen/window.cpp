@@ -262,7 +262,7 @@ std::int16_t win_box_style() {
 
 void win_draw_title(std::int16_t row, std::int16_t col, const char* title) {
     const BoxChars& box = screen_state.box_chars;
-    if (scr_read_char(row, col) != box.top_left) return;
+    if (title == nullptr || scr_read_char(row, col) != box.top_left) return;
     // The tees and the two spaces take four of the edge's cells; an edge with
     // no cell left over for the title shows none.
     const int room = title_room(row, col) - 4;
