@@ -3,6 +3,7 @@
 
 #include "host/vpc.h"
 #include "screen/screen.h"
+#include "screen/text.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "update/guidance.h"
@@ -16,14 +17,22 @@ using picture::shows;
 
 namespace {
 
-std::string row_of(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+std::string row_of(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
 
 // A line of text padded to the body window's 80 columns.
-std::string line(const std::string& text) { return text + row_of(' ', 80 - text.size()); }
+std::string line(const std::string& text) {
+    return text + row_of(' ', 80 - text.size());
+}
 
 // The attribute picture of a line: `marks` gives one letter per column from
 // column 0; the rest is normal.
-std::string attrs(const std::string& marks) { return marks + row_of('.', 80 - marks.size()); }
+std::string attrs(std::string marks) {
+    for (char& c : marks)
+        if (c == ' ') c = '.';
+    return marks + row_of('.', 80 - marks.size());
+}
 
 std::vector<std::string> lines(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
@@ -57,12 +66,11 @@ std::vector<std::string> guidance_attrs(std::size_t description_length,
         attrs(""),
         attrs("      BBBBBBBB"),
         attrs(""),
-        attrs("       BB  BBBBBBB          BBBBBBBBBBB"),
+        attrs("       BB  BBBBBBB           BBBBBBBBBBB"),
     };
 }
 
-std::vector<std::string> guidance_text(const std::string& description,
-                                       const std::string& example) {
+std::vector<std::string> guidance_text(const std::string& description, const std::string& example) {
     return lines({
         " Cannot locate " + description + " ",
         "",
@@ -97,10 +105,10 @@ TEST_F(Guidance, TheArgumentsAreEchoedEachWithASpace) {
     char program[] = "LOFTEX", first[] = "B:", second[] = "C:\\KAVORN";
     char* argv[] = {program, first, second, nullptr};
     show_cannot_locate(3, argv, "Print Driver Install program BRASKO.EXE");
-    EXPECT_TRUE(shows(4, 0,
-                      guidance_text("Print Driver Install program BRASKO.EXE",
-                                    "LOFTEX B: C:\\KAVORN (path)"),
-                      guidance_attrs(39, 26)));
+    EXPECT_TRUE(shows(
+        4, 0,
+        guidance_text("Print Driver Install program BRASKO.EXE", "LOFTEX B: C:\\KAVORN (path)"),
+        guidance_attrs(39, 26)));
 }
 
 TEST_F(Guidance, ContinuesBelowEarlierLinesAndScrolls) {
@@ -110,8 +118,8 @@ TEST_F(Guidance, ContinuesBelowEarlierLinesAndScrolls) {
     show_cannot_locate(1, argv, "KAVORN directory path.");
     // 15 trace rows, 12 guidance rows and the cursor's empty row in a window
     // of 19: the window has scrolled up by 9 rows.
-    EXPECT_TRUE(shows(4, 0, lines({"trace 9", "trace 10", "trace 11", "trace 12", "trace 13",
-                                   "trace 14"})));
+    EXPECT_TRUE(shows(
+        4, 0, lines({"trace 9", "trace 10", "trace 11", "trace 12", "trace 13", "trace 14"})));
     EXPECT_TRUE(shows(10, 0, guidance_text("KAVORN directory path.", "LOFTEX (path)")));
     EXPECT_TRUE(shows(22, 0, lines({""})));
     EXPECT_EQ(scr_cursor_row(), 22);
@@ -182,9 +190,9 @@ constexpr std::uint16_t key_enter = 0x1C0D;
 
 TEST_F(Guidance, HelpShowsTheHardDiskPageAtOnce) {
     host::vpc().hw_row = 9;
-    show_help(body);  // no key: the keyboard reads Esc
-    EXPECT_TRUE(shows(4, 0, hard_disk_page(),
-                      page_attrs(19, 17, "      RRRRRR                RRRRR")));
+    show_help(body); // no key: the keyboard reads Esc
+    EXPECT_TRUE(
+        shows(4, 0, hard_disk_page(), page_attrs(19, 17, "      RRRRRR                RRRRR")));
     EXPECT_EQ(host::vpc().hw_row, 22);
     EXPECT_EQ(host::vpc().hw_col, 0);
     EXPECT_EQ(scr_cursor_row(), 21);

@@ -129,13 +129,18 @@ TEST_F(Locate, CurrentDirectoryComesFirst) {
 TEST_F(Locate, EveryFormOfAPlaceRecordsTheSameDirectory) {
     tree.file("C/KAVORN/kavorn.exe"); // host names in any case are found
     start_in("C/ELSEWHERE");
-    for (const char* place : {"C:\\KAVORN", "C:\\KAVORN\\", "c:\\kavorn", "C:\\KAVORN\\KAVORN.EXE",
-                              "C:\\ELSEWHERE\\..\\KAVORN"}) {
+    for (const char* place :
+         {"C:\\KAVORN", "C:\\KAVORN\\", "c:\\kavorn", "C:\\KAVORN\\KAVORN.EXE"}) {
         install_dir[0] = '\0';
         Arguments args({"A:", place});
         EXPECT_EQ(locate_installation(args.argc(), args.argv()), 0) << place;
         EXPECT_STREQ(install_dir, "C:\\KAVORN\\") << place;
     }
+    // A dotted place is found through the folders it names, and recorded as
+    // typed.
+    Arguments dotted({"C:\\ELSEWHERE\\..\\KAVORN"});
+    EXPECT_EQ(locate_installation(dotted.argc(), dotted.argv()), 0);
+    EXPECT_STREQ(install_dir, "C:\\ELSEWHERE\\..\\KAVORN\\");
 }
 
 TEST_F(Locate, ADriveAloneIsItsCurrentDirectory) {

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 using testing_support::FixtureTree;
+using testing_support::Invocation;
 using testing_support::Outcome;
-using testing_support::Run;
 using testing_support::run_loftex;
 
 namespace {
@@ -57,8 +57,8 @@ struct Installation {
         tree.file("C/KAVORN/DRVL300.KVL");
         tree.file("B/DRVL300U.UPK");
     }
-    Run typical() const {
-        Run run;
+    Invocation typical() const {
+        Invocation run;
         run.args = {"B:"};
         run.cwd = tree.path("C/KAVORN");
         run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
@@ -83,7 +83,7 @@ TEST(Program, TypicalRunGivesTheInstallProgramItsEightWords) {
 
 TEST(Program, InstallProgramExitCodeDoesNotChangeTheStatus) {
     Installation inst;
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.env["BRASKO_STATUS"] = "3";
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_TRUE(o.install_program_ran);
@@ -93,7 +93,7 @@ TEST(Program, InstallProgramExitCodeDoesNotChangeTheStatus) {
 TEST(Program, MissingProductShowsGuidanceWithTheArgumentsUpperCased) {
     Installation inst;
     std::remove(inst.tree.path("C/KAVORN/KAVORN.EXE").c_str());
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.args = {"b:", "c:\\elsewhere"};
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1);
@@ -175,7 +175,7 @@ TEST(Program, InstalledLibraryElsewhereNamesItsDirectory) {
     Installation inst;
     std::remove(inst.tree.path("C/KAVORN/DRVL300.KVL").c_str());
     inst.tree.file("C/LIB/DRVL300.KVL");
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.args = {"B:", "C:\\LIB"};
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 0) << o.err;
@@ -187,7 +187,7 @@ TEST(Program, InstallProgramFoundAlongPath) {
     Installation inst;
     std::remove(inst.tree.path("C/KAVORN/BRASKO.EXE").c_str());
     inst.tree.recording_install_program("C/BIN/BRASKO.EXE");
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.path = inst.tree.path("C/BIN") + ":/usr/bin:/bin";
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 0) << o.err;
@@ -204,7 +204,7 @@ TEST(Program, DebugModeAsksBeforeTheLaunch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
         Installation inst;
-        Run run = inst.typical();
+        Invocation run = inst.typical();
         run.debug = true;
         run.input = c.input;
         Outcome o = run_loftex(inst.tree, run);
@@ -225,7 +225,7 @@ TEST(Program, DebugModeAsksBeforeTheLaunch) {
 TEST(Program, DebugTraceStaysWhenASearchFails) {
     Installation inst;
     std::remove(inst.tree.path("C/KAVORN/BRASKO.EXE").c_str());
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.debug = true;
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1);
@@ -237,7 +237,7 @@ TEST(Program, DebugTraceStaysWhenASearchFails) {
 
 TEST(Program, HelpShowsTheHardDiskPageUntilEsc) {
     Installation inst;
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.args = {"?anything"};
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1);
@@ -263,7 +263,7 @@ TEST(Program, HelpPagesFollowTheKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
         Installation inst;
-        Run run = inst.typical();
+        Invocation run = inst.typical();
         run.args = {"?"};
         run.input = c.input;
         Outcome o = run_loftex(inst.tree, run);
@@ -276,7 +276,7 @@ TEST(Program, HelpPagesFollowTheKeys) {
 
 TEST(Program, QuestionMarkWithASecondArgumentIsAPlace) {
     Installation inst;
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.args = {"?", "B:"};
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 0) << o.err;
@@ -300,7 +300,7 @@ TEST(Program, RefusesATailDosCannotPass) {
     inst.tree.file(lib_dir + "/DRVL300.KVL");
     std::remove(inst.tree.path("B/DRVL300U.UPK").c_str());
     std::remove(inst.tree.path("C/KAVORN/DRVL300.KVL").c_str());
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.args = {update_dos, lib_dos};
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1) << o.err;
@@ -320,7 +320,7 @@ TEST(Program, InstallProgramThatCannotStartIsReported) {
 
 TEST(Program, BadDriveTableStopsBeforeTheScreen) {
     Installation inst;
-    Run run = inst.typical();
+    Invocation run = inst.typical();
     run.drives = "C=" + inst.tree.path("missing");
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
@@ -30,7 +31,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> environment_for(const FixtureTree& tree, const Run& run) {
+std::vector<std::string> environment_for(const FixtureTree& tree, const Invocation& run) {
     std::vector<std::string> env;
     env.push_back("PATH=" + (run.path.empty() ? std::string("/usr/bin:/bin") : run.path));
     env.push_back("LOFTEX_DUMP=" + tree.path(".dump"));
@@ -96,9 +97,8 @@ FixtureTree::FixtureTree() {
 }
 
 FixtureTree::~FixtureTree() {
-    std::string command = "rm -rf '" + root_ + "'";
-    int ignored = std::system(command.c_str());
-    (void)ignored;
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
 }
 
 std::string FixtureTree::path(const std::string& relative) const {
@@ -106,8 +106,7 @@ std::string FixtureTree::path(const std::string& relative) const {
 }
 
 void FixtureTree::folder(const std::string& relative) const {
-    std::string command = "mkdir -p '" + path(relative) + "'";
-    if (std::system(command.c_str()) != 0) std::abort();
+    std::filesystem::create_directories(path(relative));
 }
 
 void FixtureTree::file(const std::string& relative, const std::string& content) const {
@@ -136,7 +135,7 @@ std::uint8_t Outcome::attr(int r, int c) const {
     return dump.size() == 4002 ? dump[(r * 80 + c) * 2 + 1] : 0;
 }
 
-Outcome run_loftex(const FixtureTree& tree, const Run& run) {
+Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     unlink(tree.path(".dump").c_str());
     unlink(tree.path(".received").c_str());
     std::vector<std::string> args{LOFTEX_BINARY};

@@ -29,7 +29,7 @@ class FixtureTree {
     std::string root_;
 };
 
-struct Run {
+struct Invocation {
     std::vector<std::string> args; // after the program name
     std::string cwd;               // host folder to start in
     std::string drives;            // LOFTEX_DRIVES; empty: unset
@@ -53,6 +53,6 @@ struct Outcome {
     int cursor_col() const { return dump.size() == 4002 ? dump[4001] : -1; }
 };
 
-Outcome run_loftex(const FixtureTree& tree, const Run& run);
+Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 
 } // namespace testing_support
