@@ -4,6 +4,7 @@
 #include "host/vpc.h"
 #include "screen/screen.h"
 #include "screen/text.h"
+#include "support/expected_text.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "update/guidance.h"
@@ -71,20 +72,9 @@ std::vector<std::string> guidance_attrs(std::size_t description_length,
 }
 
 std::vector<std::string> guidance_text(const std::string& description, const std::string& example) {
-    return lines({
-        " Cannot locate " + description + " ",
-        "",
-        "Run this program again, adding the update library path on the command line",
-        "Example: " + example,
-        "   -or-",
-        "Run this program again, adding a question mark (?) on the command line",
-        " for help with the information needed to update your library.",
-        "",
-        "EXAMPLES:",
-        " Type LOFTEX ? then press [ENTER] or [RETURN] for HELP",
-        "    -or-",
-        " press F3, [SPACE], type the drive:\\path, then press [ENTER] or [RETURN]",
-    });
+    std::vector<std::string> rows = expected::guidance_rows(description, example);
+    rows[0] += " "; // the reverse-video piece ends in a blank
+    return lines(rows);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "host/dos_view.h"
 #include "host/vpc.h"
 #include "screen/screen.h"
+#include "support/picture.h"
 #include "support/program.h"
 #include "update/launch.h"
 #include "update/state.h"
@@ -17,12 +18,6 @@
 using testing_support::FixtureTree;
 
 namespace {
-
-std::string screen_row(int r) {
-    std::string s;
-    for (int c = 0; c < 80; ++c) s += static_cast<char>(host::cell_char(r, c));
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
 
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
@@ -80,7 +75,7 @@ TEST_F(Launch, ComposesThePathAndTheTail) {
 TEST_F(Launch, ShowsTheSameWordsItRuns) {
     show_command_line();
     EXPECT_EQ(
-        screen_row(0),
+        picture::trimmed_row(0),
         "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 A:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U");
     EXPECT_EQ(screen_state.cursor_row, 1);
     EXPECT_EQ(screen_state.cursor_col, 0);
@@ -120,7 +115,7 @@ TEST_F(Launch, RefusesWhatDosCannotPass) {
         EXPECT_EQ(exit_status, 1) << c.reason;
         EXPECT_TRUE(received().empty()) << c.reason;
         std::string shown;
-        for (int r = 0; r < 4; ++r) shown += screen_row(r) + "\n";
+        for (int r = 0; r < 4; ++r) shown += picture::trimmed_row(r) + "\n";
         EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
     }
 }
@@ -129,6 +124,6 @@ TEST_F(Launch, AProgramThatCannotStartIsReported) {
     std::strcpy(install_prog_dir, "C:\\GONE\\");
     run_install_program();
     EXPECT_EQ(exit_status, 1);
-    EXPECT_EQ(screen_row(0), "Cannot run the install program C:\\GONE\\BRASKO.EXE:");
-    EXPECT_EQ(screen_row(1), "the program could not be started.");
+    EXPECT_EQ(picture::trimmed_row(0), "Cannot run the install program C:\\GONE\\BRASKO.EXE:");
+    EXPECT_EQ(picture::trimmed_row(1), "the program could not be started.");
 }

@@ -5,6 +5,7 @@
 #include "host/vpc.h"
 #include "os/os.h"
 #include "screen/screen.h"
+#include "support/picture.h"
 #include "support/program.h"
 #include "update/locate.h"
 #include "update/state.h"
@@ -275,11 +276,7 @@ TEST_F(Locate, DebugTracesOnlyTheCurrentDirectoryCandidates) {
     ASSERT_EQ(locate_installation(args.argc(), args.argv()), 0);
     ASSERT_EQ(locate_install_program(args.argc(), args.argv()), 0);
     ASSERT_EQ(locate_installed_library(args.argc(), args.argv()), -1);
-    auto row = [](int r) {
-        std::string s;
-        for (int c = 0; c < 80; ++c) s += static_cast<char>(host::cell_char(r, c));
-        return s.substr(0, s.find_last_not_of(' ') + 1);
-    };
+    auto row = picture::trimmed_row;
     EXPECT_EQ(row(0), "CHECKING: C:\\KAVORN\\KAVORN.EXE");
     EXPECT_EQ(row(1), "CHECKING: C:\\KAVORN\\BRASKO.EXE");
     EXPECT_EQ(row(2), "");

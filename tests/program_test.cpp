@@ -1,6 +1,7 @@
 // The whole program, run as a user runs it, on fixture trees of folders.
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/program.h"
 
 #include <sys/stat.h>
@@ -15,22 +16,9 @@ namespace {
 const char* const eight_words[] = {"!DRV300",      "DRVL300", "DRVL300",  "B:\\",
                                    "C:\\KAVORN\\", "NULL",    "!DRV300U", "DRVL300U"};
 
-const std::vector<std::string> guidance_rows(const std::string& description,
-                                             const std::string& example_args) {
-    return {
-        " Cannot locate " + description,
-        "",
-        "Run this program again, adding the update library path on the command line",
-        "Example: LOFTEX " + example_args + "(path)",
-        "   -or-",
-        "Run this program again, adding a question mark (?) on the command line",
-        " for help with the information needed to update your library.",
-        "",
-        "EXAMPLES:",
-        " Type LOFTEX ? then press [ENTER] or [RETURN] for HELP",
-        "    -or-",
-        " press F3, [SPACE], type the drive:\\path, then press [ENTER] or [RETURN]",
-    };
+std::vector<std::string> guidance_rows(const std::string& description,
+                                       const std::string& example_args) {
+    return expected::guidance_rows(description, "LOFTEX " + example_args + "(path)");
 }
 
 void expect_rows(const Outcome& o, int first, const std::vector<std::string>& rows) {

@@ -115,6 +115,11 @@ std::string text_row(int row, int left, int right) {
     return out;
 }
 
+std::string trimmed_row(int row) {
+    std::string text = text_row(row, 0, 79);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
 char Legend::letter(std::uint8_t attr) const {
     for (const auto& [value, ch] : letters)
         if (value == attr) return ch;

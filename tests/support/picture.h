@@ -20,6 +20,9 @@ std::string glyph(std::uint8_t byte);
 // Cells (row, left) to (row, right) as glyphs.
 std::string text_row(int row, int left, int right);
 
+// A whole screen row as glyphs, trailing blanks cut.
+std::string trimmed_row(int row);
+
 // Letters that stand for attributes in an attribute picture.
 struct Legend {
     std::vector<std::pair<std::uint8_t, char>> letters;

@@ -90,37 +90,13 @@ void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, Outco
 
 } // namespace
 
-FixtureTree::FixtureTree() {
-    char pattern[] = "/tmp/loftex-tree-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    root_ = pattern;
-}
-
-FixtureTree::~FixtureTree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::string FixtureTree::path(const std::string& relative) const {
-    return relative.empty() ? root_ : root_ + "/" + relative;
-}
-
-void FixtureTree::folder(const std::string& relative) const {
-    std::filesystem::create_directories(path(relative));
-}
-
-void FixtureTree::file(const std::string& relative, const std::string& content) const {
-    auto slash = relative.rfind('/');
-    if (slash != std::string::npos) folder(relative.substr(0, slash));
-    std::ofstream(path(relative), std::ios::binary) << content;
-}
-
 void FixtureTree::recording_install_program(const std::string& relative) const {
-    file(relative, "#!/bin/sh\n"
-                   ": > \"$BRASKO_RECORD\"\n"
-                   "for word in \"$@\"; do printf '%s\\n' \"$word\" >> \"$BRASKO_RECORD\"; done\n"
-                   "exit \"${BRASKO_STATUS:-0}\"\n");
-    chmod(path(relative).c_str(), 0755);
+    file(relative,
+         "#!/bin/sh\n"
+         ": > \"$BRASKO_RECORD\"\n"
+         "for word in \"$@\"; do printf '%s\\n' \"$word\" >> \"$BRASKO_RECORD\"; done\n"
+         "exit \"${BRASKO_STATUS:-0}\"\n",
+         0755);
 }
 
 std::string Outcome::row(int r) const {

@@ -2,6 +2,8 @@
 // folders and files, as a user would.
 #pragma once
 
+#include "support/dos_fixture.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,24 +11,16 @@
 
 namespace testing_support {
 
-// A temporary folder tree, removed when the fixture ends.
-class FixtureTree {
+// A temporary folder tree, removed when the fixture ends, with an install
+// program that records what it receives.
+class FixtureTree : public dos_test::Tree {
   public:
-    FixtureTree();
-    ~FixtureTree();
-    FixtureTree(const FixtureTree&) = delete;
-    FixtureTree& operator=(const FixtureTree&) = delete;
-
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& relative) const;
-    void folder(const std::string& relative) const;
-    void file(const std::string& relative, const std::string& content = "") const;
+    std::string path(const std::string& relative) const {
+        return relative.empty() ? root() : at(relative);
+    }
     // An install program that writes each argument it receives on a line of
     // the file named by $BRASKO_RECORD, then exits with $BRASKO_STATUS.
     void recording_install_program(const std::string& relative) const;
-
-  private:
-    std::string root_;
 };
 
 struct Invocation {
