@@ -1,11 +1,245 @@
+// The process side of the front end: the system calls that carry out what
+// host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/front.h"
 
+#include "host/keys.h"
+#include "host/presenter.h"
+#include "host/terminal.h"
 #include "host/vpc.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace host {
+namespace {
+
+constexpr int poll_wait_ms = 15;
+
+struct Front {
+    FrontPlan plan{false, -1};
+    termios saved{};
+    termios raw{};
+    volatile sig_atomic_t raw_on = 0; // read by the signal handlers
+    volatile sig_atomic_t resized = 0;
+    bool finished = false;
+    TermSize size{screen_rows, screen_cols};
+    Shown shown;
+    KeyDecoder keys;
+    bool input_ended = false;
+    std::string out;
+};
+
+Front front;
+
+void write_all(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+std::uint64_t now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+TermSize query_size() {
+    winsize w{};
+    if (ioctl(1, TIOCGWINSZ, &w) != 0) return usable_size(0, 0);
+    return usable_size(w.ws_row, w.ws_col);
+}
+
+void enter_raw() {
+    if (front.plan.termios_fd < 0) return;
+    if (tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw) == 0) front.raw_on = 1;
+}
+
+void leave_raw() {
+    if (!front.raw_on) return;
+    tcsetattr(front.plan.termios_fd, TCSADRAIN, &front.saved);
+    front.raw_on = 0;
+}
+
+// Signal handlers: only async-signal-safe calls from here on.
+
+void restore_and_reraise(int sig) {
+    if (front.plan.draw) {
+        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
+        (void)ignored;
+    }
+    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// The terminal is gone: writing to it would fail or block. The settings
+// are put back in case it is not.
+void hang_up(int sig) {
+    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void note_resize(int) {
+    front.resized = 1;
+}
+
+void catch_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+void catch_signals() {
+    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+    catch_signal(SIGHUP, hang_up, SA_RESETHAND | SA_NODEFER);
+    catch_signal(SIGWINCH, note_resize, SA_RESTART);
+}
+
+// The devices.
+
+void sync_screen() {
+    if (!front.plan.draw) return;
+    if (front.resized) {
+        front.resized = 0;
+        front.size = query_size();
+        front.shown.known = false; // terminals reflow their text on a resize
+    }
+    VirtualPC& pc = vpc();
+    front.out.clear();
+    present(pc.video, pc.hw_row, pc.hw_col, front.size, front.shown, front.out);
+    write_all(1, front.out.data(), front.out.size());
+}
+
+void read_input() {
+    pollfd p{0, POLLIN, 0};
+    int ready = poll(&p, 1, poll_wait_ms);
+    if (ready < 0 && errno == EINTR) return;
+    if (ready == 0) return;
+    unsigned char buffer[256];
+    ssize_t n = ready > 0 ? ::read(0, buffer, sizeof buffer) : -1;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) { // end of input, or a terminal that went away
+        front.input_ended = true;
+        key_flush(front.keys);
+        return;
+    }
+    std::uint64_t now = now_ms();
+    for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
+}
+
+std::uint16_t poll_key() {
+    sync_screen();
+    if (std::uint16_t key = key_take(front.keys)) return key;
+    if (!front.input_ended) {
+        read_input();
+        key_expire(front.keys, now_ms());
+        if (std::uint16_t key = key_take(front.keys)) return key;
+    }
+    // Once input has ended every key is Esc, so no wait can last forever.
+    return front.input_ended ? 0x011B : 0;
+}
+
+std::uint32_t ticks() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return ticks_at(t.tv_sec, t.tv_nsec);
+}
+
+void tone_on(std::uint16_t) {
+    if (front.plan.draw) write_all(1, "\a", 1);
+}
+
+void suspend() {
+    if (!front.plan.draw) return;
+    sync_screen();
+    write_all(1, restore_modes, sizeof restore_modes - 1);
+    forget_terminal_state(front.shown);
+    leave_raw();
+}
+
+// What the child drew stays; only what the program changes later is sent,
+// from wherever the child left the cursor.
+void resume() {
+    if (!front.plan.draw) return;
+    enter_raw();
+    forget_terminal_state(front.shown);
+}
+
+void write_dump() {
+    const char* path = std::getenv("LOFTEX_DUMP");
+    if (!path || !*path) return;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::uint8_t dump[screen_bytes + 2];
+    dump_screen(dump);
+    write_all(fd, reinterpret_cast<const char*>(dump), sizeof dump);
+    ::close(fd);
+}
+
+void finish() {
+    if (front.finished) return;
+    front.finished = true;
+    if (front.plan.draw) {
+        sync_screen();
+        write_all(1, restore_modes, sizeof restore_modes - 1);
+        leave_raw();
+    } else {
+        std::string text = screen_text(vpc().video);
+        write_all(1, text.data(), text.size());
+    }
+    write_dump();
+}
+
+// Should the process end some other way than through finish.
+void restore_at_exit() {
+    if (front.finished || !front.plan.draw) return;
+    write_all(1, restore_modes, sizeof restore_modes - 1);
+    leave_raw();
+}
+
+} // namespace
 
 void front_start() {
     reset(3);
+    front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
+    if (front.plan.draw) {
+        if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
+            front.raw = raw_mode(front.saved);
+            enter_raw();
+        } else {
+            front.plan.termios_fd = -1;
+        }
+        front.size = query_size();
+        catch_signals();
+        std::atexit(restore_at_exit);
+    }
+    Devices& d = vpc().devices;
+    d.sync = sync_screen;
+    d.poll_key = poll_key;
+    d.ticks = ticks;
+    d.tone_on = tone_on;
+    d.suspend = suspend;
+    d.resume = resume;
+    d.finish = finish;
 }
 
 } // namespace host

@@ -28,7 +28,8 @@ void expect_rows(const Outcome& o, int first, const std::vector<std::string>& ro
 
 void expect_frame(const Outcome& o) {
     ASSERT_EQ(o.dump.size(), 4002u) << o.err;
-    EXPECT_EQ(o.row(1).substr(20), "KAVORN Print Driver Update Utility v1.05");
+    EXPECT_EQ(o.row(1).substr(20, 40), "KAVORN Print Driver Update Utility v1.05");
+    EXPECT_EQ(static_cast<unsigned char>(o.row(1)[79]), 0xB3);
     EXPECT_EQ(static_cast<unsigned char>(o.row(0)[0]), 0xDA);
     EXPECT_EQ(static_cast<unsigned char>(o.row(2)[79]), 0xD9);
     EXPECT_EQ(o.row(3), "");

@@ -1,0 +1,53 @@
+// Turns the bytes a terminal sends for keystrokes into BIOS key words (scan
+// code in the high byte, character in the low byte, as int 16h gives them).
+//
+// Understood: xterm in normal and application cursor mode, the Linux
+// console, tmux and screen, rxvt and PuTTY, with xterm's modifier parameters
+// (CSI 1;m X and CSI n;m ~), mapped to the PC's Shift, Ctrl and Alt key
+// words. A lone Esc is told from the start of a sequence by the time to the
+// next byte. Sequences that mean no key here are swallowed whole; text that
+// arrives as a bracketed paste is dropped, so that a paste cannot act as a
+// run of keystrokes. Typed characters outside ASCII are offered with their
+// code page 437 byte and scan code 0, or dropped when the code page has none.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+// How long an Esc waits for the rest of a sequence.
+inline constexpr std::uint64_t escape_timeout_ms = 30;
+
+struct KeyDecoder {
+    enum class State : std::uint8_t { ground, escape, csi, ss3, linux_fn, utf8, mouse };
+    State state = State::ground;
+    std::uint64_t last_ms = 0; // when the last byte came
+    char params[24] = {};      // parameter bytes of the sequence being read
+    int param_len = 0;
+    bool malformed = false; // the sequence is read to its end but means nothing
+    bool paste = false;     // inside a bracketed paste
+    int pending_bytes = 0;  // continuation bytes still to come (UTF-8, mouse)
+    std::uint32_t code_point = 0;
+    std::uint16_t queue[64] = {};
+    int head = 0, count = 0;
+};
+
+// One byte from the terminal, received at now_ms (a monotonic clock).
+void key_feed(KeyDecoder& d, std::uint8_t byte, std::uint64_t now_ms);
+
+// Lets time pass: an Esc that nothing followed within the timeout becomes
+// the Esc key.
+void key_expire(KeyDecoder& d, std::uint64_t now_ms);
+
+// The input has ended: whatever is pending is taken as if time ran out.
+void key_flush(KeyDecoder& d);
+
+// The next decoded key word, 0 when there is none.
+std::uint16_t key_take(KeyDecoder& d);
+
+// A sequence has begun and is not complete yet.
+inline bool key_incomplete(const KeyDecoder& d) {
+    return d.state != KeyDecoder::State::ground;
+}
+
+} // namespace host
