@@ -42,7 +42,8 @@ void stderr_write(const char* bytes, std::size_t count);
 
 // The one formatter: printf conversions into a bounded buffer, always
 // terminated; returns the length the full text would have had.
-int format_v(char* buffer, std::size_t size, const char* format, std::va_list args);
+int format_v(char* buffer, std::size_t size, const char* format, std::va_list args)
+    __attribute__((format(printf, 3, 0)));
 
 // Ends the process with the given exit code once the portable exit actions
 // have run.
