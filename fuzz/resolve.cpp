@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,12 +52,21 @@ void make_link(const std::string& relative, const char* target) {
     if (symlink(target, (root + "/" + relative).c_str()) != 0) std::perror("symlink");
 }
 
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+
+void remove_tree() {
+    nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 void make_tree() {
     char pattern[] = "/tmp/loftex_fuzz_resolve_XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     char real[PATH_MAX];
     if (!realpath(pattern, real)) std::abort();
     root = real;
+    std::atexit(remove_tree);
     make_file("c/KAVORN/KAVORN.EXE");
     make_file("c/KAVORN/QMD300.KVL");
     make_file("c/KAVORN/Sub/deep/DRVL300.KVL");
