@@ -2,6 +2,7 @@
 // user's terminal, and the portable program above them.
 #include "host/dos_view.h"
 #include "host/front.h"
+#include "host/printable.h"
 #include "update/program.h"
 
 #include <climits>
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     // Checked before the screen is touched: a message on the PC screen would
     // need the very drives that are wrong.
     if (!host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, error, sizeof error)) {
-        std::fprintf(stderr, "loftex: %s\n", error);
+        // The message may carry folder names and the drive table as given:
+        // shown, not acted on by the terminal.
+        std::fprintf(stderr, "loftex: %s\n", host::printable_text(error).c_str());
         return 1;
     }
     host::front_start();

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
@@ -31,27 +32,61 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+constexpr uid_t nobody = 65534;
+
+// What the program and the install program leave for the test, in a folder
+// that any user may write.
+std::string dump_path(const FixtureTree& tree) {
+    return tree.path(".out/dump");
+}
+std::string record_path(const FixtureTree& tree) {
+    return tree.path(".out/received");
+}
+
 std::vector<std::string> environment_for(const FixtureTree& tree, const Invocation& run) {
     std::vector<std::string> env;
-    env.push_back("PATH=" + (run.path.empty() ? std::string("/usr/bin:/bin") : run.path));
-    env.push_back("LOFTEX_DUMP=" + tree.path(".dump"));
-    env.push_back("BRASKO_RECORD=" + tree.path(".received"));
+    if (!run.unset_path)
+        env.push_back("PATH=" + (run.path.empty() ? std::string("/usr/bin:/bin") : run.path));
+    env.push_back("LOFTEX_DUMP=" + dump_path(tree));
+    env.push_back("BRASKO_RECORD=" + record_path(tree));
     if (!run.drives.empty()) env.push_back("LOFTEX_DRIVES=" + run.drives);
     if (run.debug) env.push_back("DEBUG=");
     for (const auto& [name, value] : run.env) env.push_back(name + "=" + value);
+    // A sanitizer build reports through these; the program's own status
+    // must not hide a report.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     return env;
+}
+
+// Whether the child is blocked in poll(), as the program is only while it
+// waits for a key.
+bool waiting_in_poll(pid_t child) {
+    std::ifstream in("/proc/" + std::to_string(child) + "/syscall");
+    long number = -1;
+    in >> number;
+    return number == 7 /* poll */ || number == 271 /* ppoll */;
+}
+
+void wait_until_polling(pid_t child, std::chrono::steady_clock::time_point deadline) {
+    while (!waiting_in_poll(child) && std::chrono::steady_clock::now() < deadline) usleep(2000);
 }
 
 // Feeds the input, collects both output streams, and ends a child that has
 // not finished in time, so a test can never hang on a waiting program.
-void exchange(int in_fd, int out_fd, int err_fd, const std::string& input, Outcome& outcome,
+void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome& outcome,
               pid_t child) {
+    const std::string& input = run.input;
     std::size_t written = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    if (run.while_waiting) {
+        wait_until_polling(child, deadline);
+        run.while_waiting();
+    }
     if (input.empty()) {
         close(in_fd);
         in_fd = -1;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (out_fd >= 0 || err_fd >= 0) {
         pollfd fds[3];
         int n = 0;
@@ -111,9 +146,28 @@ std::uint8_t Outcome::attr(int r, int c) const {
     return dump.size() == 4002 ? dump[(r * 80 + c) * 2 + 1] : 0;
 }
 
+bool running_as_root() {
+    return geteuid() == 0;
+}
+
+namespace {
+
+// Gives up root for another user, so that permissions bind the program.
+void become_nobody() {
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
+}
+
+void prepare_out_folder(const FixtureTree& tree) {
+    tree.folder(".out");
+    chmod(tree.path(".out").c_str(), 0777);
+    unlink(dump_path(tree).c_str());
+    unlink(record_path(tree).c_str());
+}
+
+} // namespace
+
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
-    unlink(tree.path(".dump").c_str());
-    unlink(tree.path(".received").c_str());
+    prepare_out_folder(tree);
     std::vector<std::string> args{LOFTEX_BINARY};
     args.insert(args.end(), run.args.begin(), run.args.end());
     std::vector<std::string> env = environment_for(tree, run);
@@ -128,6 +182,9 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
+        if (run.close_stdin) close(0);
+        if (run.close_stdout) close(1);
+        if (run.as_other_user && running_as_root()) become_nobody();
         if (chdir(run.cwd.empty() ? tree.root().c_str() : run.cwd.c_str()) != 0) _exit(126);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -141,16 +198,16 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     close(out_pipe[1]);
     close(err_pipe[1]);
     Outcome outcome;
-    exchange(in_pipe[1], out_pipe[0], err_pipe[0], run.input, outcome, child);
+    exchange(in_pipe[1], out_pipe[0], err_pipe[0], run, outcome, child);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::string dump = read_file(tree.path(".dump"));
+    std::string dump = read_file(dump_path(tree));
     outcome.dump.assign(dump.begin(), dump.end());
     struct stat st;
-    outcome.install_program_ran = stat(tree.path(".received").c_str(), &st) == 0;
-    if (outcome.install_program_ran) outcome.received = lines_of(read_file(tree.path(".received")));
+    outcome.install_program_ran = stat(record_path(tree).c_str(), &st) == 0;
+    if (outcome.install_program_ran) outcome.received = lines_of(read_file(record_path(tree)));
     return outcome;
 }
 

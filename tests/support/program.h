@@ -5,6 +5,7 @@
 #include "support/dos_fixture.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,9 +29,15 @@ struct Invocation {
     std::string cwd;               // host folder to start in
     std::string drives;            // LOFTEX_DRIVES; empty: unset
     std::string path;              // PATH for the program; empty: a minimal one
+    bool unset_path = false;       // no PATH at all
     bool debug = false;
     std::string input;                      // bytes on standard input (keys)
     std::map<std::string, std::string> env; // further variables
+    bool close_stdin = false;               // the program starts with no standard input
+    bool close_stdout = false;              // ... or with no standard output
+    bool as_other_user = false;             // run as "nobody" (only when the tests run as root)
+    // Runs once the program waits for a key, before any input is sent.
+    std::function<void()> while_waiting;
 };
 
 struct Outcome {
@@ -48,5 +55,9 @@ struct Outcome {
 };
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
+
+// Whether the tests run as root, so that permissions do not bind them and
+// Invocation::as_other_user is what makes them bind.
+bool running_as_root();
 
 } // namespace testing_support

@@ -1,0 +1,132 @@
+// Command lines no user means to type: arguments of every length and every
+// byte value, a hundred of them, a question mark with company.
+#include <gtest/gtest.h>
+
+#include "support/installation.h"
+
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+const char* const update_missing = " Cannot locate Print Driver Update library file DRVL300U.UPK";
+
+// Rows of the body window as the example line fills them: 80 columns a row,
+// trailing blanks cut, and an empty row after a line that ends exactly at
+// the right edge.
+std::vector<std::string> wrapped(const std::string& line) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < line.size(); at += 80) {
+        std::string row = line.substr(at, 80);
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+    }
+    if (line.size() % 80 == 0) rows.push_back("");
+    return rows;
+}
+
+// Folders and names in turn, so that every length is some mix of both.
+std::string place_of_length(std::size_t length) {
+    const std::string pattern = "C:\\NOSUCH\\FOLDERS\\";
+    std::string place;
+    while (place.size() < length) place += pattern[place.size() % pattern.size()];
+    return place;
+}
+
+} // namespace
+
+TEST(HostileArguments, EveryLengthFromOneTo200IsEchoedWhole) {
+    Installation inst;
+    for (std::size_t length = 1; length <= 200; ++length) {
+        SCOPED_TRACE("argument of " + std::to_string(length) + " characters");
+        Invocation run = inst.typical();
+        run.args = {place_of_length(length)};
+        Outcome o = run_loftex(inst.tree, run);
+        ASSERT_EQ(o.status, 1) << o.err;
+        ASSERT_TRUE(frame_intact(o));
+        ASSERT_EQ(o.row(4), update_missing);
+        std::vector<std::string> example = wrapped("Example: LOFTEX " + run.args[0] + " (path)");
+        ASSERT_TRUE(rows_are(o, 7, example));
+        ASSERT_TRUE(rows_are(o, 7 + static_cast<int>(example.size()), {"   -or-"}));
+        ASSERT_TRUE(guidance_ends_at_cursor(o));
+        EXPECT_FALSE(o.install_program_ran);
+    }
+}
+
+TEST(HostileArguments, EveryByteValueStaysOnTheScreen) {
+    Installation inst;
+    std::vector<std::vector<std::string>> command_lines;
+    // Each byte on its own in a place below a folder that is not there, and
+    // all of them at once in a few long arguments.
+    for (int b = 1; b <= 0xFF; ++b)
+        command_lines.push_back({"B:\\NONE\\" + std::string(1, static_cast<char>(b)) + "DIR"});
+    std::vector<std::string> all;
+    for (int b = 1; b <= 0xFF; b += 17) {
+        std::string arg;
+        for (int i = b; i < b + 17 && i <= 0xFF; ++i) arg += static_cast<char>(i);
+        all.push_back(arg);
+    }
+    command_lines.push_back(all);
+    // The escape byte and the fill byte at the end of an argument and alone.
+    command_lines.push_back({"A\xF8", "\xF8", "\xFF", "X\xFF", "\xF8\xFF\xF8"});
+
+    for (const auto& args : command_lines) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Invocation run = inst.typical();
+        run.args = args;
+        Outcome o = run_loftex(inst.tree, run);
+        ASSERT_EQ(o.status, 1) << o.err;
+        ASSERT_TRUE(frame_intact(o));
+        ASSERT_TRUE(guidance_ends_at_cursor(o));
+        EXPECT_FALSE(o.install_program_ran);
+    }
+}
+
+TEST(HostileArguments, AHundredArguments) {
+    Installation inst;
+    Invocation run = inst.typical();
+    run.args.clear();
+    for (int i = 0; i < 100; ++i) run.args.push_back("C:\\NONE" + std::to_string(i));
+
+    Outcome missing = run_loftex(inst.tree, run);
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_TRUE(frame_intact(missing));
+    EXPECT_TRUE(guidance_ends_at_cursor(missing));
+
+    // The last place of a hundred is searched too.
+    run.args.back() = "B:";
+    Outcome found = run_loftex(inst.tree, run);
+    EXPECT_EQ(found.status, 0) << found.err;
+    ASSERT_EQ(found.received.size(), 8u);
+    EXPECT_EQ(found.received[3], "B:\\");
+}
+
+TEST(HostileArguments, AQuestionMarkShowsHelpOnlyWhenAlone) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* row4; // "" when the install program runs on a cleared body
+    };
+    const Case cases[] = {
+        {{"?"}, 1, "In order to update your Print Driver library, this program needs to know"},
+        {{"?B:"}, 1, "In order to update your Print Driver library, this program needs to know"},
+        {{"?", "B:"}, 0, ""},
+        {{"?HELP", "B:"}, 0, ""},
+        {{"B:", "?"}, 0, ""},
+        {{"?", "?"}, 1, update_missing},
+        {{"??", "*"}, 1, update_missing},
+    };
+    Installation inst;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Invocation run = inst.typical();
+        run.args = c.args;
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_TRUE(frame_intact(o));
+        EXPECT_EQ(o.row(4), c.row4);
+        EXPECT_EQ(o.install_program_ran, c.status == 0);
+    }
+}

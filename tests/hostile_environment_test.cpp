@@ -1,0 +1,196 @@
+// An environment no one means to set: drive tables broken every way, PATH
+// empty, unset, full of holes or very long, an environment over 8 KiB, a
+// current directory DOS cannot name.
+#include <gtest/gtest.h>
+
+#include "support/installation.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+const char* const program_missing = " Cannot locate Print Driver Install program BRASKO.EXE";
+
+// A message on standard error in place of the screen: one line, no byte that
+// a terminal would act on, exit status 1.
+testing::AssertionResult refused_before_the_screen(const Outcome& o, const std::string& about) {
+    if (o.status != 1) return testing::AssertionFailure() << "status " << o.status;
+    if (!o.out.empty() || !o.dump.empty())
+        return testing::AssertionFailure() << "the screen was drawn: " << o.out;
+    if (o.err.rfind("loftex: ", 0) != 0 || o.err.find('\n') != o.err.size() - 1)
+        return testing::AssertionFailure()
+               << "not one message line: " << testing::PrintToString(o.err);
+    for (std::size_t i = 0; i + 1 < o.err.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(o.err[i]);
+        if (c < 0x20 || c == 0x7F)
+            return testing::AssertionFailure()
+                   << "control byte in " << testing::PrintToString(o.err);
+    }
+    if (o.err.find(about) == std::string::npos)
+        return testing::AssertionFailure() << "\"" << about << "\" not in " << o.err;
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(HostileEnvironment, MalformedDriveTables) {
+    Installation inst;
+    const std::string c = inst.tree.path("C");
+    inst.tree.file("plain-file");
+    struct Case {
+        std::string drives;
+        const char* about;
+    };
+    const Case cases[] = {
+        {"", "no drive is given"},
+        {";", "no drive is given"},
+        {";;;", "no drive is given"},
+        {"C", "is not LETTER=FOLDER"},
+        {"C=", "is not LETTER=FOLDER"},
+        {"=", "is not LETTER=FOLDER"},
+        {"=/tmp", "is not LETTER=FOLDER"},
+        {"CC=" + c, "is not LETTER=FOLDER"},
+        {"1=" + c, "is not LETTER=FOLDER"},
+        {"\xC3\x89=" + c, "is not LETTER=FOLDER"},
+        {" C=" + c, "is not LETTER=FOLDER"},
+        {"C =" + c, "is not LETTER=FOLDER"},
+        {"C:" + c, "is not LETTER=FOLDER"},
+        {"C=" + c + ";C=" + c, "drive C: is given twice"},
+        {"c=" + c + ";C=" + c, "drive C: is given twice"},
+        {"C=" + inst.tree.path("missing"), "not found"},
+        {"C=" + inst.tree.path("plain-file"), "not a folder"},
+        {"C=" + inst.tree.path("plain-file") + "/below", "LOFTEX_DRIVES: folder of C:"},
+        {"C=relative/missing", "not found"},
+        {"C=" + c + "/" + std::string(5000, 'x'), "too long"},
+        {"C=" + c + "\x1b[2J\x07", "not found"},
+        {"B=" + inst.tree.path("B"), "is on no drive"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.drives));
+        Invocation run = inst.typical();
+        run.drives.clear();
+        run.env["LOFTEX_DRIVES"] = k.drives;
+        EXPECT_TRUE(refused_before_the_screen(run_loftex(inst.tree, run), k.about));
+    }
+}
+
+TEST(HostileEnvironment, CurrentDirectoriesDosCannotName) {
+    Installation inst;
+    // A directory string of 67 characters, the longest there is: C:\ and
+    // 63 characters below the root, and one character more.
+    std::string longest = "C/KAVORN";
+    while (longest.size() - 2 + 9 <= 63) longest += "/DIRECTRY";
+    longest += "/" + std::string(63 - (longest.size() - 2) - 1, 'L');
+    ASSERT_EQ(longest.size() - 2, 63u);
+    inst.tree.folder(longest);
+    inst.tree.folder(longest + "X");
+    inst.tree.folder("C/MY DIR");
+    inst.tree.folder("C/Twin");
+    inst.tree.folder("C/TWIN");
+    inst.tree.folder("C/ESC\x1b[2J");
+
+    struct Case {
+        std::string cwd; // below the tree
+        const char* about;
+    };
+    const Case cases[] = {
+        {longest + "X", "is too long for DOS"},
+        {"C/MY DIR", "has no DOS form"},
+        {"C/Twin", "cannot tell from another's by case"},
+        {"outside", "is on no drive"},
+        {"C/ESC\x1b[2J", "has no DOS form"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.cwd));
+        Invocation run = inst.typical();
+        run.cwd = inst.tree.path(c.cwd);
+        EXPECT_TRUE(refused_before_the_screen(run_loftex(inst.tree, run), c.about));
+    }
+
+    // The longest that DOS can name still works.
+    inst.tree.file(longest + "/KAVORN.EXE");
+    inst.tree.file(longest + "/DRVL300.KVL");
+    Invocation run = inst.typical();
+    run.cwd = inst.tree.path(longest);
+    run.path = inst.tree.path("C/KAVORN") + ":/usr/bin:/bin";
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.received.size(), 8u);
+    EXPECT_EQ(o.received[4].size(), 67u);
+}
+
+TEST(HostileEnvironment, PathEmptyUnsetHoledOrLong) {
+    Installation inst;
+    std::remove(inst.tree.path("C/KAVORN/BRASKO.EXE").c_str());
+    inst.tree.recording_install_program("C/BIN/BRASKO.EXE");
+    inst.tree.recording_install_program("C/KAVORN/BIN/BRASKO.EXE");
+    inst.tree.recording_install_program("C/MY BIN/BRASKO.EXE");
+    inst.tree.link("C/OUTLINK", "../outside");
+    const std::string bin = inst.tree.path("C/BIN");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        bool unset;
+        const char* place; // where the install program is run from; nullptr: not found
+    };
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "/no/such/folder" + std::to_string(i) + ":";
+    const Case cases[] = {
+        {"unset", "", true, nullptr},
+        {"empty", "", false, nullptr},
+        {"only separators", ":::", false, nullptr},
+        {"empty elements around", "::" + bin + "::", false, "C:\\BIN\\"},
+        {"relative to the current directory", "BIN", false, "C:\\KAVORN\\BIN\\"},
+        {"outside every drive", inst.tree.path("outside"), false, nullptr},
+        {"linked out of every drive", inst.tree.path("C/OUTLINK"), false, nullptr},
+        {"a file", inst.tree.path("C/KAVORN/KAVORN.EXE"), false, nullptr},
+        {"a folder without a DOS name", inst.tree.path("C/MY BIN"), false, nullptr},
+        {"an element longer than any folder", "/" + std::string(5000, 'p') + ":" + bin, false,
+         "C:\\BIN\\"},
+        {"two thousand elements first", many + bin, false, "C:\\BIN\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invocation run = inst.typical();
+        if (c.unset)
+            run.unset_path = true;
+        else if (c.path.empty())
+            run.env["PATH"] = "";
+        else
+            run.path = c.path;
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_TRUE(frame_intact(o));
+        if (c.place) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            ASSERT_TRUE(o.install_program_ran);
+        } else {
+            EXPECT_EQ(o.status, 1) << o.err;
+            EXPECT_EQ(o.row(4), program_missing);
+            EXPECT_FALSE(o.install_program_ran);
+        }
+    }
+}
+
+TEST(HostileEnvironment, AnEnvironmentOverEightKilobytes) {
+    Installation inst;
+    Invocation run = inst.typical();
+    for (int i = 0; i < 100; ++i) run.env["FILLER" + std::to_string(i)] = std::string(100, 'f');
+    run.env["HUGE"] = std::string(64 * 1024, 'h');
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(frame_intact(o));
+    EXPECT_TRUE(o.install_program_ran);
+
+    // A value that long in DEBUG still only turns debug mode on.
+    run.env["DEBUG"] = std::string(16 * 1024, 'd');
+    run.input = "g";
+    o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.row(10), "Press \"G\" to GO, any other key to exit.");
+    EXPECT_TRUE(o.install_program_ran);
+}

@@ -1,0 +1,80 @@
+// Standard streams that are not there: output closed, input at its end or
+// closed. The screen then only reaches the dump, keys read as Esc, and the
+// exit status is what the run deserves.
+#include <gtest/gtest.h>
+
+#include "support/installation.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace testing_support;
+
+namespace {
+
+struct Streams {
+    const char* name;
+    bool close_stdin, close_stdout;
+};
+
+const Streams streams[] = {
+    {"input at its end", false, false},
+    {"input closed", true, false},
+    {"output closed", false, true},
+    {"both closed", true, true},
+};
+
+Outcome run_with(const Installation& inst, Invocation run, const Streams& s) {
+    run.close_stdin = s.close_stdin;
+    run.close_stdout = s.close_stdout;
+    return run_loftex(inst.tree, run);
+}
+
+} // namespace
+
+TEST(HostileStreams, UpdateRunsWhateverTheStreams) {
+    for (const Streams& s : streams) {
+        SCOPED_TRACE(s.name);
+        Installation inst;
+        Outcome o = run_with(inst, inst.typical(), s);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_TRUE(frame_intact(o));
+        EXPECT_TRUE(o.install_program_ran);
+        EXPECT_EQ(o.out.empty(), s.close_stdout);
+    }
+}
+
+TEST(HostileStreams, MissingFileEndsWithItsGuidance) {
+    for (const Streams& s : streams) {
+        SCOPED_TRACE(s.name);
+        Installation inst;
+        std::remove(inst.tree.path("B/DRVL300U.UPK").c_str());
+        Outcome o = run_with(inst, inst.typical(), s);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_TRUE(frame_intact(o));
+        EXPECT_EQ(o.row(4), " Cannot locate Print Driver Update library file DRVL300U.UPK");
+        EXPECT_TRUE(guidance_ends_at_cursor(o));
+    }
+}
+
+// With no keys to come, every wait for a key reads Esc.
+TEST(HostileStreams, KeyWaitsEndWithoutInput) {
+    for (const Streams& s : streams) {
+        SCOPED_TRACE(s.name);
+        Installation inst;
+        Invocation help = inst.typical();
+        help.args = {"?"};
+        Outcome o = run_with(inst, help, s);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.row(11), "HARD DISK USERS:  (floppy disk users on next page)");
+        EXPECT_EQ(o.cursor_row(), 21);
+
+        Invocation debug = inst.typical();
+        debug.debug = true;
+        o = run_with(inst, debug, s);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.row(10), "Press \"G\" to GO, any other key to exit.");
+        EXPECT_FALSE(o.install_program_ran);
+        EXPECT_EQ(o.cursor_row(), 11);
+    }
+}
