@@ -390,6 +390,8 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         {"a locked folder on the way", "B/LOCKED", 0, {"B:\\LOCKED\\SUB"}, update_missing},
         {"the current directory", "C/KAVORN", 0111, {"B:"}, product_missing},
     };
+    if (!permissions_bind(Installation().tree))
+        GTEST_SKIP() << "running as root, and no other user can reach the program";
     for (const Locked& c : cases) {
         SCOPED_TRACE(c.name);
         Installation inst;

@@ -157,6 +157,23 @@ void become_nobody() {
     if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
 }
 
+} // namespace
+
+bool permissions_bind(const FixtureTree& tree) {
+    if (!running_as_root()) return true;
+    pid_t child = fork();
+    if (child == 0) {
+        become_nobody();
+        _exit(access(LOFTEX_BINARY, X_OK) == 0 && access(tree.root().c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+
 void prepare_out_folder(const FixtureTree& tree) {
     tree.folder(".out");
     chmod(tree.path(".out").c_str(), 0777);

@@ -60,4 +60,8 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 // Invocation::as_other_user is what makes them bind.
 bool running_as_root();
 
+// Whether permissions bind a run with Invocation::as_other_user: the tests do
+// not run as root, or the other user can reach the program and the tree.
+bool permissions_bind(const FixtureTree& tree);
+
 } // namespace testing_support
