@@ -130,3 +130,30 @@ TEST(HostileArguments, AQuestionMarkShowsHelpOnlyWhenAlone) {
         EXPECT_EQ(o.install_program_ran, c.status == 0);
     }
 }
+
+TEST(HostileArguments, EmptyAndBlankArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* example; // the example row, when the guidance shows
+    };
+    const Case cases[] = {
+        {{""}, 1, "Example: LOFTEX  (path)"},
+        {{"", "B:"}, 0, nullptr},
+        {{" ", "\t"}, 1, "Example: LOFTEX          (path)"}, // the tab reaches column 24
+        {{"B:", ""}, 0, nullptr},
+    };
+    Installation inst;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Invocation run = inst.typical();
+        run.args = c.args;
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_TRUE(frame_intact(o));
+        if (c.example) {
+            EXPECT_EQ(o.row(4), update_missing);
+            EXPECT_EQ(o.row(7), c.example);
+        }
+    }
+}

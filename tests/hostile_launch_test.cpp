@@ -80,7 +80,7 @@ TEST(HostileLaunch, InstallProgramThatChangesBeforeTheLaunch) {
         Invocation run = inst.typical();
         run.debug = true;
         run.input = "g";
-        run.while_waiting = [&] { c.change(inst.tree); };
+        run.while_waiting = [&](int) { c.change(inst.tree); };
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_TRUE(frame_intact(o));

@@ -5,6 +5,7 @@
 
 #include "support/installation.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -77,4 +78,17 @@ TEST(HostileStreams, KeyWaitsEndWithoutInput) {
         EXPECT_FALSE(o.install_program_ran);
         EXPECT_EQ(o.cursor_row(), 11);
     }
+}
+
+// The terminal gone while the program waits for the go-ahead: it ends there,
+// and the install program does not run.
+TEST(HostileStreams, HangUpWhileWaitingForAKey) {
+    Installation inst;
+    Invocation run = inst.typical();
+    run.debug = true;
+    run.input = "g";
+    run.while_waiting = [](int pid) { kill(pid, SIGHUP); };
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 128 + SIGHUP) << o.err;
+    EXPECT_FALSE(o.install_program_ran);
 }

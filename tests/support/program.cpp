@@ -81,7 +81,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     if (run.while_waiting) {
         wait_until_polling(child, deadline);
-        run.while_waiting();
+        run.while_waiting(child);
     }
     if (input.empty()) {
         close(in_fd);

@@ -36,8 +36,9 @@ struct Invocation {
     bool close_stdin = false;               // the program starts with no standard input
     bool close_stdout = false;              // ... or with no standard output
     bool as_other_user = false;             // run as "nobody" (only when the tests run as root)
-    // Runs once the program waits for a key, before any input is sent.
-    std::function<void()> while_waiting;
+    // Runs once the program waits for a key, before any input is sent; it is
+    // given the program's process id.
+    std::function<void(int pid)> while_waiting;
 };
 
 struct Outcome {
