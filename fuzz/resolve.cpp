@@ -6,7 +6,9 @@
 // What must hold: every host path the resolver gives, followed through any
 // links, lies in the folder of the drive it names; a directory it normalises
 // holds no "." or ".." and fits its buffer; a name find-first reports is an
-// upper-case 8.3 name that resolves again.
+// upper-case 8.3 name that resolves again; a program found along PATH (the
+// input taken as PATH, its folders relative to the tree) is a DOS path that
+// resolves inside its drive.
 #include "check.h"
 #include "host/dos_drives.h"
 #include "host/dos_names.h"
@@ -67,6 +69,7 @@ void make_tree() {
     if (!realpath(pattern, real)) std::abort();
     root = real;
     std::atexit(remove_tree);
+    if (chdir(root.c_str()) != 0) std::abort();
     make_file("c/KAVORN/KAVORN.EXE");
     make_file("c/KAVORN/QMD300.KVL");
     make_file("c/KAVORN/Sub/deep/DRVL300.KVL");
@@ -151,6 +154,23 @@ void check_found(const char* pattern, std::uint16_t mask) {
     if (again.size() <= host::dos_path_max) FUZZ_CHECK(host::dos_resolve(again.c_str(), out));
 }
 
+void check_path_search(const char* path) {
+    static const char* const names[] = {"KAVORN.EXE", "SECRET.TXT", "FILE.TXT", "DRVL300U.UPK"};
+    setenv("PATH", path, 1);
+    for (const char* name : names) {
+        const char* found = os_search_path(name);
+        if (!found) continue;
+        std::size_t length = strnlen(found, host::dos_path_size);
+        FUZZ_CHECK(length <= host::dos_path_max);
+        for (const char* p = found; *p; ++p) FUZZ_CHECK(!(*p >= 'a' && *p <= 'z'));
+        FUZZ_CHECK(length >= std::strlen(name) &&
+                   std::strcmp(found + length - std::strlen(name), name) == 0);
+        host::DosResolved out;
+        FUZZ_CHECK(host::dos_resolve(found, out));
+        check_resolved(found);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -163,6 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     configure(data[0] % (sizeof current_dirs / sizeof current_dirs[0]));
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     text.resize(std::strlen(text.c_str()));
+    if (data[0] & 0x40) {
+        check_path_search(text.c_str());
+        return 0;
+    }
     check_resolved(text.c_str());
     check_normalized(text.c_str());
     check_found(text.c_str(), (data[0] & 0x80) ? 0x10 : 0);
