@@ -26,8 +26,10 @@ bool step(char* out, std::size_t& used, std::size_t size, const char* name, std:
         out[used] = '\0';
         return true;
     }
+    // Only names DOS could hold lead anywhere: a blank or a quote in a folder
+    // would also split a directory string into other words of a command tail.
     for (std::size_t i = 0; i < length; ++i)
-        if (name[i] == '*' || name[i] == '?' || name[i] == ':') return false;
+        if (!is_dos_name_char(name[i]) && name[i] != '.') return false;
     std::size_t need = length + (used > 0 ? 1 : 0);
     if (used + need >= size) return false;
     if (used > 0) out[used++] = '\\';

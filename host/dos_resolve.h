@@ -19,8 +19,10 @@ bool dos_split_drive(const DosView& view, const char* path, int& drive, const ch
 // The directory reached from a drive's current directory ("KAVORN\SUB", ""
 // for the root) by rest: '\' or '/' separate, a leading one starts at the
 // root, "." is dropped and ".." takes a name off, staying at the root. The
-// result has the form of directory. False on a wildcard or colon in a name
-// or when the result needs size characters or more.
+// result has the form of directory. False on a name that holds anything but
+// DOS name characters and dots (wildcards, colons, blanks, quotes, bytes above
+// 127; names may be longer than 8.3) or when the result needs size characters
+// or more.
 bool dos_normalize(const char* directory, const char* rest, char* out, std::size_t size);
 
 // The host name in folder that a DOS name stands for: the same name if it is

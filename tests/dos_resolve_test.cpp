@@ -95,6 +95,9 @@ TEST(DosNormalize, DotsAreTextAndStopAtTheRoot) {
         {"A\\B", "..\\..\\..", ""},
         {"A", "B:C", nullptr},
         {"A", "B*", nullptr},
+        {"A", "MY DIR\\X", nullptr},
+        {"A", "\\SUB\\Q\"UOTE", nullptr},
+        {"A", "LONG-FOLDER.NAME.2\\~1", "A\\LONG-FOLDER.NAME.2\\~1"},
     };
     for (const Case& c : cases) {
         char out[host::dos_path_size - 3];

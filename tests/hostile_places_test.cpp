@@ -374,6 +374,57 @@ TEST(HostilePlaces, FilesThatAreFolders) {
     run_cases(std::begin(cases), std::end(cases));
 }
 
+// A host folder may hold characters no DOS name can: DOS would not find a
+// path through it, and a directory string holding a blank or a quote would
+// reach the install program as other words than the ones composed.
+TEST(HostilePlaces, FolderNamesNoDosNameHolds) {
+    const Case cases[] = {
+        {"a blank",
+         [](const FixtureTree& t) { update_library_in(t, "MY DIR"); },
+         {"B:\\MY DIR"},
+         1,
+         update_missing,
+         ""},
+        {"a double quote",
+         [](const FixtureTree& t) { update_library_in(t, "A\"B"); },
+         {"B:\\A\"B"},
+         1,
+         update_missing,
+         ""},
+        {"a tab",
+         [](const FixtureTree& t) { update_library_in(t, "A\tB"); },
+         {"B:\\A\tB"},
+         1,
+         update_missing,
+         ""},
+        {"a plus",
+         [](const FixtureTree& t) { update_library_in(t, "A+B"); },
+         {"B:\\A+B"},
+         1,
+         update_missing,
+         ""},
+        {"bytes above 127",
+         [](const FixtureTree& t) { update_library_in(t, "M\xC3\x9CLLER"); },
+         {"B:\\M\xC3\x9CLLER"},
+         1,
+         update_missing,
+         ""},
+        {"a folder on the way",
+         [](const FixtureTree& t) { update_library_in(t, "MY DIR/SUB"); },
+         {"B:\\MY DIR\\SUB"},
+         1,
+         update_missing,
+         ""},
+        {"dots and DOS characters are fine",
+         [](const FixtureTree& t) { update_library_in(t, "V1.2_(NEW)-~!"); },
+         {"B:\\V1.2_(NEW)-~!\\"},
+         0,
+         "",
+         "B:\\V1.2_(NEW)-~!\\"},
+    };
+    run_cases(std::begin(cases), std::end(cases));
+}
+
 // As root every folder is readable; the program then runs as another user.
 TEST(HostilePlaces, FoldersThatCannotBeRead) {
     struct Locked {
