@@ -2,7 +2,7 @@
 // byte value, a hundred of them, a question mark with company.
 #include <gtest/gtest.h>
 
-#include "support/installation.h"
+#include "support/hostile.h"
 
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@ std::string place_of_length(std::size_t length) {
 } // namespace
 
 TEST(HostileArguments, EveryLengthFromOneTo200IsEchoedWhole) {
-    Installation inst;
+    FencedInstallation inst;
     for (std::size_t length = 1; length <= 200; ++length) {
         SCOPED_TRACE("argument of " + std::to_string(length) + " characters");
         Invocation run = inst.typical();
@@ -56,7 +56,7 @@ TEST(HostileArguments, EveryLengthFromOneTo200IsEchoedWhole) {
 }
 
 TEST(HostileArguments, EveryByteValueStaysOnTheScreen) {
-    Installation inst;
+    FencedInstallation inst;
     std::vector<std::vector<std::string>> command_lines;
     // Each byte on its own in a place below a folder that is not there, and
     // all of them at once in a few long arguments.
@@ -85,7 +85,7 @@ TEST(HostileArguments, EveryByteValueStaysOnTheScreen) {
 }
 
 TEST(HostileArguments, AHundredArguments) {
-    Installation inst;
+    FencedInstallation inst;
     Invocation run = inst.typical();
     run.args.clear();
     for (int i = 0; i < 100; ++i) run.args.push_back("C:\\NONE" + std::to_string(i));
@@ -118,7 +118,7 @@ TEST(HostileArguments, AQuestionMarkShowsHelpOnlyWhenAlone) {
         {{"?", "?"}, 1, update_missing},
         {{"??", "*"}, 1, update_missing},
     };
-    Installation inst;
+    FencedInstallation inst;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Invocation run = inst.typical();
@@ -143,7 +143,7 @@ TEST(HostileArguments, EmptyAndBlankArguments) {
         {{" ", "\t"}, 1, "Example: LOFTEX          (path)"}, // the tab reaches column 24
         {{"B:", ""}, 0, nullptr},
     };
-    Installation inst;
+    FencedInstallation inst;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Invocation run = inst.typical();

@@ -3,7 +3,7 @@
 // current directory DOS cannot name.
 #include <gtest/gtest.h>
 
-#include "support/installation.h"
+#include "support/hostile.h"
 
 #include <cstdio>
 #include <string>
@@ -38,7 +38,7 @@ testing::AssertionResult refused_before_the_screen(const Outcome& o, const std::
 } // namespace
 
 TEST(HostileEnvironment, MalformedDriveTables) {
-    Installation inst;
+    FencedInstallation inst;
     const std::string c = inst.tree.path("C");
     inst.tree.file("plain-file");
     struct Case {
@@ -79,7 +79,7 @@ TEST(HostileEnvironment, MalformedDriveTables) {
 }
 
 TEST(HostileEnvironment, CurrentDirectoriesDosCannotName) {
-    Installation inst;
+    FencedInstallation inst;
     // A directory string of 67 characters, the longest there is: C:\ and
     // 63 characters below the root, and one character more.
     std::string longest = "C/KAVORN";
@@ -124,7 +124,7 @@ TEST(HostileEnvironment, CurrentDirectoriesDosCannotName) {
 }
 
 TEST(HostileEnvironment, PathEmptyUnsetHoledOrLong) {
-    Installation inst;
+    FencedInstallation inst;
     std::remove(inst.tree.path("C/KAVORN/BRASKO.EXE").c_str());
     inst.tree.recording_install_program("C/BIN/BRASKO.EXE");
     inst.tree.recording_install_program("C/KAVORN/BIN/BRASKO.EXE");
@@ -177,7 +177,7 @@ TEST(HostileEnvironment, PathEmptyUnsetHoledOrLong) {
 }
 
 TEST(HostileEnvironment, AnEnvironmentOverEightKilobytes) {
-    Installation inst;
+    FencedInstallation inst;
     Invocation run = inst.typical();
     for (int i = 0; i < 100; ++i) run.env["FILLER" + std::to_string(i)] = std::string(100, 'f');
     run.env["HUGE"] = std::string(64 * 1024, 'h');

@@ -2,7 +2,7 @@
 // executable, a folder, ending with an error or killed by a signal.
 #include <gtest/gtest.h>
 
-#include "support/installation.h"
+#include "support/hostile.h"
 
 #include <cstdio>
 #include <string>
@@ -44,7 +44,7 @@ TEST(HostileLaunch, InstallProgramThatCannotRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Installation inst;
+        FencedInstallation inst;
         c.prepare(inst.tree);
         Outcome o = run_loftex(inst.tree, inst.typical());
         EXPECT_EQ(o.status, 1) << o.err;
@@ -76,7 +76,7 @@ TEST(HostileLaunch, InstallProgramThatChangesBeforeTheLaunch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Installation inst;
+        FencedInstallation inst;
         Invocation run = inst.typical();
         run.debug = true;
         run.input = "g";
@@ -98,7 +98,7 @@ TEST(HostileLaunch, InstallProgramThatFailsOrIsKilled) {
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
-        Installation inst;
+        FencedInstallation inst;
         install_program_script(inst.tree, body);
         Outcome o = run_loftex(inst.tree, inst.typical());
         EXPECT_EQ(o.status, 0) << o.err;

@@ -5,7 +5,7 @@
 // folders.
 #include <gtest/gtest.h>
 
-#include "support/installation.h"
+#include "support/hostile.h"
 
 #include <cstdio>
 #include <string>
@@ -46,7 +46,7 @@ void update_library_in(const FixtureTree& t, const std::string& folder) {
 void run_cases(const Case* begin, const Case* end) {
     for (const Case* c = begin; c != end; ++c) {
         SCOPED_TRACE(c->name);
-        Installation inst;
+        FencedInstallation inst;
         c->prepare(inst.tree);
         Invocation run = inst.typical();
         run.args = c->args;
@@ -441,11 +441,11 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         {"a locked folder on the way", "B/LOCKED", 0, {"B:\\LOCKED\\SUB"}, update_missing},
         {"the current directory", "C/KAVORN", 0111, {"B:"}, product_missing},
     };
-    if (!permissions_bind(Installation().tree))
+    if (!permissions_bind(FencedInstallation().tree))
         GTEST_SKIP() << "running as root, and no other user can reach the program";
     for (const Locked& c : cases) {
         SCOPED_TRACE(c.name);
-        Installation inst;
+        FencedInstallation inst;
         remove(inst.tree, "B/DRVL300U.UPK");
         inst.tree.file("B/LOCKED/DRVL300U.UPK");
         inst.tree.file("B/LOCKED/SUB/DRVL300U.UPK");

@@ -3,7 +3,7 @@
 // exit status is what the run deserves.
 #include <gtest/gtest.h>
 
-#include "support/installation.h"
+#include "support/hostile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,7 +25,7 @@ const Streams streams[] = {
     {"both closed", true, true},
 };
 
-Outcome run_with(const Installation& inst, Invocation run, const Streams& s) {
+Outcome run_with(const FencedInstallation& inst, Invocation run, const Streams& s) {
     run.close_stdin = s.close_stdin;
     run.close_stdout = s.close_stdout;
     return run_loftex(inst.tree, run);
@@ -36,7 +36,7 @@ Outcome run_with(const Installation& inst, Invocation run, const Streams& s) {
 TEST(HostileStreams, UpdateRunsWhateverTheStreams) {
     for (const Streams& s : streams) {
         SCOPED_TRACE(s.name);
-        Installation inst;
+        FencedInstallation inst;
         Outcome o = run_with(inst, inst.typical(), s);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_TRUE(frame_intact(o));
@@ -48,7 +48,7 @@ TEST(HostileStreams, UpdateRunsWhateverTheStreams) {
 TEST(HostileStreams, MissingFileEndsWithItsGuidance) {
     for (const Streams& s : streams) {
         SCOPED_TRACE(s.name);
-        Installation inst;
+        FencedInstallation inst;
         std::remove(inst.tree.path("B/DRVL300U.UPK").c_str());
         Outcome o = run_with(inst, inst.typical(), s);
         EXPECT_EQ(o.status, 1) << o.err;
@@ -62,7 +62,7 @@ TEST(HostileStreams, MissingFileEndsWithItsGuidance) {
 TEST(HostileStreams, KeyWaitsEndWithoutInput) {
     for (const Streams& s : streams) {
         SCOPED_TRACE(s.name);
-        Installation inst;
+        FencedInstallation inst;
         Invocation help = inst.typical();
         help.args = {"?"};
         Outcome o = run_with(inst, help, s);
@@ -83,7 +83,7 @@ TEST(HostileStreams, KeyWaitsEndWithoutInput) {
 // The terminal gone while the program waits for the go-ahead: it ends there,
 // and the install program does not run.
 TEST(HostileStreams, HangUpWhileWaitingForAKey) {
-    Installation inst;
+    FencedInstallation inst;
     Invocation run = inst.typical();
     run.debug = true;
     run.input = "g";

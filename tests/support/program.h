@@ -65,4 +65,13 @@ bool running_as_root();
 // not run as root, or the other user can reach the program and the tree.
 bool permissions_bind(const FixtureTree& tree);
 
+// The typical installation: the product, a module file, the install program
+// and the installed library in C:\KAVORN; the update library on drive B.
+struct Installation {
+    FixtureTree tree;
+    Installation();
+    // "LOFTEX B:" typed in C:\KAVORN.
+    Invocation typical() const;
+};
+
 } // namespace testing_support

@@ -1,5 +1,6 @@
-// The typical installation as a fixture tree, and what every whole-program
-// run that drew its screen must leave on it.
+// For the hostile-input tests: an installation fenced in by a folder outside
+// every drive, and what every whole-program run that drew its screen must
+// leave on it.
 #pragma once
 
 #include "support/program.h"
@@ -11,15 +12,11 @@
 
 namespace testing_support {
 
-// The product, a module file of version 300, the install program and the
-// installed library in C:\KAVORN; the update library on drive B; a folder
-// outside every drive that holds copies of everything.
-struct Installation {
-    FixtureTree tree;
-    Installation();
-    // LOFTEX B: typed in C:\KAVORN.
-    Invocation typical() const;
-    std::string drives() const;
+// The typical installation, and beside its drives a folder "outside" with a
+// copy of every file the program looks for, which no run may reach; the
+// install program there records its arguments as the real one does.
+struct FencedInstallation : Installation {
+    FencedInstallation();
 };
 
 // The title window, the blank row below it and the two blank rows below the

@@ -1,31 +1,14 @@
-#include "support/installation.h"
+#include "support/hostile.h"
 
 #include "support/expected_text.h"
 
 namespace testing_support {
 
-Installation::Installation() {
-    tree.file("C/KAVORN/KAVORN.EXE");
-    tree.file("C/KAVORN/QMD300.KVL");
-    tree.recording_install_program("C/KAVORN/BRASKO.EXE");
-    tree.file("C/KAVORN/DRVL300.KVL");
-    tree.file("B/DRVL300U.UPK");
+FencedInstallation::FencedInstallation() {
     tree.file("outside/KAVORN.EXE");
     tree.file("outside/DRVL300.KVL");
     tree.file("outside/DRVL300U.UPK");
     tree.recording_install_program("outside/BRASKO.EXE");
-}
-
-std::string Installation::drives() const {
-    return "C=" + tree.path("C") + ";B=" + tree.path("B");
-}
-
-Invocation Installation::typical() const {
-    Invocation run;
-    run.args = {"B:"};
-    run.cwd = tree.path("C/KAVORN");
-    run.drives = drives();
-    return run;
 }
 
 testing::AssertionResult frame_intact(const Outcome& o) {
