@@ -1,0 +1,94 @@
+// Hostile runs in a real terminal: whatever the command line, the streams
+// or the install program, the terminal shows the screen and gets its
+// settings and modes back.
+#include <gtest/gtest.h>
+
+#include "support/hostile.h"
+#include "support/tmux.h"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* redirect; // shell redirections after the command
+    int status;
+    int row; // a terminal row and what it shows
+    const char* text;
+};
+
+// Runs the program from a script in the terminal that notes the settings
+// before and after and the exit status; the status once the run has ended.
+int run_in(const Tmux& tmux, const FencedInstallation& inst, const Case& c) {
+    const Invocation run = inst.typical();
+    auto file = [&](const char* name) { return inst.tree.path(std::string(".") + name); };
+    std::string command = "cd " + shell_quote(run.cwd) + " || exit\nstty -a > " + file("before") +
+                          "\nLOFTEX_DRIVES=" + shell_quote(run.drives) +
+                          " BRASKO_RECORD=" + file("received") + " " + shell_quote(LOFTEX_BINARY);
+    for (const std::string& a : c.args) command += " " + shell_quote(a);
+    command += std::string(" ") + c.redirect + "\nstatus=$?\nstty -a > " + file("after") +
+               "\necho $status > " + file("status.new") + " && mv " + file("status.new") + " " +
+               file("status") + "\n";
+    inst.tree.file(".run.sh", command);
+    tmux.type("sh " + inst.tree.path(".run.sh"));
+    if (!tmux.wait_until([&] { return access(file("status").c_str(), F_OK) == 0; })) return -1;
+    EXPECT_EQ(contents(file("before")), contents(file("after"))) << "terminal settings changed";
+    return std::stoi(contents(file("status")));
+}
+
+} // namespace
+
+TEST(HostileTerminal, TheTerminalComesBackWhateverTheRun) {
+    if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+    std::vector<std::string> every_byte;
+    for (int b = 1; b <= 0xFF; b += 17) {
+        std::string arg;
+        for (int i = b; i < b + 17 && i <= 0xFF; ++i) arg += static_cast<char>(i);
+        every_byte.push_back(arg);
+    }
+    const Case cases[] = {
+        {"every byte value in the arguments", every_byte, "", 1, 4,
+         " Cannot locate Print Driver Update library file DRVL300U.UPK"},
+        {"no standard input",
+         {"?"},
+         "<&-",
+         1,
+         11,
+         "HARD DISK USERS:  (floppy disk users on next page)"},
+        {"standard input at its end",
+         {"?"},
+         "</dev/null",
+         1,
+         11,
+         "HARD DISK USERS:  (floppy disk users on next page)"},
+        {"the install program killed",
+         {"B:"},
+         "",
+         0,
+         1,
+         "│                   KAVORN Print Driver Update Utility v1.05                   │"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        FencedInstallation inst;
+        if (c.status == 0)
+            inst.tree.file("C/KAVORN/BRASKO.EXE", "#!/bin/sh\nkill -KILL $$\n", 0755);
+        EXPECT_EQ(run_in(tmux, inst, c), c.status);
+        EXPECT_TRUE(tmux.wait_for_row(c.row, c.text));
+        EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
+    }
+}
