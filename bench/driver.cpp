@@ -136,10 +136,13 @@ int main(int argc, char** argv) {
         {"typical run (LOFTEX B:)", {"B:"}, {}, {}},
     };
 
-    std::printf("Bytes sent to an 80x25 terminal (TERM=xterm-256color) and write calls\n\n");
+    std::printf("Bytes sent to an 80x25 terminal (TERM=xterm-256color) and the write calls that\n"
+                "carried them; syncs: the sync points at which the screen changed, which are\n"
+                "the screens ncurses draws, one refresh each; ratio: loftex bytes / ncurses\n\n");
     std::printf("%-40s %6s %6s %6s | %7s %7s | %6s\n", "scenario", "syncs", "bytes", "writes",
                 "ncurses", "writes", "ratio");
     bool all_ok = true;
+    bool one_write_each = true;
     int n = 0;
     for (const Scenario& s : scenarios) {
         std::string tag = std::string("s") + std::to_string(n++);
@@ -160,10 +163,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         all_ok = all_ok && ours.ok && theirs.ok && syncs > 0;
+        one_write_each = one_write_each && ours.writes <= syncs;
         std::printf("%-40s %6d %6zu %6d | %7zu %7d | %6.3f\n", s.name, syncs, ours.bytes,
                     ours.writes, theirs.bytes, theirs.writes,
                     theirs.bytes ? double(ours.bytes) / double(theirs.bytes) : 0.0);
     }
+
+    std::printf("\nloftex: at most one write per sync point: %s\n", one_write_each ? "yes" : "NO");
 
     constexpr int runs = 300;
     std::vector<double> loftex_times, hello_times;

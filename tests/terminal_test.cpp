@@ -5,6 +5,7 @@
 #include "support/program.h"
 #include "support/tmux.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -378,7 +379,11 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
 
     kill(pid, SIGTSTP);
     ASSERT_TRUE(tmux.wait_until([&] { return stopped(pid); }));
-    ASSERT_TRUE(tmux.wait_until([&] { return tmux.screen().back() == "$"; }));
+    // The shell reports the stop below the page and prompts again.
+    ASSERT_TRUE(tmux.wait_until([&] {
+        std::vector<std::string> rows = tmux.screen();
+        return rows.size() > 22 && std::find(rows.begin() + 22, rows.end(), "$") != rows.end();
+    }));
     tmux.type("stty -a > " + file(".during"));
     ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".during")).empty(); }));
     EXPECT_EQ(contents(inst.tree.path(".during")), contents(inst.tree.path(".before")));
