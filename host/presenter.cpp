@@ -33,6 +33,9 @@ std::string position(int r, int c) {
     return s + 'H';
 }
 
+constexpr char next_line[] = "\x1b"
+                             "E";
+
 const std::uint8_t* cell_at(const std::uint8_t* cells, int row, int col) {
     return cells + (row * screen_cols + col) * 2;
 }
@@ -147,7 +150,7 @@ struct Painter {
             best.consider(prefix, attr);
             return;
         }
-        best.consider(prefix + (to == 0 ? std::string("\x1b[G") : csi_count(to + 1, 'G')), attr);
+        best.consider(prefix + (to == 0 ? std::string("\r") : csi_count(to + 1, 'G')), attr);
         if (to < from) return;
         best.consider(prefix + csi_count(to - from, 'C'), attr);
         std::string text = prefix;
@@ -166,16 +169,14 @@ struct Painter {
         if (row == r) {
             if (col >= 0) horizontal(best, "", r, col, c);
             horizontal(best, "\r", r, 0, c);
-        } else if (row >= 0) {
-            // Next line (NEL) is carriage return and line feed in one; it
-            // would scroll at the bottom margin, so it is used only when the
-            // margins are the whole screen and the target row lies above its
-            // bottom.
-            if (shown.margins && r > row && r - row <= 3) {
+        } else if (row >= 0 && shown.margins) {
+            // Next line (NEL, carriage return and line feed in one) would
+            // scroll at the bottom margin, and cursor up and down stop at
+            // the margins, so these are used only when the margins are the
+            // whole screen; the target row lies above its bottom.
+            if (r > row && r - row <= 3) {
                 std::string lines;
-                for (int k = row; k < r; ++k)
-                    lines += "\x1b"
-                             "E";
+                for (int k = row; k < r; ++k) lines += next_line;
                 horizontal(best, lines, r, 0, c);
             }
             if (col >= 0)

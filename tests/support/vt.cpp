@@ -118,8 +118,8 @@ void Vt::csi(const std::string& params, char final) {
     case 'C':
         move(row, col + arg(0, 1));
         break;
-    case 'A':
-        move(row - arg(0, 1), col);
+    case 'A': // stops at the top margin
+        move(row >= top ? std::max(row - arg(0, 1), top) : row - arg(0, 1), col);
         break;
     case 'B': // stops at the bottom margin
         move(row <= bottom ? std::min(row + arg(0, 1), bottom) : row + arg(0, 1), col);
