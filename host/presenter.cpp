@@ -33,8 +33,7 @@ std::string position(int r, int c) {
     return s + 'H';
 }
 
-constexpr char next_line[] = "\x1b"
-                             "E";
+constexpr char next_line[] = {0x1B, 'E', 0}; // NEL
 
 const std::uint8_t* cell_at(const std::uint8_t* cells, int row, int col) {
     return cells + (row * screen_cols + col) * 2;
