@@ -41,6 +41,9 @@ TEST(HostileEnvironment, MalformedDriveTables) {
     FencedInstallation inst;
     const std::string c = inst.tree.path("C");
     inst.tree.file("plain-file");
+    inst.tree.link("loop", "loop");
+    std::string repeated;
+    for (int i = 0; i < 3000; ++i) repeated += "C=" + c + ";"; // about 100 KB
     struct Case {
         std::string drives;
         const char* about;
@@ -67,6 +70,8 @@ TEST(HostileEnvironment, MalformedDriveTables) {
         {"C=relative/missing", "not found"},
         {"C=" + c + "/" + std::string(5000, 'x'), "too long"},
         {"C=" + c + "\x1b[2J\x07", "not found"},
+        {"C=" + inst.tree.path("loop"), "LOFTEX_DRIVES: folder of C:"},
+        {repeated, "drive C: is given twice"},
         {"B=" + inst.tree.path("B"), "is on no drive"},
     };
     for (const Case& k : cases) {
