@@ -55,9 +55,9 @@ void run_cases(const Case* begin, const Case* end) {
         EXPECT_TRUE(frame_intact(o));
         EXPECT_EQ(o.row(4), c->row4);
         EXPECT_EQ(o.install_program_ran, c->status == 0);
-        if (c->status == 0 && o.received.size() == 8) {
-            EXPECT_EQ(o.received[3], c->update_place);
-        }
+        if (c->status != 0) continue;
+        ASSERT_EQ(o.received.size(), 8u);
+        EXPECT_EQ(o.received[3], c->update_place);
     }
 }
 
