@@ -81,8 +81,8 @@ bool exec_call(const char* path) {
                  "popw %%ds\n\t"
                  "popl %%ebp\n\t"
                  "cld"
-                 : "+a"(ax), "+b"(bx), "+d"(dx), "=@ccc"(carry), [esp_slot] "=m"(saved_esp),
-                   [ss_slot] "=m"(saved_ss)
+                 : "+a"(ax), "+b"(bx), "+d"(dx),
+                   "=@ccc"(carry), [esp_slot] "=m"(saved_esp), [ss_slot] "=m"(saved_ss)
                  :
                  : "ecx", "esi", "edi", "memory");
     return !carry;

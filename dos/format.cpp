@@ -52,22 +52,32 @@ int read_number(const char*& p) {
 bool read_spec(const char*& p, Spec& spec, std::va_list& args) {
     const char* q = p;
     for (;; ++q) {
-        if (*q == '-') spec.left = true;
-        else if (*q == '+') spec.plus = true;
-        else if (*q == ' ') spec.blank = true;
-        else if (*q == '#') spec.alternate = true;
-        else if (*q == '0') spec.zero = true;
-        else break;
+        if (*q == '-')
+            spec.left = true;
+        else if (*q == '+')
+            spec.plus = true;
+        else if (*q == ' ')
+            spec.blank = true;
+        else if (*q == '#')
+            spec.alternate = true;
+        else if (*q == '0')
+            spec.zero = true;
+        else
+            break;
     }
     bool width_argument = *q == '*';
-    if (width_argument) ++q;
-    else spec.width = read_number(q);
+    if (width_argument)
+        ++q;
+    else
+        spec.width = read_number(q);
     bool precision_argument = false;
     if (*q == '.') {
         ++q;
         precision_argument = *q == '*';
-        if (precision_argument) ++q;
-        else spec.precision = read_number(q);
+        if (precision_argument)
+            ++q;
+        else
+            spec.precision = read_number(q);
     }
     if (q[0] == 'h' && q[1] == 'h') {
         spec.size = Size::hh;
@@ -95,23 +105,35 @@ bool read_spec(const char*& p, Spec& spec, std::va_list& args) {
 
 long signed_argument(const Spec& spec, std::va_list& args) {
     switch (spec.size) {
-    case Size::hh: return static_cast<signed char>(va_arg(args, int));
-    case Size::h: return static_cast<short>(va_arg(args, int));
-    case Size::l: return va_arg(args, long);
-    case Size::z: return static_cast<long>(va_arg(args, std::size_t));
-    case Size::t: return static_cast<long>(va_arg(args, std::ptrdiff_t));
-    default: return va_arg(args, int);
+    case Size::hh:
+        return static_cast<signed char>(va_arg(args, int));
+    case Size::h:
+        return static_cast<short>(va_arg(args, int));
+    case Size::l:
+        return va_arg(args, long);
+    case Size::z:
+        return static_cast<long>(va_arg(args, std::size_t));
+    case Size::t:
+        return static_cast<long>(va_arg(args, std::ptrdiff_t));
+    default:
+        return va_arg(args, int);
     }
 }
 
 unsigned long unsigned_argument(const Spec& spec, std::va_list& args) {
     switch (spec.size) {
-    case Size::hh: return static_cast<unsigned char>(va_arg(args, unsigned));
-    case Size::h: return static_cast<unsigned short>(va_arg(args, unsigned));
-    case Size::l: return va_arg(args, unsigned long);
-    case Size::z: return va_arg(args, std::size_t);
-    case Size::t: return static_cast<unsigned long>(va_arg(args, std::ptrdiff_t));
-    default: return va_arg(args, unsigned);
+    case Size::hh:
+        return static_cast<unsigned char>(va_arg(args, unsigned));
+    case Size::h:
+        return static_cast<unsigned short>(va_arg(args, unsigned));
+    case Size::l:
+        return va_arg(args, unsigned long);
+    case Size::z:
+        return va_arg(args, std::size_t);
+    case Size::t:
+        return static_cast<unsigned long>(va_arg(args, std::ptrdiff_t));
+    default:
+        return va_arg(args, unsigned);
     }
 }
 
@@ -134,7 +156,8 @@ void put_number(Output& out, const Spec& spec, unsigned long value, bool negativ
 
     char prefix[3] = {};
     int prefix_length = 0;
-    if (negative) prefix[prefix_length++] = '-';
+    if (negative)
+        prefix[prefix_length++] = '-';
     else if (spec.plus && (spec.conversion == 'd' || spec.conversion == 'i'))
         prefix[prefix_length++] = '+';
     else if (spec.blank && (spec.conversion == 'd' || spec.conversion == 'i'))

@@ -22,8 +22,10 @@ struct Builder {
     bool overflow = false;
 
     void put(char c) {
-        if (used + 1 < dos::try_size) out[used++] = upper(c);
-        else overflow = true;
+        if (used + 1 < dos::try_size)
+            out[used++] = upper(c);
+        else
+            overflow = true;
     }
     void put(const char* text, std::size_t length) {
         for (std::size_t i = 0; i < length; ++i) put(text[i]);
@@ -37,8 +39,8 @@ struct Builder {
 
 namespace dos {
 
-bool path_try(const char* element, std::size_t length, int current_drive,
-              DirectoryOf directory_of, const char* name, char out[try_size]) {
+bool path_try(const char* element, std::size_t length, int current_drive, DirectoryOf directory_of,
+              const char* name, char out[try_size]) {
     int drive = current_drive;
     if (length >= 2 && is_letter(element[0]) && element[1] == ':') {
         drive = upper(element[0]) - 'A';

@@ -18,7 +18,7 @@ using DirectoryOf = bool (*)(int drive, char directory[64]);
 // case. An element may begin with a drive letter and colon and is relative
 // to that drive's current directory unless it begins with '\' or '/'.
 // False when the drive does not exist or the try would pass 79 characters.
-bool path_try(const char* element, std::size_t length, int current_drive,
-              DirectoryOf directory_of, const char* name, char out[try_size]);
+bool path_try(const char* element, std::size_t length, int current_drive, DirectoryOf directory_of,
+              const char* name, char out[try_size]);
 
 } // namespace dos

@@ -32,8 +32,7 @@ bool try_element(const char* element, std::size_t length, const char* name) {
 
 // Reads the PATH element starting at `at` into element; an element too
 // long for any try is marked by a length past the buffer.
-std::uint16_t read_element(std::uint16_t at, char (&element)[dos::try_size],
-                           std::size_t& length) {
+std::uint16_t read_element(std::uint16_t at, char (&element)[dos::try_size], std::size_t& length) {
     length = 0;
     for (char c; (c = static_cast<char>(dos::env_byte(at))) != '\0' && c != ';'; ++at) {
         if (length < sizeof element) element[length] = c;

@@ -72,7 +72,8 @@ bool add_mounts(const DosView& view, std::ostringstream& batch, std::string& rea
             return false;
         }
         if (std::strchr(drive.folder, '"') || std::strlen(drive.folder) > longest_folder) {
-            reason = std::string("the folder of drive ") + letter(d) + ": cannot be given to DOSBox";
+            reason =
+                std::string("the folder of drive ") + letter(d) + ": cannot be given to DOSBox";
             return false;
         }
         if (!names_are_83(drive.directory)) {
@@ -111,8 +112,7 @@ int dosbox_work_drive(const DosView& view) {
 }
 
 bool dosbox_script(const DosView& view, int work_drive, const char* work_folder,
-                   const char* program, const char* tail, DosboxScript& out,
-                   std::string& reason) {
+                   const char* program, const char* tail, DosboxScript& out, std::string& reason) {
     if (!names_are_83(program)) {
         reason = "its path has a name DOSBox does not show";
         return false;

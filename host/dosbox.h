@@ -35,8 +35,7 @@ int dosbox_work_drive(const DosView& view);
 // that is not a DOS 8.3 name, or a tail holding a redirection or control
 // character or ending in a blank (DOSBox's shell would act on or drop them).
 bool dosbox_script(const DosView& view, int work_drive, const char* work_folder,
-                   const char* program, const char* tail, DosboxScript& out,
-                   std::string& reason);
+                   const char* program, const char* tail, DosboxScript& out, std::string& reason);
 
 // The exit code DOSBox's batch recorded in RC.TXT, or -1 when there is none.
 int dosbox_exit_code(const std::string& rc_text);

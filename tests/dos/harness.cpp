@@ -78,8 +78,8 @@ char tail[127];
 
 void hook_keyboard() {
     asm volatile("cli");
-    harness_old_int16 = std::uint32_t{pc::peek16(0, int16_vector + 2)} << 16 |
-                        pc::peek16(0, int16_vector);
+    harness_old_int16 =
+        std::uint32_t{pc::peek16(0, int16_vector + 2)} << 16 | pc::peek16(0, int16_vector);
     pc::poke16(0, int16_vector, static_cast<std::uint16_t>(dos::near_ptr(harness_int16)));
     pc::poke16(0, int16_vector + 2, dos::own_segment());
     asm volatile("sti");

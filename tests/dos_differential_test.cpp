@@ -1,0 +1,434 @@
+// The same scenarios run twice: once by the host build over its virtual PC,
+// once by LOFTEX.COM under DOSBox, whose BIOS and DOS others wrote. The
+// screens, the cursors, the exit statuses and the command tails the install
+// program received must be the same byte for byte. The install program is
+// the DOS stand-in on both sides; the host build runs it under DOSBox.
+#include <gtest/gtest.h>
+
+#include "host/terminal.h"
+#include "support/dosbox.h"
+#include "support/program.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+struct Key {
+    const char* host;   // what the terminal sends
+    std::uint16_t word; // what the BIOS gives
+};
+const Key pg_dn{"\x1b[6~", 0x5100};
+const Key pg_up{"\x1b[5~", 0x4900};
+const Key esc{"\x1b", 0x011B};
+const Key enter{"\r", 0x1C0D};
+const Key letter_x{"x", 0x2D78};
+const Key letter_g{"g", 0x2267};
+const Key letter_G{"G", 0x2247};
+
+struct Scenario {
+    const char* name;
+    std::vector<std::string> args;
+    void (*prepare)(const FixtureTree&) = nullptr; // changes to the typical installation
+    std::vector<Key> keys = {};
+    bool debug = false;
+    const char* install_folder = "C/KAVORN"; // where BRASKO.EXE lies, if anywhere
+    const char* dos_path = nullptr;          // PATH on DOS
+    const char* host_path = nullptr;         // the same place as a host folder of the tree
+    int status = 0;
+    bool install_program_runs = true;
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.name;
+}
+
+void remove(const FixtureTree& t, const char* relative) {
+    std::remove(t.path(relative).c_str());
+}
+
+// Two directory strings of 58 and 35 characters: a tail of 141.
+std::string long_update_dir(bool dos) {
+    std::string dir = dos ? "C:\\KAVORN" : "C/KAVORN";
+    for (int i = 0; i < 6; ++i) dir += std::string(dos ? "\\" : "/") + "SUBDIR" + std::to_string(i);
+    return dir;
+}
+std::string long_library_dir(bool dos) {
+    std::string dir = dos ? "C:\\LIBRARY" : "C/LIBRARY";
+    for (int i = 0; i < 3; ++i) dir += std::string(dos ? "\\" : "/") + "SUBDIR" + std::to_string(i);
+    return dir;
+}
+
+// An argument long enough to wrap the guidance screen's example row.
+const std::string long_argument =
+    "C:\\ELSEWHER\\ANYWHERE\\SOMEWHER\\NOWHERE\\FARAWAY\\OVERTHER\\BEYOND";
+
+const Scenario scenarios[] = {
+    {"TypicalRun", {"B:"}},
+    {"NoModuleFileMeansVersion300",
+     {"B:"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/QMD300.KVL"); }},
+    {"ProductMissing",
+     {"B:"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"Version299",
+     {"B:"},
+     [](const FixtureTree& t) {
+         remove(t, "C/KAVORN/QMD300.KVL");
+         t.file("C/KAVORN/QMD299.KVL");
+     },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"VersionABC",
+     {"B:"},
+     [](const FixtureTree& t) {
+         remove(t, "C/KAVORN/QMD300.KVL");
+         t.file("C/KAVORN/ZRTABC.KVL");
+     },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"InstallProgramMissing",
+     {"B:"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/BRASKO.EXE"); },
+     {},
+     false,
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"InstallProgramAlongPath", {"B:"}, nullptr, {}, false, "C/BIN", "C:\\BIN", "C/BIN"},
+    {"InstalledLibraryMissing",
+     {"B:"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"InstalledLibraryElsewhere",
+     {"B:", "C:\\LIB"},
+     [](const FixtureTree& t) {
+         remove(t, "C/KAVORN/DRVL300.KVL");
+         t.file("C/LIB/DRVL300.KVL");
+     }},
+    {"UpdateLibraryMissingWithoutArguments",
+     {},
+     nullptr,
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"DebugDeclined", {"B:"}, nullptr, {letter_x}, true, "C/KAVORN", nullptr, nullptr, 0, false},
+    {"DebugAcceptedWithSmallG", {"B:"}, nullptr, {letter_g}, true},
+    {"DebugAcceptedWithCapitalG", {"B:"}, nullptr, {letter_G}, true},
+    {"DebugTraceStaysWhenASearchFails",
+     {"B:"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/BRASKO.EXE"); },
+     {},
+     true,
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"HelpHardDiskPage", {"?"}, nullptr, {}, false, "C/KAVORN", nullptr, nullptr, 1, false},
+    {"HelpAnythingAfterTheQuestionMark",
+     {"?anything"},
+     nullptr,
+     {esc},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"HelpFloppyDiskPage", {"?"}, nullptr, {pg_dn}, false, "C/KAVORN", nullptr, nullptr, 1, false},
+    {"HelpBackToTheHardDiskPage",
+     {"?"},
+     nullptr,
+     {pg_dn, pg_up},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"HelpOtherKeysSoundTheTone",
+     {"?"},
+     nullptr,
+     {pg_dn, pg_up, pg_up, letter_x, enter, pg_dn},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"QuestionMarkWithASecondArgumentIsAPlace", {"?", "B:"}},
+    {"LowerCaseArguments", {"b:"}},
+    {"LowerCaseArgumentsEchoedInUpperCase",
+     {"b:", "c:\\elsewhere"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"LongEchoedArgumentWraps",
+     {"B:", long_argument},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+    {"TailTooLongIsRefused",
+     {long_update_dir(true), long_library_dir(true)},
+     [](const FixtureTree& t) {
+         t.file(long_update_dir(false) + "/DRVL300U.UPK");
+         t.file(long_library_dir(false) + "/DRVL300.KVL");
+         remove(t, "B/DRVL300U.UPK");
+         remove(t, "C/KAVORN/DRVL300.KVL");
+     },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false},
+};
+
+// The typical installation, with the DOS stand-in as the install program.
+void install(const FixtureTree& tree, const Scenario& s) {
+    tree.file("C/KAVORN/KAVORN.EXE");
+    tree.file("C/KAVORN/QMD300.KVL");
+    tree.file("C/KAVORN/DRVL300.KVL");
+    tree.file("B/DRVL300U.UPK");
+    std::string stand_in = read_bytes(dos_install_program());
+    tree.file("C/KAVORN/BRASKO.EXE", stand_in);
+    if (s.install_folder && std::string(s.install_folder) != "C/KAVORN") {
+        remove(tree, "C/KAVORN/BRASKO.EXE");
+        tree.file(std::string(s.install_folder) + "/BRASKO.EXE", stand_in);
+    }
+    tree.folder(".home");
+    if (s.prepare) s.prepare(tree);
+}
+
+// What one side recorded: the 4000 bytes of the screen, the cursor, the
+// exit status and the install program's tail file (empty when it did not
+// run).
+struct Record {
+    std::string screen;
+    int cursor_row = -1, cursor_col = -1;
+    int status = -1;
+    std::string tail;
+    std::string log; // what to show when something went wrong
+};
+
+std::string take_tail(const FixtureTree& tree, const Scenario& s) {
+    if (!s.install_folder) return "";
+    std::string path = tree.path(std::string(s.install_folder) + "/BRASKO.REC");
+    std::string tail = read_bytes(path);
+    std::remove(path.c_str());
+    return tail;
+}
+
+Record run_on_host(const FixtureTree& tree, const Scenario& s) {
+    Invocation run;
+    run.args = s.args;
+    run.cwd = tree.path("C/KAVORN");
+    run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
+    run.path = dosbox_folder() + ":/usr/bin:/bin";
+    if (s.host_path) run.path = tree.path(s.host_path) + ":" + run.path;
+    for (const Key& k : s.keys) run.input += k.host;
+    for (const std::string& v : dosbox_environment(tree.path(".home"))) {
+        std::size_t eq = v.find('=');
+        run.env[v.substr(0, eq)] = v.substr(eq + 1);
+    }
+    if (s.debug) run.env["DEBUG"] = "1";
+    Outcome o = run_loftex(tree, run);
+    Record r;
+    r.status = o.status;
+    r.log = o.err;
+    if (o.dump.size() == 4002) {
+        r.screen.assign(o.dump.begin(), o.dump.begin() + 4000);
+        r.cursor_row = o.dump[4000];
+        r.cursor_col = o.dump[4001];
+    }
+    r.tail = take_tail(tree, s);
+    return r;
+}
+
+std::string dos_tail(const std::vector<std::string>& args) {
+    std::string tail;
+    for (const std::string& a : args) tail += " " + a;
+    return tail;
+}
+
+Record run_in_dosbox(const FixtureTree& tree, const Scenario& s) {
+    FixtureTree work;
+    work.file("LOFTEX.COM", read_bytes(loftex_com()));
+    work.file("HARNESS.COM", read_bytes(dos_harness()));
+    std::string keys;
+    for (const Key& k : s.keys) {
+        keys += static_cast<char>(k.word & 0xFF);
+        keys += static_cast<char>(k.word >> 8);
+    }
+    work.file("KEYS.BIN", keys);
+    work.file("TAIL.TXT", dos_tail(s.args));
+    std::string batch = "@ECHO OFF\r\n";
+    if (s.debug) batch += "SET DEBUG=1\r\n";
+    if (s.dos_path) batch += std::string("SET PATH=") + s.dos_path + "\r\n";
+    batch += "C:\r\nCD \\KAVORN\r\n"
+             "T:\\HARNESS.COM T:\\LOFTEX.COM T:\\KEYS.BIN T:\\TAIL.TXT T:\\SCREEN.BIN\r\n"
+             "EXIT\r\n";
+    work.file("RUN.BAT", batch);
+    work.file("dosbox.conf", "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
+                             "[autoexec]\n"
+                             "MOUNT C \"" +
+                                 tree.path("C") +
+                                 "\"\n"
+                                 "MOUNT B \"" +
+                                 tree.path("B") +
+                                 "\"\n"
+                                 "MOUNT T \"" +
+                                 work.root() +
+                                 "\"\n"
+                                 "T:\\RUN.BAT\nEXIT\n");
+    Record r;
+    bool ended = run_dosbox(work.path("dosbox.conf"), work.root(), 60);
+    std::string record = read_bytes(work.path("SCREEN.BIN"));
+    r.log = (ended ? "" : "DOSBox did not end in time\n") + read_bytes(work.path("dosbox.log"));
+    if (record.size() == 4004 && record[4003] == 0) {
+        r.screen = record.substr(0, 4000);
+        r.cursor_row = static_cast<unsigned char>(record[4000]);
+        r.cursor_col = static_cast<unsigned char>(record[4001]);
+        r.status = static_cast<unsigned char>(record[4002]);
+    } else {
+        r.log += "harness record: " + record;
+    }
+    r.tail = take_tail(tree, s);
+    return r;
+}
+
+std::string show_screen(const std::string& screen) {
+    if (screen.size() != 4000) return "<no screen>\n";
+    return host::screen_text(reinterpret_cast<const std::uint8_t*>(screen.data()));
+}
+
+// One row as characters (printable ASCII as it is, any other byte as '.')
+// or as its attribute bytes in hex.
+std::string row_text(const std::string& screen, int row) {
+    std::string text;
+    for (int c = 0; c < 80; ++c) {
+        unsigned char ch = static_cast<unsigned char>(screen[(row * 80 + c) * 2]);
+        text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
+    }
+    return text;
+}
+std::string row_attrs(const std::string& screen, int row) {
+    std::string text;
+    for (int c = 0; c < 80; ++c) {
+        char h[4];
+        std::snprintf(h, sizeof h, "%02X",
+                      static_cast<unsigned char>(screen[(row * 80 + c) * 2 + 1]));
+        text += h;
+    }
+    return text;
+}
+
+// The rows where the two screens differ.
+std::string differences(const std::string& host, const std::string& dos) {
+    std::ostringstream out;
+    for (int row = 0; row < 25; ++row) {
+        if (row_text(host, row) != row_text(dos, row))
+            out << "row " << row << " host |" << row_text(host, row) << "|\n"
+                << "row " << row << " dos  |" << row_text(dos, row) << "|\n";
+        if (row_attrs(host, row) != row_attrs(dos, row))
+            out << "row " << row << " host attributes " << row_attrs(host, row) << "\n"
+                << "row " << row << " dos  attributes " << row_attrs(dos, row) << "\n";
+    }
+    return out.str();
+}
+
+std::string hex(const std::string& bytes) {
+    std::ostringstream out;
+    for (unsigned char c : bytes) {
+        char h[4];
+        std::snprintf(h, sizeof h, "%02X ", c);
+        out << h;
+    }
+    return out.str();
+}
+
+class DosDifferential : public testing::TestWithParam<Scenario> {
+  protected:
+    void SetUp() override {
+        std::string why = dos_tests_unavailable();
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
+};
+
+TEST_P(DosDifferential, HostAndDosAgree) {
+    const Scenario& s = GetParam();
+    FixtureTree tree;
+    install(tree, s);
+    Record host = run_on_host(tree, s);
+    Record dos = run_in_dosbox(tree, s);
+
+    ASSERT_EQ(host.screen.size(), 4000u) << host.log;
+    ASSERT_EQ(dos.screen.size(), 4000u) << dos.log;
+    EXPECT_TRUE(host.screen == dos.screen)
+        << "host screen:\n"
+        << show_screen(host.screen) << "DOS screen:\n"
+        << show_screen(dos.screen) << differences(host.screen, dos.screen);
+    EXPECT_EQ(host.cursor_row, dos.cursor_row);
+    EXPECT_EQ(host.cursor_col, dos.cursor_col);
+    EXPECT_EQ(host.status, dos.status) << host.log;
+    EXPECT_EQ(hex(host.tail), hex(dos.tail)) << "the install program's tails";
+
+    // Both sides could be wrong in the same way; these hold them to the
+    // outcome the scenario is about.
+    EXPECT_EQ(dos.status, s.status);
+    EXPECT_EQ(!dos.tail.empty(), s.install_program_runs);
+    EXPECT_EQ(!host.tail.empty(), s.install_program_runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, DosDifferential, testing::ValuesIn(scenarios),
+                         [](const testing::TestParamInfo<Scenario>& scenario) {
+                             return std::string(scenario.param.name);
+                         });
+
+} // namespace
