@@ -1,26 +1,14 @@
 // The environment block: NAME=value strings one after another, ended by an
-// empty string, in its own segment.
+// empty string, in a segment of its own.
 #include "dos/services.h"
 #include "dos/start.h"
 #include "os/os.h"
 #include "pc/machine.h"
 
 namespace {
+
 // DOS keeps an environment within 32 KiB.
 constexpr std::uint16_t block_limit = 0x8000;
-} // namespace
-
-namespace dos {
-
-std::uint8_t env_byte(std::uint16_t offset) {
-    return offset < block_limit ? pc::peek8(environment_segment(), offset) : 0;
-}
-
-} // namespace dos
-
-namespace {
-
-using dos::env_byte;
 
 // Values are copied into the program's own segment; each call overwrites
 // the last value. A value too long for the buffer is cut there.
@@ -31,14 +19,14 @@ char value[value_size];
 bool names(std::uint16_t start, const char* name, std::uint16_t& value_at) {
     std::uint16_t at = start;
     for (; *name; ++name, ++at)
-        if (at >= block_limit || env_byte(at) != static_cast<std::uint8_t>(*name)) return false;
-    if (at >= block_limit || env_byte(at) != '=') return false;
+        if (dos::env_byte(at) != static_cast<std::uint8_t>(*name)) return false;
+    if (dos::env_byte(at) != '=') return false;
     value_at = static_cast<std::uint16_t>(at + 1);
     return true;
 }
 
 std::uint16_t next_string(std::uint16_t at) {
-    while (at < block_limit && env_byte(at) != 0) ++at;
+    while (at < block_limit && dos::env_byte(at) != 0) ++at;
     return static_cast<std::uint16_t>(at + 1);
 }
 
@@ -51,6 +39,10 @@ bool has_char(const char* text, char c) {
 } // namespace
 
 namespace dos {
+
+std::uint8_t env_byte(std::uint16_t offset) {
+    return offset < block_limit ? pc::peek8(environment_segment(), offset) : 0;
+}
 
 bool find_variable(const char* name, std::uint16_t& value_at) {
     if (!name || !*name || has_char(name, '=')) return false;
@@ -71,8 +63,8 @@ const char* os_get_env(const char* name) {
     std::uint16_t from;
     if (!dos::find_variable(name, from)) return nullptr;
     std::size_t i = 0;
-    for (; i + 1 < value_size && env_byte(from) != 0; ++i, ++from)
-        value[i] = static_cast<char>(env_byte(from));
+    for (; i + 1 < value_size && dos::env_byte(from) != 0; ++i, ++from)
+        value[i] = static_cast<char>(dos::env_byte(from));
     value[i] = '\0';
     return value;
 }

@@ -42,6 +42,8 @@ struct Scenario {
     const char* host_path = nullptr;         // the same place as a host folder of the tree
     int status = 0;
     bool install_program_runs = true;
+    const char* cwd = "KAVORN";     // the directory of C: to start in
+    const char* dos_tail = nullptr; // the command tail on DOS, when not args joined by blanks
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) {
@@ -213,6 +215,29 @@ const Scenario scenarios[] = {
      nullptr,
      1,
      false},
+    {"StartedInTheRoot",
+     {"C:\\KAVORN", "B:"},
+     nullptr,
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     0,
+     true,
+     ""},
+    {"QuotesAndTabsInTheCommandTail",
+     {"c:\\my dir", "b:"},
+     [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
+     {},
+     false,
+     "C/KAVORN",
+     nullptr,
+     nullptr,
+     1,
+     false,
+     "KAVORN",
+     " \"c:\\my dir\"\tb:"},
     {"TailTooLongIsRefused",
      {long_update_dir(true), long_library_dir(true)},
      [](const FixtureTree& t) {
@@ -268,7 +293,7 @@ std::string take_tail(const FixtureTree& tree, const Scenario& s) {
 Record run_on_host(const FixtureTree& tree, const Scenario& s) {
     Invocation run;
     run.args = s.args;
-    run.cwd = tree.path("C/KAVORN");
+    run.cwd = tree.path(std::string("C/") + s.cwd);
     run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
     run.path = dosbox_folder() + ":/usr/bin:/bin";
     if (s.host_path) run.path = tree.path(s.host_path) + ":" + run.path;
@@ -307,12 +332,12 @@ Record run_in_dosbox(const FixtureTree& tree, const Scenario& s) {
         keys += static_cast<char>(k.word >> 8);
     }
     work.file("KEYS.BIN", keys);
-    work.file("TAIL.TXT", dos_tail(s.args));
+    work.file("TAIL.TXT", s.dos_tail ? s.dos_tail : dos_tail(s.args));
     std::string batch = "@ECHO OFF\r\n";
     if (s.debug) batch += "SET DEBUG=1\r\n";
     if (s.dos_path) batch += std::string("SET PATH=") + s.dos_path + "\r\n";
-    batch += "C:\r\nCD \\KAVORN\r\n"
-             "T:\\HARNESS.COM T:\\LOFTEX.COM T:\\KEYS.BIN T:\\TAIL.TXT T:\\SCREEN.BIN\r\n"
+    batch += std::string("C:\r\nCD \\") + s.cwd + "\r\n";
+    batch += "T:\\HARNESS.COM T:\\LOFTEX.COM T:\\KEYS.BIN T:\\TAIL.TXT T:\\SCREEN.BIN\r\n"
              "EXIT\r\n";
     work.file("RUN.BAT", batch);
     work.file("dosbox.conf", "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
