@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 using testing_support::FixtureTree;
+using testing_support::Installation;
 using testing_support::Invocation;
 using testing_support::Outcome;
 using testing_support::run_loftex;
@@ -34,26 +35,6 @@ void expect_frame(const Outcome& o) {
     EXPECT_EQ(static_cast<unsigned char>(o.row(2)[79]), 0xD9);
     EXPECT_EQ(o.row(3), "");
 }
-
-// The typical installation: the product, a module file, the install program
-// and the installed library in C:\KAVORN; the update library on drive B.
-struct Installation {
-    FixtureTree tree;
-    Installation() {
-        tree.file("C/KAVORN/KAVORN.EXE");
-        tree.file("C/KAVORN/QMD300.KVL");
-        tree.recording_install_program("C/KAVORN/BRASKO.EXE");
-        tree.file("C/KAVORN/DRVL300.KVL");
-        tree.file("B/DRVL300U.UPK");
-    }
-    Invocation typical() const {
-        Invocation run;
-        run.args = {"B:"};
-        run.cwd = tree.path("C/KAVORN");
-        run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
-        return run;
-    }
-};
 
 } // namespace
 

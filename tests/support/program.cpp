@@ -156,4 +156,20 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     return outcome;
 }
 
+Installation::Installation() {
+    tree.file("C/KAVORN/KAVORN.EXE");
+    tree.file("C/KAVORN/QMD300.KVL");
+    tree.recording_install_program("C/KAVORN/BRASKO.EXE");
+    tree.file("C/KAVORN/DRVL300.KVL");
+    tree.file("B/DRVL300U.UPK");
+}
+
+Invocation Installation::typical() const {
+    Invocation run;
+    run.args = {"B:"};
+    run.cwd = tree.path("C/KAVORN");
+    run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
+    return run;
+}
+
 } // namespace testing_support

@@ -49,4 +49,13 @@ struct Outcome {
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 
+// The typical installation: the product, a module file, the install program
+// and the installed library in C:\KAVORN; the update library on drive B.
+struct Installation {
+    FixtureTree tree;
+    Installation();
+    // "LOFTEX B:" typed in C:\KAVORN.
+    Invocation typical() const;
+};
+
 } // namespace testing_support
