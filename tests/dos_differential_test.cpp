@@ -70,204 +70,138 @@ std::string long_library_dir(bool dos) {
 const std::string long_argument =
     "C:\\ELSEWHER\\ANYWHERE\\SOMEWHER\\NOWHERE\\FARAWAY\\OVERTHER\\BEYOND";
 
+// A scenario that ends with the guidance or a message, exit status 1.
+constexpr int fails = 1;
+
 const Scenario scenarios[] = {
-    {"TypicalRun", {"B:"}},
-    {"NoModuleFileMeansVersion300",
-     {"B:"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/QMD300.KVL"); }},
-    {"ProductMissing",
-     {"B:"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"Version299",
-     {"B:"},
-     [](const FixtureTree& t) {
-         remove(t, "C/KAVORN/QMD300.KVL");
-         t.file("C/KAVORN/QMD299.KVL");
-     },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"VersionABC",
-     {"B:"},
-     [](const FixtureTree& t) {
-         remove(t, "C/KAVORN/QMD300.KVL");
-         t.file("C/KAVORN/ZRTABC.KVL");
-     },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"InstallProgramMissing",
-     {"B:"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/BRASKO.EXE"); },
-     {},
-     false,
-     nullptr,
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"InstallProgramAlongPath", {"B:"}, nullptr, {}, false, "C/BIN", "C:\\BIN", "C/BIN"},
-    {"InstalledLibraryMissing",
-     {"B:"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"InstalledLibraryElsewhere",
-     {"B:", "C:\\LIB"},
-     [](const FixtureTree& t) {
-         remove(t, "C/KAVORN/DRVL300.KVL");
-         t.file("C/LIB/DRVL300.KVL");
-     }},
-    {"UpdateLibraryMissingWithoutArguments",
-     {},
-     nullptr,
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"DebugDeclined", {"B:"}, nullptr, {letter_x}, true, "C/KAVORN", nullptr, nullptr, 0, false},
-    {"DebugAcceptedWithSmallG", {"B:"}, nullptr, {letter_g}, true},
-    {"DebugAcceptedWithCapitalG", {"B:"}, nullptr, {letter_G}, true},
-    {"DebugTraceStaysWhenASearchFails",
-     {"B:"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/BRASKO.EXE"); },
-     {},
-     true,
-     nullptr,
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"HelpHardDiskPage", {"?"}, nullptr, {}, false, "C/KAVORN", nullptr, nullptr, 1, false},
-    {"HelpAnythingAfterTheQuestionMark",
-     {"?anything"},
-     nullptr,
-     {esc},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"HelpFloppyDiskPage", {"?"}, nullptr, {pg_dn}, false, "C/KAVORN", nullptr, nullptr, 1, false},
-    {"HelpBackToTheHardDiskPage",
-     {"?"},
-     nullptr,
-     {pg_dn, pg_up},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"HelpOtherKeysSoundTheTone",
-     {"?"},
-     nullptr,
-     {pg_dn, pg_up, pg_up, letter_x, enter, pg_dn},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"QuestionMarkWithASecondArgumentIsAPlace", {"?", "B:"}},
-    {"LowerCaseArguments", {"b:"}},
-    {"LowerCaseArgumentsEchoedInUpperCase",
-     {"b:", "c:\\elsewhere"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"LongEchoedArgumentWraps",
-     {"B:", long_argument},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
-    {"StartedInTheRoot",
-     {"C:\\KAVORN", "B:"},
-     nullptr,
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     0,
-     true,
-     ""},
-    {"QuotesAndTabsInTheCommandTail",
-     {"c:\\my dir", "b:"},
-     [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false,
-     "KAVORN",
-     " \"c:\\my dir\"\tb:"},
-    {"TailTooLongIsRefused",
-     {long_update_dir(true), long_library_dir(true)},
-     [](const FixtureTree& t) {
-         t.file(long_update_dir(false) + "/DRVL300U.UPK");
-         t.file(long_library_dir(false) + "/DRVL300.KVL");
-         remove(t, "B/DRVL300U.UPK");
-         remove(t, "C/KAVORN/DRVL300.KVL");
-     },
-     {},
-     false,
-     "C/KAVORN",
-     nullptr,
-     nullptr,
-     1,
-     false},
+    {.name = "TypicalRun", .args = {"B:"}},
+    {.name = "NoModuleFileMeansVersion300",
+     .args = {"B:"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/QMD300.KVL"); }},
+    {.name = "ProductMissing",
+     .args = {"B:"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "Version299",
+     .args = {"B:"},
+     .prepare =
+         [](const FixtureTree& t) {
+             remove(t, "C/KAVORN/QMD300.KVL");
+             t.file("C/KAVORN/QMD299.KVL");
+         },
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "VersionABC",
+     .args = {"B:"},
+     .prepare =
+         [](const FixtureTree& t) {
+             remove(t, "C/KAVORN/QMD300.KVL");
+             t.file("C/KAVORN/ZRTABC.KVL");
+         },
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "InstallProgramMissing",
+     .args = {"B:"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/BRASKO.EXE"); },
+     .install_folder = nullptr,
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "InstallProgramAlongPath",
+     .args = {"B:"},
+     .install_folder = "C/BIN",
+     .dos_path = "C:\\BIN",
+     .host_path = "C/BIN"},
+    {.name = "InstalledLibraryMissing",
+     .args = {"B:"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "InstalledLibraryElsewhere",
+     .args = {"B:", "C:\\LIB"},
+     .prepare =
+         [](const FixtureTree& t) {
+             remove(t, "C/KAVORN/DRVL300.KVL");
+             t.file("C/LIB/DRVL300.KVL");
+         }},
+    {.name = "UpdateLibraryMissingWithoutArguments",
+     .args = {},
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "DebugDeclined",
+     .args = {"B:"},
+     .keys = {letter_x},
+     .debug = true,
+     .install_program_runs = false},
+    {.name = "DebugAcceptedWithSmallG", .args = {"B:"}, .keys = {letter_g}, .debug = true},
+    {.name = "DebugAcceptedWithCapitalG", .args = {"B:"}, .keys = {letter_G}, .debug = true},
+    {.name = "DebugTraceStaysWhenASearchFails",
+     .args = {"B:"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/BRASKO.EXE"); },
+     .debug = true,
+     .install_folder = nullptr,
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "HelpHardDiskPage", .args = {"?"}, .status = fails, .install_program_runs = false},
+    {.name = "HelpAnythingAfterTheQuestionMark",
+     .args = {"?anything"},
+     .keys = {esc},
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "HelpFloppyDiskPage",
+     .args = {"?"},
+     .keys = {pg_dn},
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "HelpBackToTheHardDiskPage",
+     .args = {"?"},
+     .keys = {pg_dn, pg_up},
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "HelpOtherKeysSoundTheTone",
+     .args = {"?"},
+     .keys = {pg_dn, pg_up, pg_up, letter_x, enter, pg_dn},
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "QuestionMarkWithASecondArgumentIsAPlace", .args = {"?", "B:"}},
+    {.name = "LowerCaseArguments", .args = {"b:"}},
+    {.name = "LowerCaseArgumentsEchoedInUpperCase",
+     .args = {"b:", "c:\\elsewhere"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "LongEchoedArgumentWraps",
+     .args = {"B:", long_argument},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
+     .status = fails,
+     .install_program_runs = false},
+    {.name = "StartedInTheRoot", .args = {"C:\\KAVORN", "B:"}, .cwd = ""},
+    {.name = "QuotesAndTabsInTheCommandTail",
+     .args = {"c:\\my dir", "b:"},
+     .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
+     .status = fails,
+     .install_program_runs = false,
+     .dos_tail = " \"c:\\my dir\"\tb:"},
+    {.name = "TailTooLongIsRefused",
+     .args = {long_update_dir(true), long_library_dir(true)},
+     .prepare =
+         [](const FixtureTree& t) {
+             t.file(long_update_dir(false) + "/DRVL300U.UPK");
+             t.file(long_library_dir(false) + "/DRVL300.KVL");
+             remove(t, "B/DRVL300U.UPK");
+             remove(t, "C/KAVORN/DRVL300.KVL");
+         },
+     .status = fails,
+     .install_program_runs = false},
 };
 
-// The typical installation, with the DOS stand-in as the install program.
+// The typical installation, with the DOS stand-in as the install program,
+// changed as the scenario says.
 void install(const FixtureTree& tree, const Scenario& s) {
-    tree.file("C/KAVORN/KAVORN.EXE");
-    tree.file("C/KAVORN/QMD300.KVL");
-    tree.file("C/KAVORN/DRVL300.KVL");
-    tree.file("B/DRVL300U.UPK");
-    std::string stand_in = read_bytes(dos_install_program());
-    tree.file("C/KAVORN/BRASKO.EXE", stand_in);
-    if (s.install_folder && std::string(s.install_folder) != "C/KAVORN") {
-        remove(tree, "C/KAVORN/BRASKO.EXE");
-        tree.file(std::string(s.install_folder) + "/BRASKO.EXE", stand_in);
-    }
-    tree.folder(".home");
+    if (s.install_folder)
+        use_dos_install_program(tree, s.install_folder);
+    else
+        use_dos_install_program(tree);
     if (s.prepare) s.prepare(tree);
 }
 
@@ -290,18 +224,14 @@ std::string take_tail(const FixtureTree& tree, const Scenario& s) {
     return tail;
 }
 
-Record run_on_host(const FixtureTree& tree, const Scenario& s) {
-    Invocation run;
+Record run_on_host(const Installation& inst, const Scenario& s) {
+    const FixtureTree& tree = inst.tree;
+    Invocation run = inst.typical();
     run.args = s.args;
     run.cwd = tree.path(std::string("C/") + s.cwd);
-    run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
-    run.path = dosbox_folder() + ":/usr/bin:/bin";
-    if (s.host_path) run.path = tree.path(s.host_path) + ":" + run.path;
+    if (s.host_path) run.path = tree.path(s.host_path);
+    allow_dosbox(run, tree.path(".home"));
     for (const Key& k : s.keys) run.input += k.host;
-    for (const std::string& v : dosbox_environment(tree.path(".home"))) {
-        std::size_t eq = v.find('=');
-        run.env[v.substr(0, eq)] = v.substr(eq + 1);
-    }
     if (s.debug) run.env["DEBUG"] = "1";
     Outcome o = run_loftex(tree, run);
     Record r;
@@ -428,10 +358,10 @@ class DosDifferential : public testing::TestWithParam<Scenario> {
 
 TEST_P(DosDifferential, HostAndDosAgree) {
     const Scenario& s = GetParam();
-    FixtureTree tree;
-    install(tree, s);
-    Record host = run_on_host(tree, s);
-    Record dos = run_in_dosbox(tree, s);
+    Installation inst;
+    install(inst.tree, s);
+    Record host = run_on_host(inst, s);
+    Record dos = run_in_dosbox(inst.tree, s);
 
     ASSERT_EQ(host.screen.size(), 4000u) << host.log;
     ASSERT_EQ(dos.screen.size(), 4000u) << dos.log;

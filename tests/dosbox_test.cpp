@@ -146,27 +146,14 @@ TEST(Dosbox, WorkDriveIsAFreeLetterBelowZ) {
 }
 
 // The typical installation with the DOS stand-in as its install program.
-struct DosInstallation {
-    FixtureTree tree;
+struct DosInstallation : Installation {
     DosInstallation() {
-        tree.file("C/KAVORN/KAVORN.EXE");
-        tree.file("C/KAVORN/QMD300.KVL");
-        tree.file("C/KAVORN/DRVL300.KVL");
-        tree.file("B/DRVL300U.UPK");
-        tree.file("C/KAVORN/BRASKO.EXE", read_bytes(dos_install_program()));
-        tree.folder(".home");
+        use_dos_install_program(tree);
         tree.folder("nothing");
     }
     Invocation typical() const {
-        Invocation run;
-        run.args = {"B:"};
-        run.cwd = tree.path("C/KAVORN");
-        run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
-        run.path = dosbox_folder() + ":/usr/bin:/bin";
-        for (const std::string& v : dosbox_environment(tree.path(".home"))) {
-            std::size_t eq = v.find('=');
-            run.env[v.substr(0, eq)] = v.substr(eq + 1);
-        }
+        Invocation run = Installation::typical();
+        allow_dosbox(run, tree.path(".home"));
         return run;
     }
     std::string received() const { return read_bytes(tree.path("C/KAVORN/BRASKO.REC")); }

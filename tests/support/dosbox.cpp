@@ -1,5 +1,6 @@
 #include "support/dosbox.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -54,6 +55,21 @@ std::string dos_tests_unavailable() {
 
 std::vector<std::string> dosbox_environment(const std::string& home) {
     return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + home};
+}
+
+void allow_dosbox(Invocation& run, const std::string& home) {
+    std::string path = dosbox_folder() + ":/usr/bin:/bin";
+    run.path = run.path.empty() ? path : run.path + ":" + path;
+    for (const std::string& v : dosbox_environment(home)) {
+        std::size_t eq = v.find('=');
+        run.env[v.substr(0, eq)] = v.substr(eq + 1);
+    }
+}
+
+void use_dos_install_program(const FixtureTree& tree, const std::string& folder) {
+    std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
+    tree.file(folder + "/BRASKO.EXE", read_bytes(dos_install_program()));
+    tree.folder(".home");
 }
 
 bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds) {
