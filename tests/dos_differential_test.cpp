@@ -42,7 +42,7 @@ struct Scenario {
     const char* host_path = nullptr;         // the same place as a host folder of the tree
     int status = 0;
     bool install_program_runs = true;
-    const char* cwd = "KAVORN";     // the directory of C: to start in
+    const char* cwd = "C/KAVORN";   // the folder to start in: drive letter, then directory
     const char* dos_tail = nullptr; // the command tail on DOS, when not args joined by blanks
 };
 
@@ -175,7 +175,13 @@ const Scenario scenarios[] = {
      .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
      .status = fails,
      .install_program_runs = false},
-    {.name = "StartedInTheRoot", .args = {"C:\\KAVORN", "B:"}, .cwd = ""},
+    {.name = "StartedInTheRoot", .args = {"C:\\KAVORN", "B:"}, .cwd = "C"},
+    {.name = "StartedOnDriveB", .args = {"C:\\KAVORN"}, .cwd = "B"},
+    {.name = "StartedOnDriveBWithoutTheProductPlace",
+     .args = {"C:"},
+     .status = fails,
+     .install_program_runs = false,
+     .cwd = "B"},
     {.name = "QuotesAndTabsInTheCommandTail",
      .args = {"c:\\my dir", "b:"},
      .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/DRVL300.KVL"); },
@@ -228,7 +234,7 @@ Record run_on_host(const Installation& inst, const Scenario& s) {
     const FixtureTree& tree = inst.tree;
     Invocation run = inst.typical();
     run.args = s.args;
-    run.cwd = tree.path(std::string("C/") + s.cwd);
+    run.cwd = tree.path(s.cwd);
     if (s.host_path) run.path = tree.path(s.host_path);
     allow_dosbox(run, tree.path(".home"));
     for (const Key& k : s.keys) run.input += k.host;
@@ -266,7 +272,10 @@ Record run_in_dosbox(const FixtureTree& tree, const Scenario& s) {
     std::string batch = "@ECHO OFF\r\n";
     if (s.debug) batch += "SET DEBUG=1\r\n";
     if (s.dos_path) batch += std::string("SET PATH=") + s.dos_path + "\r\n";
-    batch += std::string("C:\r\nCD \\") + s.cwd + "\r\n";
+    std::string directory = s.cwd[1] ? s.cwd + 2 : "";
+    for (char& c : directory)
+        if (c == '/') c = '\\';
+    batch += std::string(1, s.cwd[0]) + ":\r\nCD \\" + directory + "\r\n";
     batch += "T:\\HARNESS.COM T:\\LOFTEX.COM T:\\KEYS.BIN T:\\TAIL.TXT T:\\SCREEN.BIN\r\n"
              "EXIT\r\n";
     work.file("RUN.BAT", batch);
