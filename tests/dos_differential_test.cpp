@@ -83,6 +83,15 @@ const Scenario scenarios[] = {
      .prepare = [](const FixtureTree& t) { remove(t, "C/KAVORN/KAVORN.EXE"); },
      .status = fails,
      .install_program_runs = false},
+    {.name = "ProductNameIsAFolder",
+     .args = {"B:"},
+     .prepare =
+         [](const FixtureTree& t) {
+             remove(t, "C/KAVORN/KAVORN.EXE");
+             t.folder("C/KAVORN/KAVORN.EXE");
+         },
+     .status = fails,
+     .install_program_runs = false},
     {.name = "Version299",
      .args = {"B:"},
      .prepare =
