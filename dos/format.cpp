@@ -21,7 +21,7 @@ struct Output {
 
 enum class Size { plain, hh, h, l, z, t };
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, blank = false, alternate = false, zero = false;
     int width = 0;
     int precision = -1; // none
@@ -49,19 +49,19 @@ int read_number(const char*& p) {
 
 // Reads the directive after a '%'; false when it is not one this formatter
 // knows: p is then left where it was and no argument is taken.
-bool read_spec(const char*& p, Spec& spec, std::va_list& args) {
+bool read_directive(const char*& p, Directive& directive, std::va_list& args) {
     const char* q = p;
     for (;; ++q) {
         if (*q == '-')
-            spec.left = true;
+            directive.left = true;
         else if (*q == '+')
-            spec.plus = true;
+            directive.plus = true;
         else if (*q == ' ')
-            spec.blank = true;
+            directive.blank = true;
         else if (*q == '#')
-            spec.alternate = true;
+            directive.alternate = true;
         else if (*q == '0')
-            spec.zero = true;
+            directive.zero = true;
         else
             break;
     }
@@ -69,7 +69,7 @@ bool read_spec(const char*& p, Spec& spec, std::va_list& args) {
     if (width_argument)
         ++q;
     else
-        spec.width = read_number(q);
+        directive.width = read_number(q);
     bool precision_argument = false;
     if (*q == '.') {
         ++q;
@@ -77,34 +77,34 @@ bool read_spec(const char*& p, Spec& spec, std::va_list& args) {
         if (precision_argument)
             ++q;
         else
-            spec.precision = read_number(q);
+            directive.precision = read_number(q);
     }
     if (q[0] == 'h' && q[1] == 'h') {
-        spec.size = Size::hh;
+        directive.size = Size::hh;
         q += 2;
     } else if (*q == 'h' || *q == 'l' || *q == 'z' || *q == 't') {
-        spec.size = *q == 'h' ? Size::h : *q == 'l' ? Size::l : *q == 'z' ? Size::z : Size::t;
+        directive.size = *q == 'h' ? Size::h : *q == 'l' ? Size::l : *q == 'z' ? Size::z : Size::t;
         ++q;
     }
     if (!*q || !is_conversion(*q)) return false;
-    spec.conversion = *q;
+    directive.conversion = *q;
     p = q + 1;
     if (width_argument) {
-        spec.width = va_arg(args, int);
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
+        directive.width = va_arg(args, int);
+        if (directive.width < 0) {
+            directive.left = true;
+            directive.width = -directive.width;
         }
     }
     if (precision_argument) {
-        spec.precision = va_arg(args, int);
-        if (spec.precision < 0) spec.precision = -1;
+        directive.precision = va_arg(args, int);
+        if (directive.precision < 0) directive.precision = -1;
     }
     return true;
 }
 
-long signed_argument(const Spec& spec, std::va_list& args) {
-    switch (spec.size) {
+long signed_argument(const Directive& directive, std::va_list& args) {
+    switch (directive.size) {
     case Size::hh:
         return static_cast<signed char>(va_arg(args, int));
     case Size::h:
@@ -120,8 +120,8 @@ long signed_argument(const Spec& spec, std::va_list& args) {
     }
 }
 
-unsigned long unsigned_argument(const Spec& spec, std::va_list& args) {
-    switch (spec.size) {
+unsigned long unsigned_argument(const Directive& directive, std::va_list& args) {
+    switch (directive.size) {
     case Size::hh:
         return static_cast<unsigned char>(va_arg(args, unsigned));
     case Size::h:
@@ -138,90 +138,91 @@ unsigned long unsigned_argument(const Spec& spec, std::va_list& args) {
 }
 
 // Pads text of the given length to the width, on the side the flags say.
-void put_padded(Output& out, const Spec& spec, const char* text, int length) {
-    if (!spec.left) out.repeat(' ', spec.width - length);
+void put_padded(Output& out, const Directive& directive, const char* text, int length) {
+    if (!directive.left) out.repeat(' ', directive.width - length);
     for (int i = 0; i < length; ++i) out.put(text[i]);
-    if (spec.left) out.repeat(' ', spec.width - length);
+    if (directive.left) out.repeat(' ', directive.width - length);
 }
 
 // A number: sign or prefix, zeros up to the precision (or, with the 0 flag,
 // up to the width), then the digits.
-void put_number(Output& out, const Spec& spec, unsigned long value, bool negative, int base) {
-    const char* digit_set = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+void put_number(Output& out, const Directive& directive, unsigned long value, bool negative,
+                int base) {
+    const char* digit_set = directive.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[24];
     int count = 0;
     for (unsigned long v = value; v != 0; v /= static_cast<unsigned>(base))
         digits[count++] = digit_set[v % static_cast<unsigned>(base)];
-    if (value == 0 && spec.precision != 0) digits[count++] = '0';
+    if (value == 0 && directive.precision != 0) digits[count++] = '0';
 
     char prefix[3] = {};
     int prefix_length = 0;
     if (negative)
         prefix[prefix_length++] = '-';
-    else if (spec.plus && (spec.conversion == 'd' || spec.conversion == 'i'))
+    else if (directive.plus && (directive.conversion == 'd' || directive.conversion == 'i'))
         prefix[prefix_length++] = '+';
-    else if (spec.blank && (spec.conversion == 'd' || spec.conversion == 'i'))
+    else if (directive.blank && (directive.conversion == 'd' || directive.conversion == 'i'))
         prefix[prefix_length++] = ' ';
-    if ((spec.alternate && base == 16 && value != 0) || spec.conversion == 'p') {
+    if ((directive.alternate && base == 16 && value != 0) || directive.conversion == 'p') {
         prefix[prefix_length++] = '0';
-        prefix[prefix_length++] = spec.conversion == 'X' ? 'X' : 'x';
+        prefix[prefix_length++] = directive.conversion == 'X' ? 'X' : 'x';
     }
 
-    int zeros = spec.precision > count ? spec.precision - count : 0;
-    if (spec.alternate && base == 8 && zeros == 0 && (count == 0 || digits[count - 1] != '0'))
+    int zeros = directive.precision > count ? directive.precision - count : 0;
+    if (directive.alternate && base == 8 && zeros == 0 && (count == 0 || digits[count - 1] != '0'))
         zeros = 1;
-    if (spec.zero && !spec.left && spec.precision < 0) {
-        int fill = spec.width - prefix_length - count;
+    if (directive.zero && !directive.left && directive.precision < 0) {
+        int fill = directive.width - prefix_length - count;
         if (fill > zeros) zeros = fill;
     }
     int length = prefix_length + zeros + count;
-    if (!spec.left) out.repeat(' ', spec.width - length);
+    if (!directive.left) out.repeat(' ', directive.width - length);
     for (int i = 0; i < prefix_length; ++i) out.put(prefix[i]);
     out.repeat('0', zeros);
     while (count > 0) out.put(digits[--count]);
-    if (spec.left) out.repeat(' ', spec.width - length);
+    if (directive.left) out.repeat(' ', directive.width - length);
 }
 
-void put_string(Output& out, const Spec& spec, const char* text) {
-    if (!text) text = spec.precision < 0 || spec.precision >= 6 ? "(null)" : "";
+void put_string(Output& out, const Directive& directive, const char* text) {
+    if (!text) text = directive.precision < 0 || directive.precision >= 6 ? "(null)" : "";
     int length = 0;
-    while (text[length] && (spec.precision < 0 || length < spec.precision)) ++length;
-    put_padded(out, spec, text, length);
+    while (text[length] && (directive.precision < 0 || length < directive.precision)) ++length;
+    put_padded(out, directive, text, length);
 }
 
-void convert(Output& out, const Spec& spec, std::va_list& args) {
-    switch (spec.conversion) {
+void convert(Output& out, const Directive& directive, std::va_list& args) {
+    switch (directive.conversion) {
     case '%':
         out.put('%');
         return;
     case 'c': {
         char c = static_cast<char>(va_arg(args, int));
-        put_padded(out, spec, &c, 1);
+        put_padded(out, directive, &c, 1);
         return;
     }
     case 's':
-        put_string(out, spec, va_arg(args, const char*));
+        put_string(out, directive, va_arg(args, const char*));
         return;
     case 'p': {
         void* pointer = va_arg(args, void*);
         if (!pointer) {
-            put_padded(out, spec, "(nil)", 5);
+            put_padded(out, directive, "(nil)", 5);
             return;
         }
-        put_number(out, spec, reinterpret_cast<std::uintptr_t>(pointer), false, 16);
+        put_number(out, directive, reinterpret_cast<std::uintptr_t>(pointer), false, 16);
         return;
     }
     case 'd':
     case 'i': {
-        long value = signed_argument(spec, args);
+        long value = signed_argument(directive, args);
         unsigned long magnitude =
             value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-        put_number(out, spec, magnitude, value < 0, 10);
+        put_number(out, directive, magnitude, value < 0, 10);
         return;
     }
     default: {
-        int base = spec.conversion == 'o' ? 8 : spec.conversion == 'u' ? 10 : 16;
-        put_number(out, spec, unsigned_argument(spec, args), false, base);
+        int base = directive.conversion == 'o' ? 8 : directive.conversion == 'u' ? 10 : 16;
+        put_number(out, directive, unsigned_argument(directive, args), false, base);
         return;
     }
     }
@@ -241,9 +242,9 @@ int format_v(char* buffer, std::size_t size, const char* format, std::va_list ar
             continue;
         }
         const char* after = p + 1;
-        Spec spec;
-        if (read_spec(after, spec, rest)) {
-            convert(out, spec, rest);
+        Directive directive;
+        if (read_directive(after, directive, rest)) {
+            convert(out, directive, rest);
             p = after;
         } else {
             out.put(*p++);
