@@ -28,8 +28,11 @@ struct Front {
     FrontPlan plan{false, -1};
     termios saved{};
     termios raw{};
-    volatile sig_atomic_t raw_on = 0; // read by the signal handlers
+    // Read and written by the signal handlers.
+    volatile sig_atomic_t raw_on = 0;
+    volatile sig_atomic_t handed_over = 0; // a child has the terminal
     volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
     Shown shown;
@@ -39,6 +42,16 @@ struct Front {
 };
 
 Front front;
+
+// The signals that may arrive while a sync writes; they wait until its
+// bytes are out, so that no handler runs between two halves of a sequence.
+sigset_t asynchronous_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
+        sigaddset(&set, sig);
+    return set;
+}
 
 void write_all(int fd, const char* bytes, std::size_t count) {
     while (count > 0) {
@@ -57,11 +70,13 @@ std::uint64_t now_ms() {
            static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
 }
 
-TermSize query_size() {
+winsize terminal_size() {
     winsize w{};
-    if (ioctl(1, TIOCGWINSZ, &w) != 0) return usable_size(0, 0);
-    return usable_size(w.ws_row, w.ws_col);
+    if (ioctl(1, TIOCGWINSZ, &w) != 0) w = winsize{};
+    return w;
 }
+
+// Signal handlers and what they call: only async-signal-safe calls.
 
 void enter_raw() {
     if (front.plan.termios_fd < 0) return;
@@ -74,10 +89,18 @@ void leave_raw() {
     front.raw_on = 0;
 }
 
-// Signal handlers: only async-signal-safe calls from here on.
+void catch_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
 
 void restore_and_reraise(int sig) {
-    if (front.plan.draw) {
+    if (!front.handed_over) {
         ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
         (void)ignored;
     }
@@ -94,40 +117,79 @@ void hang_up(int sig) {
     raise(sig);
 }
 
+// Ctrl+Z from the shell's side (kill -TSTP): the terminal goes back to the
+// user's settings, the process stops, and when it is continued it takes the
+// terminal again and paints the whole screen, which the shell has written
+// over meanwhile.
+void stop(int) {
+    int saved_errno = errno;
+    bool was_raw = front.raw_on;
+    if (was_raw) {
+        tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
+        front.raw_on = 0;
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    catch_signal(SIGTSTP, stop, 0);
+    if (was_raw) enter_raw();
+    if (!front.handed_over) front.repaint = 1;
+    errno = saved_errno;
+}
+
+// Continued after a stop that could not be caught (SIGSTOP): the settings
+// may have been changed meanwhile, and the screen drawn over.
+void continued(int) {
+    int saved_errno = errno;
+    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw);
+    if (!front.handed_over) front.repaint = 1;
+    errno = saved_errno;
+}
+
 void note_resize(int) {
     front.resized = 1;
 }
 
-void catch_signal(int sig, void (*handler)(int), int flags) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-}
-
 void catch_signals() {
-    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    for (int sig :
+         {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
         catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
     catch_signal(SIGHUP, hang_up, SA_RESETHAND | SA_NODEFER);
+    catch_signal(SIGTSTP, stop, 0);
+    catch_signal(SIGCONT, continued, SA_RESTART);
     catch_signal(SIGWINCH, note_resize, SA_RESTART);
 }
 
 // The devices.
 
-void sync_screen() {
+// One sync point: what changed on the screen, and then the bytes of extra
+// (the bell), in a single write.
+void sync_with(const char* extra) {
     if (!front.plan.draw) return;
-    if (front.resized) {
+    if (front.resized || front.repaint) {
         front.resized = 0;
-        front.size = query_size();
-        front.shown.known = false; // terminals reflow their text on a resize
+        front.repaint = 0;
+        winsize w = terminal_size();
+        front.size = usable_size(w.ws_row, w.ws_col);
+        forget_contents(front.shown); // terminals reflow their text on a resize
     }
     VirtualPC& pc = vpc();
     front.out.clear();
     present(pc.video, pc.hw_row, pc.hw_col, front.size, front.shown, front.out);
+    front.out += extra;
+    if (front.out.empty()) return;
+    sigset_t block = asynchronous_signals(), old;
+    sigprocmask(SIG_BLOCK, &block, &old);
     write_all(1, front.out.data(), front.out.size());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void sync_screen() {
+    sync_with("");
 }
 
 void read_input() {
@@ -165,15 +227,17 @@ std::uint32_t ticks() {
     return ticks_at(t.tv_sec, t.tv_nsec);
 }
 
+// The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
-    if (front.plan.draw) write_all(1, "\a", 1);
+    sync_with("\a");
 }
 
+// The screen is synced and the terminal in its ordinary state already;
+// only the settings go back to the user's.
 void suspend() {
     if (!front.plan.draw) return;
     sync_screen();
-    write_all(1, restore_modes, sizeof restore_modes - 1);
-    forget_terminal_state(front.shown);
+    front.handed_over = 1;
     leave_raw();
 }
 
@@ -183,6 +247,7 @@ void resume() {
     if (!front.plan.draw) return;
     enter_raw();
     forget_terminal_state(front.shown);
+    front.handed_over = 0;
 }
 
 void write_dump() {
@@ -201,7 +266,6 @@ void finish() {
     front.finished = true;
     if (front.plan.draw) {
         sync_screen();
-        write_all(1, restore_modes, sizeof restore_modes - 1);
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);
@@ -213,24 +277,26 @@ void finish() {
 
 // Should the process end some other way than through finish.
 void restore_at_exit() {
-    if (front.finished || !front.plan.draw) return;
-    write_all(1, restore_modes, sizeof restore_modes - 1);
-    leave_raw();
+    if (!front.finished) leave_raw();
 }
 
 } // namespace
 
-void front_start() {
+bool front_start(std::string& problem) {
     reset(3);
     front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
     if (front.plan.draw) {
+        winsize w = terminal_size();
+        problem = size_problem(w.ws_row, w.ws_col);
+        if (!problem.empty()) return false;
+        front.size = usable_size(w.ws_row, w.ws_col);
+        front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
             front.raw = raw_mode(front.saved);
             enter_raw();
         } else {
             front.plan.termios_fd = -1;
         }
-        front.size = query_size();
         catch_signals();
         std::atexit(restore_at_exit);
     }
@@ -242,6 +308,7 @@ void front_start() {
     d.suspend = suspend;
     d.resume = resume;
     d.finish = finish;
+    return true;
 }
 
 } // namespace host

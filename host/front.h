@@ -2,10 +2,15 @@
 // is one, plain standard streams otherwise.
 #pragma once
 
+#include <string>
+
 namespace host {
 
 // Sets up the devices of the virtual PC for this process (terminal or plain
 // streams, keys, clock, speaker, the exit-time screen and LOFTEX_DUMP).
-void front_start();
+// Returns false, with the message for standard error in problem, when the
+// terminal is too small for the screen; nothing has been drawn then, and
+// the terminal is as it was.
+bool front_start(std::string& problem);
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loftex: %s\n", error);
         return 1;
     }
-    host::front_start();
+    std::string problem;
+    if (!host::front_start(problem)) {
+        std::fputs(problem.c_str(), stderr);
+        return 1;
+    }
     loftex_main(argc, argv);
 }

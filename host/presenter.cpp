@@ -3,34 +3,40 @@
 #include "host/cp437.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
 namespace {
 
-// ANSI colour order has red in bit 0 and blue in bit 2, the PC the reverse.
-int ansi_colour(int pc_colour) {
-    return (pc_colour & 2) | (pc_colour & 1) << 2 | (pc_colour & 4) >> 2;
+void append_int(std::string& out, int n) {
+    if (n >= 10) append_int(out, n / 10);
+    out += static_cast<char>('0' + n % 10);
 }
 
-void append_int(std::string& out, int n) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (count > 0) out += digits[--count];
+// CSI n X, with n left out when it is 1, the default.
+std::string csi_count(int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) append_int(s, n);
+    return s + final;
 }
+
+// Cursor position: CSI row;col H, with the defaults left out.
+std::string position(int r, int c) {
+    std::string s = "\x1b[";
+    if (r > 0 || c > 0) append_int(s, r + 1);
+    if (c > 0) {
+        s += ';';
+        append_int(s, c + 1);
+    }
+    return s + 'H';
+}
+
+constexpr char next_line[] = {0x1B, 'E', 0}; // NEL
 
 const std::uint8_t* cell_at(const std::uint8_t* cells, int row, int col) {
     return cells + (row * screen_cols + col) * 2;
-}
-
-// A cell that shows nothing but the default background: what an erase
-// leaves behind.
-bool looks_blank(const std::uint8_t* cell) {
-    return (cell[0] == ' ' || cell[0] == 0) && (cell[1] & 0xF0) == 0;
 }
 
 struct Painter {
@@ -39,10 +45,19 @@ struct Painter {
     TermSize size;
     Shown& shown;
     std::string& out;
-    int row, col; // the terminal's cursor, -1 when not known
-    int attr;     // the rendition in effect, -1 when not known
+    int row, col;              // the terminal's cursor, -1 when not known
+    int attr;                  // the look in effect, as a PC attribute; -1 when not known
+    bool autowrap_off = false; // turned off in this sync, to be put back at its end
+
+    Look look(int a) const { return look_of(static_cast<std::uint8_t>(a), shown.colours); }
 
     std::uint8_t* shown_cell(int r, int c) { return shown.cells + (r * screen_cols + c) * 2; }
+
+    // A cell that shows nothing but the default background: what an erase
+    // leaves behind.
+    bool looks_blank(const std::uint8_t* cell) const {
+        return (cell[0] == ' ' || cell[0] == 0) && blank_is_plain(look(cell[1]));
+    }
 
     // Whether the terminal already shows the cell as the PC has it; blanks
     // that look alike count as the same.
@@ -77,67 +92,132 @@ struct Painter {
         return false;
     }
 
-    void set_attr(std::uint8_t a) {
-        if (attr == a) return;
-        out += sgr_for(a);
+    void sgr_change(std::string& s, int from, int to) const {
+        if (from >= 0) {
+            Look f = look(from);
+            append_sgr_change(s, &f, look(to));
+        } else {
+            append_sgr_change(s, nullptr, look(to));
+        }
+    }
+
+    void set_attr(int a) {
+        sgr_change(out, attr, a);
         attr = a;
     }
 
-    // Cursor forward over a gap by writing the cells that are already there,
-    // when they are known, in the current rendition, and cheaper than a move.
-    bool gap_text(int r, int c, std::size_t limit, std::string& text) const {
-        for (int g = col; g < c; ++g) {
-            if (!same(r, g) || cell_at(video, r, g)[1] != attr) return false;
-            text += cp437_utf8(cell_at(video, r, g)[0]);
-            if (text.size() >= limit) return false;
+    // The cheapest way found so far to put the cursor somewhere, counting
+    // the rendition change the next cell will need after it.
+    struct Best {
+        const Painter& p;
+        int next_attr; // the look the next cell needs, -1 for none
+        std::string text;
+        int attr_after = -1;
+        std::size_t cost = SIZE_MAX;
+
+        void consider(const std::string& move, int attr_after_move) {
+            std::size_t c = move.size();
+            if (next_attr >= 0) {
+                std::string sgr;
+                p.sgr_change(sgr, attr_after_move, next_attr);
+                c += sgr.size();
+            }
+            if (c >= cost) return;
+            cost = c;
+            text = move;
+            attr_after = attr_after_move;
+        }
+    };
+
+    // Cursor forward over cells the terminal already shows, by writing them
+    // again in the look a, when each looks the same in it.
+    bool gap_text(int r, int from, int to, int a, std::string& text) const {
+        Look wanted = look(a);
+        for (int g = from; g < to; ++g) {
+            const std::uint8_t* cell = cell_at(video, r, g);
+            bool alike = look(cell[1]) == wanted || (looks_blank(cell) && blank_is_plain(wanted));
+            if (!same(r, g) || !alike) return false;
+            text += cp437_utf8(cell[0]);
         }
         return true;
     }
 
-    void move_to(int r, int c) {
+    // Candidates for reaching column `to` of row r from column `from` on
+    // that row, after the bytes of prefix have brought the cursor there.
+    void horizontal(Best& best, const std::string& prefix, int r, int from, int to) const {
+        if (from == to) {
+            best.consider(prefix, attr);
+            return;
+        }
+        best.consider(prefix + (to == 0 ? std::string("\r") : csi_count(to + 1, 'G')), attr);
+        if (to < from) return;
+        best.consider(prefix + csi_count(to - from, 'C'), attr);
+        std::string text = prefix;
+        if (attr >= 0 && gap_text(r, from, to, attr, text)) best.consider(text, attr);
+        if (best.next_attr >= 0 && best.next_attr != attr) {
+            text = prefix;
+            sgr_change(text, attr, best.next_attr);
+            if (gap_text(r, from, to, best.next_attr, text)) best.consider(text, best.next_attr);
+        }
+    }
+
+    void move_to(int r, int c, int next_attr) {
         if (row == r && col == c) return;
-        std::string best = "\x1b[";
-        if (r > 0 || c > 0) append_int(best, r + 1);
-        if (c > 0) {
-            best += ';';
-            append_int(best, c + 1);
-        }
-        best += 'H';
-        if (row == r && col >= 0) {
-            std::string column = "\x1b[";
-            if (c > 0) append_int(column, c + 1);
-            column += 'G';
-            if (column.size() < best.size()) best = column;
-            if (c > col) {
-                std::string forward = "\x1b[";
-                if (c - col > 1) append_int(forward, c - col);
-                forward += 'C';
-                if (forward.size() < best.size()) best = forward;
-                std::string text;
-                if (gap_text(r, c, best.size(), text)) best = text;
+        Best best{*this, next_attr, {}, -1, SIZE_MAX};
+        best.consider(position(r, c), attr);
+        if (row == r) {
+            if (col >= 0) horizontal(best, "", r, col, c);
+            horizontal(best, "\r", r, 0, c);
+        } else if (row >= 0 && shown.margins) {
+            // Next line (NEL, carriage return and line feed in one) would
+            // scroll at the bottom margin, and cursor up and down stop at
+            // the margins, so these are used only when the margins are the
+            // whole screen; the target row lies above its bottom.
+            if (r > row && r - row <= 3) {
+                std::string lines;
+                for (int k = row; k < r; ++k) lines += next_line;
+                horizontal(best, lines, r, 0, c);
             }
+            if (col >= 0)
+                horizontal(best, csi_count(std::abs(r - row), r > row ? 'B' : 'A'), r, col, c);
         }
-        out += best;
+        if (col >= 0 && row != r) {
+            std::string line = "\x1b[";
+            if (r > 0) append_int(line, r + 1);
+            horizontal(best, line + 'd', r, col, c);
+        }
+        out += best.text;
+        attr = best.attr_after;
         row = r;
         col = c;
     }
 
     void put(int r, int c) {
-        move_to(r, c);
         const std::uint8_t* cell = cell_at(video, r, c);
+        bool last_column = c == size.cols - 1;
+        if (last_column && !autowrap_off) {
+            out += "\x1b[?7l";
+            autowrap_off = true;
+        }
+        move_to(r, c, cell[1]);
         set_attr(cell[1]);
         out += cp437_utf8(cell[0]);
         std::memcpy(shown_cell(r, c), cell, 2);
         // With autowrap off the cursor stays on the last column; not every
-        // terminal agrees on where, so it counts as unknown there.
-        if (++col >= size.cols) row = col = -1;
+        // terminal agrees on how it stands there, so its column counts as
+        // unknown.
+        col = last_column ? -1 : c + 1;
     }
+
+    // The look an erase needs: one whose background is the default.
+    int plain_attr() const { return attr >= 0 && blank_is_plain(look(attr)) ? attr : 7; }
 
     // Erase from (r, c) to the end of the line, or of the screen, in the
     // default background.
     void erase(int r, int c, bool to_screen_end) {
-        move_to(r, c);
-        if (attr < 0 || (attr & 0x70) != 0) set_attr(7);
+        int a = plain_attr();
+        move_to(r, c, a);
+        set_attr(a);
         out += to_screen_end ? "\x1b[J" : "\x1b[K";
         int last_row = to_screen_end ? rows : std::min(r + 1, rows);
         for (int rr = r; rr < last_row; ++rr)
@@ -145,11 +225,14 @@ struct Painter {
                 std::memcpy(shown_cell(rr, cc), cell_at(video, rr, cc), 2);
     }
 
-    // A first paint clears the whole terminal, beyond the PC's 25 rows and
-    // 80 columns too, and then draws what is not blank.
+    // A first paint sets the scrolling region to the whole screen, which
+    // also homes the cursor, clears the whole terminal, beyond the PC's 25
+    // rows and 80 columns too, and then draws what is not blank.
     void clear_all() {
-        move_to(0, 0);
-        if (attr < 0 || (attr & 0x70) != 0) set_attr(7);
+        out += "\x1b[r";
+        shown.margins = true;
+        row = col = 0;
+        set_attr(plain_attr());
         out += "\x1b[J";
         for (std::size_t i = 0; i < screen_bytes; i += 2) {
             shown.cells[i] = ' ';
@@ -176,58 +259,42 @@ struct Painter {
             }
         }
     }
+
+    // Back to the ordinary state between syncs.
+    void finish() {
+        if (autowrap_off) out += "\x1b[?7h";
+        if (attr >= 0 && !(look(attr) == Look{})) set_attr(7);
+    }
 };
 
 } // namespace
-
-std::string sgr_for(std::uint8_t attr) {
-    std::string s = "\x1b[0";
-    int fg = attr & 0x0F;
-    int bg = attr >> 4 & 7;
-    if (fg != 7) {
-        s += ';';
-        append_int(s, (fg & 8 ? 90 : 30) + ansi_colour(fg & 7));
-    }
-    if (bg != 0) {
-        s += ';';
-        append_int(s, 40 + ansi_colour(bg));
-    }
-    if (attr & 0x80) s += ";5";
-    s += 'm';
-    return s;
-}
 
 void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize size, Shown& shown,
              std::string& out) {
     if (size.rows < 1 || size.cols < 1) return;
     bool full = !shown.known;
-    bool set_modes = !shown.modes_known;
     Painter p{
         video, std::min(screen_rows, size.rows), std::min(screen_cols, size.cols), size,      shown,
         out,   full ? -1 : shown.cursor_row,     full ? -1 : shown.cursor_col,     shown.attr};
-    // The cursor is hidden while the whole screen is painted, so that it does
-    // not run across it; autowrap stays off from the first sync on, so that
-    // writing the last column can never wrap or scroll the terminal.
-    if (full) out += "\x1b[?25l";
-    if (set_modes) out += "\x1b[?7l";
     if (full) p.clear_all();
     p.paint();
-
-    int row = std::clamp(cursor_row, 0, p.rows - 1);
-    int col = std::clamp(cursor_col, 0, p.cols - 1);
-    p.move_to(row, col);
-    if (full || set_modes) out += "\x1b[?25h";
+    p.move_to(std::clamp(cursor_row, 0, p.rows - 1), std::clamp(cursor_col, 0, p.cols - 1), -1);
+    p.finish();
     shown.known = true;
-    shown.modes_known = true;
     shown.attr = p.attr;
-    shown.cursor_row = row;
-    shown.cursor_col = col;
+    shown.cursor_row = p.row;
+    shown.cursor_col = p.col;
 }
 
 void forget_terminal_state(Shown& shown) {
-    shown.modes_known = false;
     shown.attr = -1;
     shown.cursor_row = shown.cursor_col = -1;
+    shown.margins = false;
+}
+
+void forget_contents(Shown& shown) {
+    forget_terminal_state(shown);
+    shown.known = false;
 }
 
 } // namespace host

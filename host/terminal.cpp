@@ -2,6 +2,8 @@
 
 #include "host/cp437.h"
 
+#include <cstring>
+
 namespace host {
 
 FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty) {
@@ -21,9 +23,22 @@ termios raw_mode(const termios& saved) {
     return t;
 }
 
+Colours colours_for(const char* term, const char* no_color) {
+    bool dumb = term && std::strcmp(term, "dumb") == 0;
+    bool no_colour = no_color && *no_color;
+    return dumb || no_colour ? Colours::mono : Colours::full;
+}
+
 TermSize usable_size(int rows, int cols) {
     if (rows <= 0 || cols <= 0) return {screen_rows, screen_cols};
     return {rows, cols};
+}
+
+std::string size_problem(int rows, int cols) {
+    constexpr int need_rows = 24, need_cols = 80;
+    if (rows <= 0 || cols <= 0 || (rows >= need_rows && cols >= need_cols)) return {};
+    return "loftex: the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
+           "; at least 80 columns and 24 rows are needed\n";
 }
 
 std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds) {

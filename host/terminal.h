@@ -24,12 +24,22 @@ FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty);
 // reads never block. Output processing stays as the user had it.
 termios raw_mode(const termios& saved);
 
-// Rendition reset, autowrap back on, cursor shown: the modes the presenter
-// changes, put back wherever the process stops or hands over the terminal.
+// Rendition reset, autowrap on, cursor shown: the terminal's ordinary state,
+// in which the presenter leaves it after every sync. Written once more when a
+// signal ends the process, in case it came while the terminal was not.
 inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+
+// Whether the terminal shows colour: not when TERM is "dumb", nor when
+// NO_COLOR is set to anything but the empty string (either may be null).
+Colours colours_for(const char* term, const char* no_color);
 
 // The size to draw for, as the terminal reports it (0 when it does not).
 TermSize usable_size(int rows, int cols);
+
+// The screen needs 80 columns and 24 rows (the 25th never holds more than
+// the cursor); a terminal that reports no size is taken to be large enough.
+// Empty when it fits, otherwise the one-line message for standard error.
+std::string size_problem(int rows, int cols);
 
 // The BIOS tick count at a time of the steady clock: 1,193,182 / 65536 ticks
 // a second.

@@ -96,8 +96,12 @@ void speaker_changed(std::uint8_t before, std::uint8_t after) {
         the_pc.tone_start = clock_now();
         // A tone switched off before any read of the counter lasted 0 ticks.
         last_tick_read = the_pc.tone_start;
-        if (the_pc.devices.sync) the_pc.devices.sync();
-        if (the_pc.devices.tone_on) the_pc.devices.tone_on(the_pc.timer_divisor);
+        // A tone is a sync point; the device that sounds it syncs the screen
+        // along with it, so that both go out together.
+        if (the_pc.devices.tone_on)
+            the_pc.devices.tone_on(the_pc.timer_divisor);
+        else if (the_pc.devices.sync)
+            the_pc.devices.sync();
     } else if (was_on && !is_on && the_pc.tone_count < 32) {
         std::uint32_t length = last_tick_read - the_pc.tone_start;
         the_pc.tones[the_pc.tone_count++] = Tone{the_pc.timer_divisor, length};

@@ -18,13 +18,15 @@ inline constexpr std::size_t screen_bytes = screen_rows * screen_cols * 2;
 // headless PC has none and serves tests instead.
 struct Devices {
     // Called at every sync point (before blocking for a key, before a tone,
-    // before a child runs, at exit).
+    // before a child runs, at exit); a tone calls tone_on instead, when
+    // there is one.
     void (*sync)() = nullptr;
     // Waits a short while for a key and returns its key word, 0 for none.
     std::uint16_t (*poll_key)() = nullptr;
     // The steady clock in BIOS ticks.
     std::uint32_t (*ticks)() = nullptr;
-    // The speaker was switched on with the divisor in the timer.
+    // The speaker was switched on with the divisor in the timer: sync the
+    // screen and sound the tone.
     void (*tone_on)(std::uint16_t divisor) = nullptr;
     // The terminal goes back to the user before a child runs, and comes
     // back after.

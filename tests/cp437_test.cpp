@@ -2,7 +2,7 @@
 
 #include "host/cp437.h"
 
-#include <cstdio>
+#include <iconv.h>
 #include <string>
 
 namespace {
@@ -26,16 +26,24 @@ long decode_one(std::string_view s) {
     return cp;
 }
 
-TEST(Cp437, KnownGlyphs) {
+// The PC's glyphs for the control codes and 0x7F, and a few landmarks of
+// the rest.
+TEST(Cp437, PcGlyphsForControlCodes) {
+    const std::uint32_t low[32] = {
+        0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+        0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+        0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    };
+    for (int b = 0; b < 32; ++b)
+        EXPECT_EQ(host::cp437_code_point(static_cast<std::uint8_t>(b)), low[b])
+            << "byte 0x" << std::hex << b;
+    EXPECT_EQ(host::cp437_code_point(0x7F), 0x2302u);
     struct Row {
         int byte;
         const char* utf8;
     } rows[] = {
-        {0x00, " "},      {0x01, "\u263A"}, {0x07, "\u2022"}, {0x0A, "\u25D9"}, {0x0D, "\u266A"},
-        {0x1B, "\u2190"}, {0x1F, "\u25BC"}, {0x20, " "},      {0x41, "A"},      {0x7E, "~"},
-        {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0x9E, "\u20A7"}, {0xB0, "\u2591"}, {0xB3, "\u2502"},
-        {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xE6, "\u00B5"},
-        {0xF8, "\u00B0"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
+        {0x00, " "},      {0x1B, "\u2190"}, {0x20, " "},      {0x41, "A"},      {0x7E, "~"},
+        {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0xB3, "\u2502"}, {0xC9, "\u2554"}, {0xFF, "\u00A0"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(host::cp437_utf8(static_cast<std::uint8_t>(r.byte)), r.utf8)
@@ -56,19 +64,22 @@ TEST(Cp437, EveryByteIsOnePrintableCharacter) {
     }
 }
 
-TEST(Cp437, MatchesPythonCodecForHighHalf) {
-    FILE* p = popen("python3 -c \"import sys; "
-                    "sys.stdout.buffer.write(bytes(range(128,256)).decode('cp437').encode())\" "
-                    "2>/dev/null",
-                    "r");
-    if (!p) GTEST_SKIP() << "python3 not available";
-    std::string oracle;
-    char buf[1024];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) oracle.append(buf, n);
-    if (pclose(p) != 0 || oracle.empty()) GTEST_SKIP() << "python3 not available";
-    std::string ours;
-    for (int b = 0x80; b < 0x100; ++b) ours += host::cp437_utf8(static_cast<std::uint8_t>(b));
-    EXPECT_EQ(ours, oracle);
+// 0x80-0xFF against the C library's converter, which follows the Unicode
+// consortium's mapping table for the code page.
+TEST(Cp437, HighHalfMatchesTheConsortiumMapping) {
+    iconv_t cd = iconv_open("UTF-8", "IBM437");
+    if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no IBM437 converter";
+    for (int b = 0x80; b < 0x100; ++b) {
+        char in = static_cast<char>(b), out[8];
+        char* in_p = &in;
+        char* out_p = out;
+        std::size_t in_left = 1, out_left = sizeof out;
+        ASSERT_NE(iconv(cd, &in_p, &in_left, &out_p, &out_left), static_cast<std::size_t>(-1));
+        EXPECT_EQ(host::cp437_utf8(static_cast<std::uint8_t>(b)),
+                  std::string_view(out, sizeof out - out_left))
+            << "byte 0x" << std::hex << b;
+    }
+    iconv_close(cd);
 }
 
 TEST(Cp437, ReverseLookupOfHighHalf) {

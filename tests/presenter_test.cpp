@@ -3,6 +3,8 @@
 #include "host/cp437.h"
 #include "host/presenter.h"
 
+#include "support/vt.h"
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,191 +12,19 @@
 
 namespace {
 
+using testing_support::Rendition;
+using testing_support::rendition_after;
+using testing_support::Vt;
+using testing_support::VtCell;
+
 using host::screen_bytes;
 using host::screen_cols;
 using host::screen_rows;
 
-// A small terminal that understands exactly what the presenter may send and
-// records anything else as an error: control bytes, unknown sequences,
-// moves or writes off the screen, drawing with autowrap on.
-struct Rendition {
-    int fg = -1, bg = -1; // -1: the terminal's default colour
-    bool blink = false;
-    bool operator==(const Rendition&) const = default;
-};
-
-struct VtCell {
-    std::uint32_t cp;
-    Rendition r;
-};
-
-struct Vt {
-    int rows, cols;
-    std::vector<VtCell> grid;
-    int row = 0, col = 0;
-    Rendition cur;
-    bool autowrap = true, cursor_visible = true;
-    std::vector<std::string> errors;
-    std::size_t sequences = 0;
-    bool strict = true; // false while another program writes
-
-    // The screen starts full of old text, which a first paint must cover.
-    Vt(int r, int c) : rows(r), cols(c), grid(r * c, VtCell{'#', Rendition{1, 2, false}}) {}
-
-    // The terminal keeps its modes on a resize but reflows its text.
-    void resize(int r, int c) {
-        rows = r;
-        cols = c;
-        grid.assign(r * c, VtCell{'#', Rendition{1, 2, false}});
-        row = std::min(row, r - 1);
-        col = std::min(col, c - 1);
-    }
-
-    VtCell& at(int r, int c) { return grid[r * cols + c]; }
-
-    void error(const std::string& what) { errors.push_back(what); }
-
-    void put(std::uint32_t cp) {
-        if (autowrap && strict) error("drew with autowrap on");
-        if (col >= cols) {
-            error("wrote beyond the right edge at row " + std::to_string(row));
-            return;
-        }
-        at(row, col++) = {cp, cur};
-    }
-
-    void erase_line_from(int r, int c) {
-        for (; c < cols; ++c) at(r, c) = {' ', Rendition{-1, cur.bg, false}};
-    }
-
-    void sgr(const std::vector<int>& ps) {
-        for (int p : ps) {
-            if (p == 0)
-                cur = Rendition{};
-            else if (p >= 30 && p <= 37)
-                cur.fg = p - 30;
-            else if (p >= 90 && p <= 97)
-                cur.fg = p - 90 + 8;
-            else if (p == 39)
-                cur.fg = -1;
-            else if (p >= 40 && p <= 47)
-                cur.bg = p - 40;
-            else if (p == 49)
-                cur.bg = -1;
-            else if (p == 5)
-                cur.blink = true;
-            else if (p == 25)
-                cur.blink = false;
-            else
-                error("unknown SGR " + std::to_string(p));
-        }
-    }
-
-    void move(int r, int c) {
-        if (r < 0 || r >= rows || c < 0 || c >= cols)
-            error("move off the screen to " + std::to_string(r) + "," + std::to_string(c));
-        row = std::clamp(r, 0, rows - 1);
-        col = std::clamp(c, 0, cols - 1);
-    }
-
-    void csi(const std::string& params, char final) {
-        if (!params.empty() && params[0] == '?') {
-            std::string mode = params.substr(1) + final;
-            if (mode == "7l")
-                autowrap = false;
-            else if (mode == "7h")
-                autowrap = true;
-            else if (mode == "25l")
-                cursor_visible = false;
-            else if (mode == "25h")
-                cursor_visible = true;
-            else
-                error("unknown mode " + mode);
-            return;
-        }
-        std::vector<int> ps;
-        std::vector<bool> given;
-        std::size_t start = 0;
-        while (true) {
-            std::size_t end = params.find(';', start);
-            std::string p = params.substr(start, end == std::string::npos ? end : end - start);
-            given.push_back(!p.empty());
-            ps.push_back(p.empty() ? 0 : std::stoi(p));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        auto arg = [&](std::size_t i, int def) { return i < ps.size() && given[i] ? ps[i] : def; };
-        switch (final) {
-        case 'H':
-            move(arg(0, 1) - 1, arg(1, 1) - 1);
-            break;
-        case 'G':
-            move(row, arg(0, 1) - 1);
-            break;
-        case 'C':
-            move(row, col + arg(0, 1));
-            break;
-        case 'K':
-            if (arg(0, 0) != 0) error("EL " + params);
-            erase_line_from(row, col);
-            break;
-        case 'J':
-            if (arg(0, 0) != 0) error("ED " + params);
-            erase_line_from(row, col);
-            for (int r = row + 1; r < rows; ++r) erase_line_from(r, 0);
-            break;
-        case 'm':
-            sgr(ps);
-            break;
-        default:
-            error(std::string("unknown sequence CSI ") + params + final);
-        }
-    }
-
-    void feed(const std::string& s) {
-        for (std::size_t i = 0; i < s.size();) {
-            unsigned char b = static_cast<unsigned char>(s[i]);
-            if (b == 0x1B) {
-                if (i + 1 >= s.size() || s[i + 1] != '[') {
-                    error("ESC not starting a CSI sequence");
-                    return;
-                }
-                std::size_t j = i + 2;
-                while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3F) ++j;
-                if (j >= s.size() || s[j] < 0x40 || s[j] > 0x7E) {
-                    error("unterminated sequence");
-                    return;
-                }
-                csi(s.substr(i + 2, j - i - 2), s[j]);
-                ++sequences;
-                i = j + 1;
-            } else if (b < 0x20 || b == 0x7F) {
-                error("raw control byte " + std::to_string(b));
-                ++i;
-            } else {
-                int need = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : -1;
-                if (need < 0 || i + need >= s.size() + (need == 0 ? 1 : 0)) {
-                    error("bad UTF-8");
-                    return;
-                }
-                std::uint32_t cp = need == 0 ? b : b & (0x3F >> need);
-                for (int k = 1; k <= need; ++k) {
-                    unsigned char c = static_cast<unsigned char>(s[i + k]);
-                    if ((c & 0xC0) != 0x80) error("bad UTF-8 continuation");
-                    cp = cp << 6 | (c & 0x3F);
-                }
-                put(cp);
-                i += need + 1;
-            }
-        }
-    }
-};
-
-Rendition rendition_of(std::uint8_t attr) {
-    Vt v(1, 1);
-    v.feed(host::sgr_for(attr));
-    EXPECT_TRUE(v.errors.empty()) << "attribute " << int(attr);
-    return v.cur;
+Rendition rendition_of(std::uint8_t attr, host::Colours colours = host::Colours::full) {
+    Rendition r = rendition_after(host::sgr_for(attr, colours));
+    EXPECT_NE(r.fg, -2) << "attribute " << int(attr);
+    return r;
 }
 
 // The PC screen as a test builds it.
@@ -225,8 +55,10 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
 }
 
 // Compares what the terminal shows with the PC screen, cell by cell, and
-// checks that the part of the terminal outside the PC's screen is blank.
-::testing::AssertionResult shows(Vt& vt, const Screen& s, bool check_outside = true) {
+// checks that the part of the terminal outside the PC's screen is blank and
+// that the terminal is in its ordinary state, as between syncs it must be.
+::testing::AssertionResult shows(Vt& vt, const Screen& s,
+                                 host::Colours colours = host::Colours::full) {
     if (!vt.errors.empty())
         return ::testing::AssertionFailure() << "terminal error: " << vt.errors[0];
     int rows = std::min(screen_rows, vt.rows), cols = std::min(screen_cols, vt.cols);
@@ -234,17 +66,18 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
         for (int c = 0; c < vt.cols; ++c) {
             VtCell& got = vt.at(r, c);
             if (r >= rows || c >= cols) {
-                if (check_outside && (got.cp != ' ' || got.r.bg != -1))
+                if (got.cp != ' ' || got.r.bg != -1)
                     return ::testing::AssertionFailure()
                            << "not erased outside at " << r << "," << c;
                 continue;
             }
             std::uint8_t ch = s.cells[(r * screen_cols + c) * 2];
             std::uint8_t attr = s.cells[(r * screen_cols + c) * 2 + 1];
-            Rendition want = rendition_of(attr);
+            Rendition want = rendition_of(attr, colours);
             std::uint32_t cp = host::cp437_code_point(ch);
-            bool same = got.cp == cp && got.r.bg == want.bg &&
-                        (cp == ' ' || (got.r.fg == want.fg && got.r.blink == want.blink));
+            // A blank shows only its background, reverse and underline.
+            bool same = got.cp == cp && got.r.bg == want.bg && got.r.reverse == want.reverse &&
+                        got.r.underline == want.underline && (cp == ' ' || got.r == want);
             if (!same)
                 return ::testing::AssertionFailure()
                        << "cell " << r << "," << c << ": shows code point " << got.cp << " fg "
@@ -255,7 +88,8 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
     if (vt.row != want_row || vt.col != want_col)
         return ::testing::AssertionFailure() << "cursor at " << vt.row << "," << vt.col
                                              << ", wanted " << want_row << "," << want_col;
-    if (!vt.cursor_visible) return ::testing::AssertionFailure() << "cursor hidden";
+    if (!vt.cursor_visible || !vt.autowrap || !(vt.cur == Rendition{}))
+        return ::testing::AssertionFailure() << "terminal not left in its ordinary state";
     return ::testing::AssertionSuccess();
 }
 
@@ -278,12 +112,14 @@ TEST(Presenter, StartupFrameSendsOnlyWhatIsNeeded) {
     Screen s = startup_frame();
     host::Shown shown;
     std::string out = sync(s, {25, 80}, shown);
-    EXPECT_EQ(out, "\x1b[?25l\x1b[?7l"
-                   "\x1b[H\x1b[0m\x1b[J"
-                   "\x1b[0;30;47mTitle" +
-                       spaces(75) +
-                       "\x1b[3H\x1b[0mHello"
-                       "\x1b[4H\x1b[?25h");
+    // The scrolling region is reset (which homes the cursor) and the
+    // terminal cleared; autowrap goes off only for the last column.
+    EXPECT_EQ(out, "\x1b[r\x1b[m\x1b[J"
+                   "\x1b[30;47mTitle" +
+                       spaces(74) + "\x1b[?7l " +
+                       "\x1b[3H\x1b[mHello"
+                       "\x1b"
+                       "E\x1b[?7h");
     Vt vt(25, 80);
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
@@ -309,14 +145,55 @@ TEST(Presenter, LaterSyncsSendOnlyChanges) {
     EXPECT_EQ(out, "\x1b[6;11H") << "only the cursor moved";
     vt.feed(out);
 
-    // Two nearby cells: the gap between them is crossed without a full move,
-    // and the rendition is sent only where it changes.
+    // Two nearby cells: the blank between them is written again rather than
+    // moved over, and the rendition is sent only where it changes, as a
+    // change from the one in effect.
     s.set(5, 10, 'a', 0x0F);
     s.set(5, 12, 'b', 0x0F);
     out = sync(s, {25, 80}, shown);
-    EXPECT_EQ(out, "\x1b[0;97ma\x1b[Cb\x1b[11G");
+    EXPECT_EQ(out, "\x1b[97ma b\x1b[11G\x1b[m");
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
+}
+
+// Each step changes the screen a little; the bytes show which move won.
+TEST(Presenter, MovesAreTheCheapest) {
+    struct Step {
+        const char* what;
+        int row, col;
+        const char* text;
+        std::uint8_t attr;
+        int cursor_row, cursor_col;
+        const char* sent;
+    } steps[] = {
+        {"same row, over a known blank", 3, 1, "Q", 7, 3, 0, " Q\r"},
+        {"next row, first column", 4, 0, "R", 7, 3, 0,
+         "\x1b"
+         "ER\x1b[4H"},
+        {"a row up", 2, 7, "W", 7, 3, 0,
+         "\x1b[3;8HW\x1b"
+         "E"},
+        {"straight down", 5, 0, "S", 7, 3, 0, "\x1b[6HS\x1b[4H"},
+        {"over text in another look", 2, 9, "Z", 0x0F, 2, 10, "\x1b[3;10H\x1b[97mZ\x1b[m"},
+        {"a far column", 2, 60, "F", 7, 2, 61, "\x1b[61GF"},
+        {"back to the start of the row", 2, 0, "h", 7, 2, 1, "\rh"},
+        {"reverse text, then a blank in it", 7, 0, "ab", 0x70, 7, 3,
+         "\x1b[8H\x1b[30;47mab\x1b[C\x1b[m"},
+    };
+    Screen s = startup_frame();
+    host::Shown shown;
+    Vt vt(25, 80);
+    vt.feed(sync(s, {25, 80}, shown));
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        s.text(st.row, st.col, st.text, st.attr);
+        s.cursor_row = st.cursor_row;
+        s.cursor_col = st.cursor_col;
+        std::string out = sync(s, {25, 80}, shown);
+        EXPECT_EQ(out, st.sent);
+        vt.feed(out);
+        EXPECT_TRUE(shows(vt, s));
+    }
 }
 
 TEST(Presenter, ControlBytesInCellsShowAsGlyphs) {
@@ -324,38 +201,87 @@ TEST(Presenter, ControlBytesInCellsShowAsGlyphs) {
     const std::uint8_t specials[] = {0x1B, 0x07, 0x0A, 0x0D, 0x00, 0x08, 0x7F, 0x9B, 0x9C, 0xFF};
     for (int i = 0; i < 10; ++i) s.set(1, i, specials[i], 7);
     for (int c = 0; c < screen_cols; ++c) s.set(24, c, 0x1B, 0x70); // up to the last cell
+    s.text(5, 0, "\x1b[2J\x1b]0;title\x07", 0x0F);
     host::Shown shown;
     std::string out = sync(s, {25, 80}, shown);
     Vt vt(25, 80);
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
     EXPECT_EQ(vt.at(1, 0).cp, 0x2190u); // ←
-    // Every ESC in the output begins a sequence the presenter meant: the
-    // terminal above accepts nothing else, and no other byte below 0x20.
-    for (unsigned char b : out) EXPECT_FALSE(b < 0x20 && b != 0x1B) << "byte " << int(b);
+    // Every ESC in the output begins a sequence the presenter meant (the
+    // terminal above accepts nothing else), and the only other control
+    // byte is the carriage return of its own moves.
+    for (unsigned char b : out)
+        EXPECT_FALSE(b < 0x20 && b != 0x1B && b != '\r') << "byte " << int(b);
     std::size_t escapes = 0;
     for (unsigned char b : out) escapes += b == 0x1B;
     EXPECT_EQ(escapes, vt.sequences);
 }
 
+// The reset forms of the attributes the program and a monochrome terminal
+// lean on.
 TEST(Presenter, SgrOfAttributes) {
+    using host::Colours;
     struct Row {
         std::uint8_t attr;
+        Colours colours;
         const char* sgr;
     } rows[] = {
-        {0x07, "\x1b[0m"},         // the terminal's own colours
-        {0x0F, "\x1b[0;97m"},      // bright white
-        {0x70, "\x1b[0;30;47m"},   // reverse: black on light grey
-        {0x00, "\x1b[0;30m"},      // black on black
-        {0x08, "\x1b[0;90m"},      // dark grey
-        {0x1E, "\x1b[0;93;44m"},   // yellow on blue: red and blue swap places
-        {0x4F, "\x1b[0;97;41m"},   // bright white on red
-        {0x61, "\x1b[0;34;43m"},   // blue on brown
-        {0x87, "\x1b[0;5m"},       // blink
-        {0xF8, "\x1b[0;90;47;5m"}, //
+        {0x07, Colours::full, "\x1b[m"},          // the terminal's own colours
+        {0x0F, Colours::full, "\x1b[0;97m"},      // bright white
+        {0x70, Colours::full, "\x1b[0;30;47m"},   // reverse: black on light grey
+        {0x00, Colours::full, "\x1b[0;30m"},      // black on black
+        {0x08, Colours::full, "\x1b[0;90m"},      // dark grey
+        {0x1E, Colours::full, "\x1b[0;93;44m"},   // yellow on blue: red and blue swap places
+        {0x4F, Colours::full, "\x1b[0;97;41m"},   // bright white on red
+        {0x61, Colours::full, "\x1b[0;34;43m"},   // blue on brown
+        {0x87, Colours::full, "\x1b[0;5m"},       // blink
+        {0xF8, Colours::full, "\x1b[0;5;90;47m"}, //
+        {0x07, Colours::mono, "\x1b[m"},          // normal
+        {0x0F, Colours::mono, "\x1b[0;1m"},       // bright
+        {0x70, Colours::mono, "\x1b[0;7m"},       // reverse
+        {0x78, Colours::mono, "\x1b[0;1;7m"},     //
+        {0x01, Colours::mono, "\x1b[0;4m"},       // underline, as blue shows on a mono adapter
+        {0x09, Colours::mono, "\x1b[0;1;4m"},     //
+        {0x00, Colours::mono, "\x1b[0;8m"},       // black on black shows nothing
+        {0x1E, Colours::mono, "\x1b[0;1m"},       // colours are dropped
+        {0xF0, Colours::mono, "\x1b[0;5;7m"},     //
     };
     for (const Row& r : rows)
-        EXPECT_EQ(host::sgr_for(r.attr), r.sgr) << "attribute 0x" << std::hex << int(r.attr);
+        EXPECT_EQ(host::sgr_for(r.attr, r.colours), r.sgr)
+            << "attribute 0x" << std::hex << int(r.attr)
+            << (r.colours == Colours::mono ? " mono" : "");
+}
+
+// All 256 attributes, in both kinds of terminal: the reset form gives the
+// look, and the change from any other attribute's look gives the same.
+TEST(Presenter, EveryAttributeAndEveryChange) {
+    const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // PC colour -> ANSI colour
+    for (host::Colours colours : {host::Colours::full, host::Colours::mono}) {
+        for (int a = 0; a < 256; ++a) {
+            SCOPED_TRACE("attribute " + std::to_string(a));
+            Rendition want;
+            int fg = a & 15, bg = a >> 4 & 7;
+            want.blink = a & 0x80;
+            if (colours == host::Colours::full) {
+                want.fg = fg == 7 ? -1 : ansi[fg & 7] + (fg & 8);
+                want.bg = bg == 0 ? -1 : ansi[bg];
+            } else {
+                want.hidden = (fg & 7) == 0 && bg == 0;
+                want.reverse = (fg & 7) == 0 && bg == 7;
+                want.underline = (fg & 7) == 1 && !want.reverse;
+                want.bold = !want.hidden && (fg & 8);
+            }
+            ASSERT_EQ(rendition_of(static_cast<std::uint8_t>(a), colours), want);
+            host::Look to = host::look_of(static_cast<std::uint8_t>(a), colours);
+            for (int from = 0; from < 256; ++from) {
+                host::Look before = host::look_of(static_cast<std::uint8_t>(from), colours);
+                std::string bytes = host::sgr_for(static_cast<std::uint8_t>(from), colours);
+                host::append_sgr_change(bytes, &before, to);
+                ASSERT_EQ(rendition_after(bytes), want) << "from attribute " << from;
+            }
+        }
+    }
 }
 
 Screen random_screen(std::mt19937& rng) {
@@ -402,24 +328,28 @@ void change(Screen& s, std::mt19937& rng) {
     s.cursor_col = col(rng);
 }
 
-// Any sequence of screens, on terminals of any size, ends up shown exactly.
+// Any sequence of screens, on terminals of any size, in colour or not, ends
+// up shown exactly.
 TEST(Presenter, TerminalAlwaysShowsTheScreen) {
     const host::TermSize sizes[] = {{25, 80}, {20, 60}, {30, 100}, {24, 80},
                                     {25, 81}, {1, 1},   {40, 20}};
-    for (host::TermSize size : sizes) {
-        SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
-        std::mt19937 rng(size.rows * 1000 + size.cols);
-        Screen s = random_screen(rng);
-        host::Shown shown;
-        Vt vt(size.rows, size.cols);
-        vt.feed(sync(s, size, shown));
-        ASSERT_TRUE(shows(vt, s));
-        for (int step = 0; step < 30; ++step) {
-            change(s, rng);
+    for (host::Colours colours : {host::Colours::full, host::Colours::mono})
+        for (host::TermSize size : sizes) {
+            SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols) +
+                         (colours == host::Colours::mono ? " mono" : ""));
+            std::mt19937 rng(size.rows * 1000 + size.cols);
+            Screen s = random_screen(rng);
+            host::Shown shown;
+            shown.colours = colours;
+            Vt vt(size.rows, size.cols);
             vt.feed(sync(s, size, shown));
-            ASSERT_TRUE(shows(vt, s)) << "after change " << step;
+            ASSERT_TRUE(shows(vt, s, colours));
+            for (int step = 0; step < 30; ++step) {
+                change(s, rng);
+                vt.feed(sync(s, size, shown));
+                ASSERT_TRUE(shows(vt, s, colours)) << "after change " << step;
+            }
         }
-    }
 }
 
 TEST(Presenter, ClipsToSmallerTerminal) {
@@ -450,27 +380,29 @@ TEST(Presenter, FirstPaintCoversTallerAndWiderTerminal) {
 }
 
 // After a child has used the terminal, what it drew stays; the next sync
-// sends only later changes, puts the modes back and moves the cursor.
+// sends only later changes, from a rendition and a cursor it cannot know,
+// and without relying on the scrolling region the child may have left.
 TEST(Presenter, AfterChildOnlyLaterChangesAreSent) {
     Screen s = startup_frame();
     host::Shown shown;
     Vt vt(25, 80);
     vt.feed(sync(s, {25, 80}, shown));
     vt.strict = false;
-    vt.feed("\x1b[4H\x1b[?7h\x1b[0;31mchild output\x1b[?25l");
+    vt.feed("\x1b[4H\x1b[0;31mchild output\x1b[5;10r\x1b[9;2H");
     vt.strict = true;
     host::forget_terminal_state(shown);
 
     s.set(0, 1, 'i', 0x70); // same as before: nothing to send
-    s.set(10, 0, 'Y', 7);
+    s.set(9, 0, 'Y', 7);    // the last row of the child's scrolling region
+    s.set(10, 0, 'Z', 7);
     std::string out = sync(s, {25, 80}, shown);
-    EXPECT_EQ(out, "\x1b[?7l\x1b[11H\x1b[0mY\x1b[4H\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[10H\x1b[mY\x1b[11HZ\x1b[4H");
     vt.feed(out);
     EXPECT_TRUE(vt.errors.empty()) << vt.errors[0];
     EXPECT_EQ(vt.at(3, 0).cp, static_cast<std::uint32_t>('c')); // the child's text stays
-    EXPECT_EQ(vt.at(10, 0).cp, static_cast<std::uint32_t>('Y'));
-    EXPECT_TRUE(vt.cursor_visible);
-    EXPECT_FALSE(vt.autowrap);
+    EXPECT_EQ(vt.at(9, 0).cp, static_cast<std::uint32_t>('Y'));
+    EXPECT_EQ(vt.at(10, 0).cp, static_cast<std::uint32_t>('Z'));
+    EXPECT_EQ(vt.at(9, 0).r, Rendition{});
 }
 
 TEST(Presenter, ResizeRepaintsEverything) {
@@ -479,7 +411,7 @@ TEST(Presenter, ResizeRepaintsEverything) {
     Vt vt(20, 60);
     vt.feed(sync(s, {20, 60}, shown));
     vt.resize(25, 80);
-    shown.known = false; // what the front end does on a resize
+    host::forget_contents(shown); // what the front end does on a resize
     vt.feed(sync(s, {25, 80}, shown));
     EXPECT_TRUE(shows(vt, s));
 }

@@ -5,9 +5,12 @@
 #include "support/program.h"
 #include "support/tmux.h"
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using testing_support::Installation;
@@ -32,7 +35,7 @@ class TerminalRun {
     TerminalRun(const Tmux& tmux, const Installation& inst, const Invocation& run)
         : tmux_(tmux), inst_(inst) {
         std::string command = "cd " + shell_quote(run.cwd) + " || exit\n" + "stty -a > " +
-                              file("before") + "\n" + "ulimit -c 0\n" +
+                              file("before") + "\n" + "ulimit -c 0\n" + environment(run) +
                               "LOFTEX_DRIVES=" + shell_quote(run.drives) +
                               " BRASKO_RECORD=" + file("received") + " sh -c 'echo $$ > " +
                               file("pid") + "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY);
@@ -58,8 +61,16 @@ class TerminalRun {
         return !before.empty() && before == contents(file("after"));
     }
     std::string received() const { return contents(file("received")); }
+    std::string settings_diff() const {
+        return "before:\n" + contents(file("before")) + "after:\n" + contents(file("after"));
+    }
 
   private:
+    static std::string environment(const Invocation& run) {
+        std::string words;
+        for (const auto& [name, value] : run.env) words += name + "=" + shell_quote(value) + " ";
+        return words;
+    }
     std::string file(const std::string& name) const { return inst_.tree.path("." + name); }
     const Tmux& tmux_;
     const Installation& inst_;
@@ -162,10 +173,10 @@ TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
         bool modes_put_back; // on a hang-up the terminal is gone: nothing is written
     };
     const Case cases[] = {
-        {SIGTERM, 128 + SIGTERM, true},
-        {SIGINT, 128 + SIGINT, true},
-        {SIGQUIT, 128 + SIGQUIT, true},
-        {SIGHUP, 128 + SIGHUP, false},
+        {SIGTERM, 128 + SIGTERM, true}, {SIGINT, 128 + SIGINT, true},
+        {SIGQUIT, 128 + SIGQUIT, true}, {SIGPIPE, 128 + SIGPIPE, true},
+        {SIGSEGV, 128 + SIGSEGV, true}, // a crash: put back, then the default action
+        {SIGABRT, 128 + SIGABRT, true}, {SIGHUP, 128 + SIGHUP, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
@@ -180,6 +191,214 @@ TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
             EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
         }
     }
+}
+
+// The first rows of the screen, as many as the PC's screen has and the
+// terminal shows.
+std::vector<std::string> pc_rows(const Tmux& tmux, int count) {
+    std::vector<std::string> rows = tmux.screen();
+    rows.resize(count);
+    return rows;
+}
+
+// Bytes written straight to the terminal the program runs on, as another
+// program on it would write them.
+void write_to_terminal(const Tmux& tmux, const std::string& bytes) {
+    int fd = open(tmux.query({"display-message", "-p", "#{pane_tty}"}).c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+}
+
+// Rows * 1000 + columns, as the terminal's device reports them.
+int terminal_size(const Tmux& tmux) {
+    int fd = open(tmux.query({"display-message", "-p", "#{pane_tty}"}).c_str(), O_RDONLY);
+    winsize w{};
+    int got = fd >= 0 ? ioctl(fd, TIOCGWINSZ, &w) : -1;
+    if (fd >= 0) close(fd);
+    return got == 0 ? w.ws_row * 1000 + w.ws_col : -1;
+}
+
+TEST(Terminal, TooSmallATerminalGetsAMessageAndNothingIsDrawn) {
+    REQUIRE_TMUX();
+    struct Case {
+        int cols, rows;
+        const char* message;
+    } cases[] = {
+        {80, 23, "loftex: the terminal is 80x23; at least 80 columns and 24 rows are needed"},
+        {79, 30, "loftex: the terminal is 79x30; at least 80 columns and 24 rows are needed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        Tmux tmux(c.cols, c.rows);
+        Installation inst;
+        TerminalRun run(tmux, inst, inst.typical());
+        EXPECT_EQ(run.status(), 1);
+        EXPECT_TRUE(run.settings_kept());
+        EXPECT_EQ(run.received(), "") << "the install program ran";
+        std::vector<std::string> rows = tmux.screen();
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[1], c.message); // below the command the shell echoed
+        EXPECT_EQ(rows[2], "$");
+    }
+}
+
+TEST(Terminal, TwentyFourRowsAreEnoughForTheFloppyPage) {
+    REQUIRE_TMUX();
+    Tmux tmux(80, 24);
+    Installation inst;
+    TerminalRun run(tmux, inst, help_run(inst));
+    ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+    tmux.press("PageDown");
+    EXPECT_TRUE(tmux.wait_for_row(22, floppy_last));
+    EXPECT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 23; }));
+    tmux.press("Escape");
+    EXPECT_EQ(run.status(), 1);
+}
+
+// A resize makes the terminal reflow its text, and anything else may have
+// written to it: the whole screen is painted again, at the top left of a
+// larger terminal.
+TEST(Terminal, ResizeWhileAPageWaitsRepaintsIt) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    TerminalRun run(tmux, inst, help_run(inst));
+    ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+    std::vector<std::string> page = pc_rows(tmux, 24);
+
+    const int sizes[][2] = {{100, 30}, {80, 25}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        write_to_terminal(tmux, "\x1b[13;1HJUNK\x1b[2;30HJUNK\x1b[23;1H");
+        ASSERT_TRUE(tmux.wait_until([&] { return tmux.screen()[12].substr(0, 4) == "JUNK"; }));
+        tmux.resize(size[0], size[1]);
+        // tmux passes a new size on to the terminal a little later.
+        ASSERT_TRUE(
+            tmux.wait_until([&] { return terminal_size(tmux) == size[1] * 1000 + size[0]; }));
+        EXPECT_TRUE(tmux.wait_until([&] { return pc_rows(tmux, 24) == page; }));
+        EXPECT_EQ(pc_rows(tmux, 24), page);
+        EXPECT_EQ(tmux.cursor_row(), 22);
+        EXPECT_EQ(tmux.cursor_col(), 0);
+    }
+    // Keys still work after the repaints.
+    tmux.press("PageDown");
+    EXPECT_TRUE(tmux.wait_for_row(22, floppy_last));
+    tmux.press("Escape");
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
+// An argument holding terminal sequences (a window title, a screen clear)
+// comes back in the guidance screen's example row as glyphs, and the
+// terminal acts on none of them.
+TEST(Terminal, SequencesInAnArgumentAreShownNotObeyed) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    Invocation inv = inst.typical();
+    inv.args = {"\x1b]2;INJECTED\x1b\\\x1b[2J"};
+    std::string before_title = tmux.query({"display-message", "-p", "#{pane_title}"});
+    TerminalRun run(tmux, inst, inv);
+    EXPECT_EQ(run.status(), 1);
+    std::vector<std::string> rows = tmux.screen();
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_EQ(rows[0], top);
+    EXPECT_EQ(rows[1], title);
+    EXPECT_EQ(rows[7], "Example: LOFTEX ←]2;INJECTED←\\←[2J (path)");
+    EXPECT_EQ(tmux.query({"display-message", "-p", "#{pane_title}"}), before_title);
+    EXPECT_TRUE(run.settings_kept());
+}
+
+// Without colour, the key names still stand out in reverse video.
+TEST(Terminal, WithoutColourReverseStaysReverse) {
+    REQUIRE_TMUX();
+    const std::pair<const char*, const char*> settings[] = {{"NO_COLOR", "1"}, {"TERM", "dumb"}};
+    for (const auto& [name, value] : settings) {
+        SCOPED_TRACE(name);
+        Tmux tmux;
+        Installation inst;
+        Invocation inv = help_run(inst);
+        inv.env[name] = value;
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+        std::string row = tmux.screen(true)[21];
+        EXPECT_NE(row.find("\x1b[7m[PGDN]"), std::string::npos) << row;
+        EXPECT_EQ(row.find("\x1b[30m"), std::string::npos) << row;
+        tmux.press("Escape");
+        EXPECT_EQ(run.status(), 1);
+    }
+}
+
+// The install program gets the terminal as the user had it, with the cursor
+// where the PC's cursor is; what it draws stays after the program ends.
+TEST(Terminal, TheInstallProgramGetsTheTerminalAndKeepsWhatItDraws) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    inst.tree.file("C/KAVORN/BRASKO.EXE",
+                   "#!/bin/sh\n"
+                   "stty -a > \"$BRASKO_RECORD.stty\"\n"
+                   "printf 'INSTALL SAYS HELLO'\n",
+                   0755);
+    TerminalRun run(tmux, inst, inst.typical());
+    ASSERT_EQ(run.status(), 0);
+    EXPECT_EQ(contents(inst.tree.path(".received.stty")), contents(inst.tree.path(".before")));
+    ASSERT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 4; }));
+    std::vector<std::string> rows = tmux.screen();
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[0], "INSTALL SAYS HELLO" + top.substr(18 * 3)); // over the frame's top row
+    EXPECT_EQ(rows[4], "$");
+    EXPECT_TRUE(run.settings_kept());
+}
+
+bool stopped(pid_t pid) {
+    std::string stat = contents("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+
+// Stopped from outside while a page waits, the program gives the terminal
+// back to the shell, which sees the stop; continued with fg, it takes the
+// terminal again, paints the page over what the shell wrote, and goes on.
+// Typed at the interactive shell itself, so that job control is in play.
+TEST(Terminal, StopAndContinueWhileWaiting) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    Invocation inv = help_run(inst);
+    auto file = [&](const char* name) { return shell_quote(inst.tree.path(name)); };
+    tmux.type("cd " + shell_quote(inv.cwd) + " && stty -a > " + file(".before"));
+    ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".before")).empty(); }));
+    tmux.type("clear");
+    tmux.type("LOFTEX_DRIVES=" + shell_quote(inv.drives) + " sh -c 'echo $$ > " + file(".pid") +
+              "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY) + " '?'");
+    ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+    std::vector<std::string> page = pc_rows(tmux, 24);
+    pid_t pid = static_cast<pid_t>(std::stol(contents(inst.tree.path(".pid"))));
+
+    kill(pid, SIGTSTP);
+    ASSERT_TRUE(tmux.wait_until([&] { return stopped(pid); }));
+    // The shell reports the stop below the page and prompts again.
+    ASSERT_TRUE(tmux.wait_until([&] {
+        std::vector<std::string> rows = tmux.screen();
+        return rows.size() > 22 && std::find(rows.begin() + 22, rows.end(), "$") != rows.end();
+    }));
+    tmux.type("stty -a > " + file(".during"));
+    ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".during")).empty(); }));
+    EXPECT_EQ(contents(inst.tree.path(".during")), contents(inst.tree.path(".before")));
+
+    tmux.type("fg");
+    EXPECT_TRUE(tmux.wait_until([&] { return pc_rows(tmux, 24) == page; }));
+    EXPECT_EQ(pc_rows(tmux, 24), page);
+    tmux.press("PageDown");
+    EXPECT_TRUE(tmux.wait_for_row(22, floppy_last));
+    tmux.press("Escape");
+    ASSERT_TRUE(tmux.wait_until([&] { return kill(pid, 0) != 0; }));
+    tmux.type("echo $? > " + file(".status") + "; stty -a > " + file(".after"));
+    ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".after")).empty(); }));
+    EXPECT_EQ(contents(inst.tree.path(".status")), "1\n");
+    EXPECT_EQ(contents(inst.tree.path(".after")), contents(inst.tree.path(".before")));
 }
 
 } // namespace

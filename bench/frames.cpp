@@ -1,0 +1,101 @@
+// Runs the program headless, with the keys given, and writes the screen as
+// it stands at each sync point (video memory, then the hardware cursor's row
+// and column) to a file: the frames a terminal library has to draw to show
+// the same run.
+//
+//   bench_frames FRAMES KEYS ARG...
+//
+// KEYS is a comma-separated list of pgdn, pgup and esc, or "-" for none;
+// once they run out every key is Esc. ARG... are the program's arguments.
+#include "host/dos_view.h"
+#include "host/vpc.h"
+#include "update/program.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Frame = std::vector<std::uint8_t>;
+
+std::vector<Frame> frames;
+std::vector<std::uint16_t> keys;
+std::size_t next_key = 0;
+const char* frames_path = nullptr;
+
+void capture() {
+    Frame f(host::screen_bytes + 2);
+    host::dump_screen(f.data());
+    if (frames.empty() || frames.back() != f) frames.push_back(f);
+}
+
+std::uint16_t poll_key() {
+    capture(); // the terminal front end syncs before it waits for a key
+    return next_key < keys.size() ? keys[next_key++] : 0x011B;
+}
+
+void finish() {
+    capture();
+    FILE* out = std::fopen(frames_path, "wb");
+    if (!out) return;
+    for (const Frame& f : frames) std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+}
+
+std::uint32_t ticks() {
+    static std::uint32_t now = 0;
+    return now++;
+}
+
+bool parse_keys(const std::string& list) {
+    if (list == "-") return true;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        std::string name = list.substr(start, end == std::string::npos ? end : end - start);
+        if (name == "pgdn")
+            keys.push_back(0x5100);
+        else if (name == "pgup")
+            keys.push_back(0x4900);
+        else if (name == "esc")
+            keys.push_back(0x011B);
+        else
+            return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || !parse_keys(argv[2])) {
+        std::fprintf(stderr, "usage: bench_frames FRAMES KEYS ARG...\n");
+        return 2;
+    }
+    frames_path = argv[1];
+    char cwd[PATH_MAX];
+    char error[512];
+    if (!getcwd(cwd, sizeof cwd) ||
+        !host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, error, sizeof error)) {
+        std::fprintf(stderr, "bench_frames: cannot set up the drives\n");
+        return 2;
+    }
+    host::reset(3);
+    host::Devices& d = host::vpc().devices;
+    d.sync = capture;
+    d.suspend = capture;
+    d.poll_key = poll_key;
+    d.ticks = ticks;
+    d.finish = finish;
+    // The program sees its own name in place of this tool's and the two
+    // arguments of the tool taken out.
+    argv[2] = argv[0];
+    loftex_main(argc - 2, argv + 2);
+}

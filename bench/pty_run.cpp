@@ -1,0 +1,74 @@
+#include "pty_run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+std::vector<char*> c_strings(const std::vector<std::string>& words) {
+    std::vector<char*> out;
+    for (const std::string& w : words) out.push_back(const_cast<char*>(w.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+} // namespace
+
+PtyResult run_on_pty(const PtyRun& run) {
+    PtyResult result;
+    std::vector<char*> argv = c_strings(run.argv);
+    std::vector<char*> env = c_strings(run.env);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return result;
+    if (child == 0) {
+        if (!run.cwd.empty() && chdir(run.cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), env.data());
+        _exit(127);
+    }
+    using clock = std::chrono::steady_clock;
+    auto deadline = clock::now() + std::chrono::seconds(60);
+    auto last_output = clock::now();
+    std::size_t next_key = 0;
+    char buffer[65536];
+    while (true) {
+        pollfd p{master, POLLIN, 0};
+        int ready = poll(&p, 1, next_key < run.keys.size() ? 10 : 1000);
+        if (ready > 0) {
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                result.output.append(buffer, static_cast<std::size_t>(n));
+                last_output = clock::now();
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            break; // EIO: every copy of the terminal's other side is closed
+        }
+        if (clock::now() > deadline) {
+            kill(child, SIGKILL);
+            break;
+        }
+        bool settled = clock::now() - last_output > std::chrono::milliseconds(run.settle_ms);
+        if (next_key < run.keys.size() && !result.output.empty() && settled) {
+            const std::string& k = run.keys[next_key++];
+            if (write(master, k.data(), k.size()) < 0) break;
+            last_output = clock::now();
+        }
+    }
+    waitpid(child, &result.status, 0);
+    result.seconds = std::chrono::duration<double>(clock::now() - start).count();
+    close(master);
+    return result;
+}
+
+} // namespace bench

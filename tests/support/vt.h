@@ -1,0 +1,57 @@
+// A small terminal that understands exactly what the presenter may send and
+// records anything else as an error: control bytes, unknown sequences, moves
+// off the screen, a cell that wraps or scrolls the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct Rendition {
+    int fg = -1, bg = -1; // -1: the terminal's default colour
+    bool bold = false, underline = false, blink = false, reverse = false, hidden = false;
+    bool operator==(const Rendition&) const = default;
+};
+
+struct VtCell {
+    std::uint32_t cp;
+    Rendition r;
+};
+
+struct Vt {
+    int rows, cols;
+    std::vector<VtCell> grid;
+    int row = 0, col = 0;
+    bool wrap_pending = false;
+    int top = 0, bottom; // scrolling region
+    Rendition cur;
+    bool autowrap = true, cursor_visible = true;
+    std::vector<std::string> errors;
+    std::size_t sequences = 0; // escape sequences seen
+    bool strict = true;        // false while another program writes
+
+    // The screen starts full of old text, which a first paint must cover.
+    Vt(int r, int c);
+
+    // The terminal keeps its modes on a resize but reflows its text.
+    void resize(int r, int c);
+
+    VtCell& at(int r, int c) { return grid[r * cols + c]; }
+    void feed(const std::string& bytes);
+
+  private:
+    void error(const std::string& what) { errors.push_back(what); }
+    void put(std::uint32_t cp);
+    void line_feed();
+    void erase_line_from(int r, int c);
+    void sgr(const std::vector<int>& ps);
+    void move(int r, int c);
+    void csi(const std::string& params, char final);
+};
+
+// The rendition a terminal takes on from an SGR sequence, from its default.
+Rendition rendition_after(const std::string& sgr);
+
+} // namespace testing_support

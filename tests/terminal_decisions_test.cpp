@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "host/terminal.h"
+
+namespace {
+
+TEST(TerminalDecisions, ColourUnlessTermIsDumbOrNoColorIsSet) {
+    struct Row {
+        const char* term;
+        const char* no_color;
+        host::Colours colours;
+    } rows[] = {
+        {"xterm-256color", nullptr, host::Colours::full},
+        {nullptr, nullptr, host::Colours::full},
+        {"dumb", nullptr, host::Colours::mono},
+        {"xterm", "1", host::Colours::mono},
+        {"xterm", "0", host::Colours::mono}, // any value but the empty one
+        {"xterm", "", host::Colours::full},
+        {"dumb-ish", nullptr, host::Colours::full},
+        {"", nullptr, host::Colours::full},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::colours_for(r.term, r.no_color), r.colours)
+            << "TERM=" << (r.term ? r.term : "(unset)")
+            << " NO_COLOR=" << (r.no_color ? r.no_color : "(unset)");
+}
+
+TEST(TerminalDecisions, SizeNeedsEightyColumnsAndTwentyFourRows) {
+    struct Row {
+        int rows, cols;
+        const char* problem;
+    } rows[] = {
+        {25, 80, ""},
+        {24, 80, ""},
+        {60, 200, ""},
+        {0, 0, ""}, // no size reported: taken to be enough
+        {23, 80, "loftex: the terminal is 80x23; at least 80 columns and 24 rows are needed\n"},
+        {25, 79, "loftex: the terminal is 79x25; at least 80 columns and 24 rows are needed\n"},
+        {1, 1, "loftex: the terminal is 1x1; at least 80 columns and 24 rows are needed\n"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::size_problem(r.rows, r.cols), r.problem) << r.cols << "x" << r.rows;
+}
+
+} // namespace
