@@ -1,9 +1,12 @@
 // Running a child: no shell. The DOS command tail is split into words the
 // way a DOS program's start-up code splits it, and those words are the
-// host program's arguments.
+// host program's arguments. A DOS program is run under DOSBox instead, with
+// the tail as it stands.
 #include "host/dos_exec.h"
 
 #include "host/dos_resolve.h"
+#include "host/dosbox.h"
+#include "host/spawn.h"
 #include "host/vpc.h"
 #include "os/args.h"
 #include "os/os.h"
@@ -15,8 +18,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace host {
 
@@ -50,38 +51,33 @@ bool is_program(const char* host_path) {
     return stat(host_path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// Starts the child and waits for it. The pipe closes on a successful exec;
-// an exec that fails sends its errno through it first, so that a program
-// that cannot run is told from one that ends with 127.
-int spawn_and_wait(char* const* child_argv) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(report[0]);
-        close(report[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        close(report[0]);
-        execve(child_argv[0], child_argv, environ);
-        int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof error);
-        (void)ignored;
-        _exit(127);
-    }
-    close(report[1]);
-    int error = 0;
-    ssize_t got;
-    do got = read(report[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
-    int status = 0;
-    pid_t ended;
-    do ended = waitpid(pid, &status, 0);
-    while (ended < 0 && errno == EINTR);
-    if (got > 0 || ended != pid) return -1;
-    return host::dos_child_result(status);
+// The first bytes of the file, to tell a DOS program by its header.
+std::size_t read_head(const char* host_path, unsigned char* head, std::size_t size) {
+    int fd = open(host_path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t n = read(fd, head, size);
+    close(fd);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+bool is_dos_program(const char* host_path, const char* dos_path) {
+    struct stat st;
+    if (stat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    unsigned char head[2];
+    std::size_t n = read_head(host_path, head, sizeof head);
+    return host::is_dos_executable(head, n, dos_path);
+}
+
+int run_native(const char* host_path, const char* tail) {
+    if (!is_program(host_path)) return -1;
+    char storage[host::dos_tail_max + 1];
+    char* child_argv[max_child_words + 2];
+    child_argv[0] = const_cast<char*>(host_path);
+    int words = os_split_args(tail, storage, sizeof storage, child_argv + 1, max_child_words);
+    child_argv[words + 1] = nullptr;
+    int start_error = 0;
+    int status = host::spawn_and_wait(child_argv, host::SpawnOptions{}, start_error);
+    return status < 0 ? -1 : host::dos_child_result(status);
 }
 
 } // namespace
@@ -90,19 +86,14 @@ int os_run_and_wait(const char* path, const char* const* argv) {
     char tail[host::dos_tail_max + 1];
     host::dos_command_tail(argv, tail);
     host::DosResolved program;
-    if (!path || !host::dos_resolve(path, program) || !is_program(program.host)) return -1;
-
-    char storage[host::dos_tail_max + 1];
-    char* child_argv[max_child_words + 2];
-    child_argv[0] = program.host;
-    int words = os_split_args(tail, storage, sizeof storage, child_argv + 1, max_child_words);
-    child_argv[words + 1] = nullptr;
+    if (!path || !host::dos_resolve(path, program)) return -1;
+    bool dos_program = is_dos_program(program.host, path);
 
     std::fflush(nullptr);
     host::Devices& devices = host::vpc().devices;
     if (devices.sync) devices.sync();
     if (devices.suspend) devices.suspend();
-    int result = spawn_and_wait(child_argv);
+    int result = dos_program ? host::run_under_dosbox(path, tail) : run_native(program.host, tail);
     if (devices.resume) devices.resume();
     return result;
 }

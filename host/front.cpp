@@ -2,6 +2,7 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/front.h"
 
+#include "host/exit_notes.h"
 #include "host/keys.h"
 #include "host/presenter.h"
 #include "host/terminal.h"
@@ -271,6 +272,7 @@ void finish() {
         write_all(1, text.data(), text.size());
     }
     write_dump();
+    write_exit_notes(2);
 }
 
 // Should the process end some other way than through finish.

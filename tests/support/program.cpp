@@ -94,7 +94,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
         if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
+            kill(-child, SIGKILL); // with any child of its own, DOSBox included
             break;
         }
         if (poll(fds, n, 100) <= 0) continue;
@@ -194,6 +194,7 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     signal(SIGPIPE, SIG_IGN);
     pid_t child = fork();
     if (child == 0) {
+        setpgid(0, 0);
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
@@ -211,6 +212,7 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    setpgid(child, child); // before any deadline, whichever process runs first
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);

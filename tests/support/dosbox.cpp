@@ -1,0 +1,115 @@
+#include "support/dosbox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string built(const char* path) {
+    return is_file(path) ? path : "";
+}
+
+} // namespace
+
+std::string loftex_com() {
+    return built(LOFTEX_DOS_COM);
+}
+std::string dos_harness() {
+    return built(LOFTEX_DOS_HARNESS);
+}
+std::string dos_install_program() {
+    return built(LOFTEX_DOS_BRASKO);
+}
+
+std::string dosbox_folder() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (folder.empty()) continue;
+        std::string candidate = folder + "/dosbox";
+        if (access(candidate.c_str(), X_OK) == 0) return folder;
+    }
+    return "";
+}
+
+std::string dos_tests_unavailable() {
+    if (loftex_com().empty() || dos_harness().empty() || dos_install_program().empty())
+        return "the DOS programs were not built (the compiler cannot build for -m16)";
+    if (dosbox_folder().empty()) return "dosbox is not installed";
+    return "";
+}
+
+std::vector<std::string> dosbox_environment(const std::string& home) {
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + home};
+}
+
+void allow_dosbox(Invocation& run, const std::string& home) {
+    std::string path = dosbox_folder() + ":/usr/bin:/bin";
+    run.path = run.path.empty() ? path : run.path + ":" + path;
+    for (const std::string& v : dosbox_environment(home)) {
+        std::size_t eq = v.find('=');
+        run.env[v.substr(0, eq)] = v.substr(eq + 1);
+    }
+}
+
+void use_dos_install_program(const FixtureTree& tree, const std::string& folder) {
+    std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
+    tree.file(folder + "/BRASKO.EXE", read_bytes(dos_install_program()));
+    tree.folder(".home");
+}
+
+bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds) {
+    std::string dosbox = dosbox_folder() + "/dosbox";
+    std::string limit = std::to_string(timeout_seconds);
+    std::string log = home + "/dosbox.log";
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (const std::string& v : dosbox_environment(home)) env.push_back(v);
+        std::vector<char*> envp;
+        for (auto& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        const char* argv[] = {"timeout",           "-k",           "5",
+                              limit.c_str(),       dosbox.c_str(), "-conf",
+                              config_path.c_str(), nullptr};
+        execvpe("timeout", const_cast<char* const*>(argv), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace testing_support

@@ -1,0 +1,41 @@
+// DOSBox and the DOS programs of the build, for the tests that run them.
+#pragma once
+
+#include "support/program.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The DOS programs as the build made them; "" when it made none.
+std::string loftex_com();
+std::string dos_harness();
+std::string dos_install_program(); // the BRASKO.EXE stand-in
+
+// The folder holding the dosbox found on PATH, "" when there is none.
+std::string dosbox_folder();
+
+// Why the DOS tests cannot run here, or "" when they can.
+std::string dos_tests_unavailable();
+
+// The variables that keep DOSBox headless and silent and give it a home
+// folder of its own, so that no run touches the user's.
+std::vector<std::string> dosbox_environment(const std::string& home);
+
+// Lets a run of the host build start DOSBox headless, with home as its
+// home folder: dosbox's folder on PATH and the variables above.
+void allow_dosbox(Invocation& run, const std::string& home);
+
+// The installation with the DOS stand-in as its install program, and the
+// folder .home for DOSBox.
+void use_dos_install_program(const FixtureTree& tree, const std::string& folder = "C/KAVORN");
+
+// Runs DOSBox headless on the configuration file, ended by a host timeout
+// if it has not finished by itself. True when it ended by itself.
+bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds);
+
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::string& bytes);
+
+} // namespace testing_support
