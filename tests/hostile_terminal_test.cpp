@@ -14,13 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -45,8 +38,8 @@ int run_in(const Tmux& tmux, const FencedInstallation& inst, const Case& c) {
     inst.tree.file(".run.sh", command);
     tmux.type("sh " + inst.tree.path(".run.sh"));
     if (!tmux.wait_until([&] { return access(file("status").c_str(), F_OK) == 0; })) return -1;
-    EXPECT_EQ(contents(file("before")), contents(file("after"))) << "terminal settings changed";
-    return std::stoi(contents(file("status")));
+    EXPECT_EQ(read_file(file("before")), read_file(file("after"))) << "terminal settings changed";
+    return std::stoi(read_file(file("status")));
 }
 
 } // namespace

@@ -15,17 +15,11 @@
 
 using testing_support::Installation;
 using testing_support::Invocation;
+using testing_support::read_file;
 using testing_support::shell_quote;
 using testing_support::Tmux;
 
 namespace {
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One run of the program from the shell in the terminal. A script around
 // it notes the terminal settings before and after, the program's process
@@ -50,19 +44,19 @@ class TerminalRun {
     // The exit status, once the run has ended; -1 if it never does.
     int status() const {
         if (!tmux_.wait_until([&] { return access(file("status").c_str(), F_OK) == 0; })) return -1;
-        return std::stoi(contents(file("status")));
+        return std::stoi(read_file(file("status")));
     }
     pid_t pid() const {
-        tmux_.wait_until([&] { return !contents(file("pid")).empty(); });
-        return static_cast<pid_t>(std::stol(contents(file("pid"))));
+        tmux_.wait_until([&] { return !read_file(file("pid")).empty(); });
+        return static_cast<pid_t>(std::stol(read_file(file("pid"))));
     }
     bool settings_kept() const {
-        std::string before = contents(file("before"));
-        return !before.empty() && before == contents(file("after"));
+        std::string before = read_file(file("before"));
+        return !before.empty() && before == read_file(file("after"));
     }
-    std::string received() const { return contents(file("received")); }
+    std::string received() const { return read_file(file("received")); }
     std::string settings_diff() const {
-        return "before:\n" + contents(file("before")) + "after:\n" + contents(file("after"));
+        return "before:\n" + read_file(file("before")) + "after:\n" + read_file(file("after"));
     }
 
   private:
@@ -343,7 +337,7 @@ TEST(Terminal, TheInstallProgramGetsTheTerminalAndKeepsWhatItDraws) {
                    0755);
     TerminalRun run(tmux, inst, inst.typical());
     ASSERT_EQ(run.status(), 0);
-    EXPECT_EQ(contents(inst.tree.path(".received.stty")), contents(inst.tree.path(".before")));
+    EXPECT_EQ(read_file(inst.tree.path(".received.stty")), read_file(inst.tree.path(".before")));
     ASSERT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 4; }));
     std::vector<std::string> rows = tmux.screen();
     ASSERT_GE(rows.size(), 5u);
@@ -353,7 +347,7 @@ TEST(Terminal, TheInstallProgramGetsTheTerminalAndKeepsWhatItDraws) {
 }
 
 bool stopped(pid_t pid) {
-    std::string stat = contents("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     std::size_t end = stat.rfind(')');
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
@@ -369,13 +363,13 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
     Invocation inv = help_run(inst);
     auto file = [&](const char* name) { return shell_quote(inst.tree.path(name)); };
     tmux.type("cd " + shell_quote(inv.cwd) + " && stty -a > " + file(".before"));
-    ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".before")).empty(); }));
+    ASSERT_TRUE(tmux.wait_until([&] { return !read_file(inst.tree.path(".before")).empty(); }));
     tmux.type("clear");
     tmux.type("LOFTEX_DRIVES=" + shell_quote(inv.drives) + " sh -c 'echo $$ > " + file(".pid") +
               "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY) + " '?'");
     ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
     std::vector<std::string> page = pc_rows(tmux, 24);
-    pid_t pid = static_cast<pid_t>(std::stol(contents(inst.tree.path(".pid"))));
+    pid_t pid = static_cast<pid_t>(std::stol(read_file(inst.tree.path(".pid"))));
 
     kill(pid, SIGTSTP);
     ASSERT_TRUE(tmux.wait_until([&] { return stopped(pid); }));
@@ -385,8 +379,8 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
         return rows.size() > 22 && std::find(rows.begin() + 22, rows.end(), "$") != rows.end();
     }));
     tmux.type("stty -a > " + file(".during"));
-    ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".during")).empty(); }));
-    EXPECT_EQ(contents(inst.tree.path(".during")), contents(inst.tree.path(".before")));
+    ASSERT_TRUE(tmux.wait_until([&] { return !read_file(inst.tree.path(".during")).empty(); }));
+    EXPECT_EQ(read_file(inst.tree.path(".during")), read_file(inst.tree.path(".before")));
 
     tmux.type("fg");
     EXPECT_TRUE(tmux.wait_until([&] { return pc_rows(tmux, 24) == page; }));
@@ -396,9 +390,9 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
     tmux.press("Escape");
     ASSERT_TRUE(tmux.wait_until([&] { return kill(pid, 0) != 0; }));
     tmux.type("echo $? > " + file(".status") + "; stty -a > " + file(".after"));
-    ASSERT_TRUE(tmux.wait_until([&] { return !contents(inst.tree.path(".after")).empty(); }));
-    EXPECT_EQ(contents(inst.tree.path(".status")), "1\n");
-    EXPECT_EQ(contents(inst.tree.path(".after")), contents(inst.tree.path(".before")));
+    ASSERT_TRUE(tmux.wait_until([&] { return !read_file(inst.tree.path(".after")).empty(); }));
+    EXPECT_EQ(read_file(inst.tree.path(".status")), "1\n");
+    EXPECT_EQ(read_file(inst.tree.path(".after")), read_file(inst.tree.path(".before")));
 }
 
 } // namespace

@@ -18,13 +18,6 @@
 namespace testing_support {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream s(text);
@@ -228,6 +221,13 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     outcome.install_program_ran = stat(record_path(tree).c_str(), &st) == 0;
     if (outcome.install_program_ran) outcome.received = lines_of(read_file(record_path(tree)));
     return outcome;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 Installation::Installation() {

@@ -57,6 +57,9 @@ struct Outcome {
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 
+// What a file holds; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // Whether the tests run as root, so that permissions do not bind them and
 // Invocation::as_other_user is what makes them bind.
 bool running_as_root();
