@@ -99,10 +99,10 @@ int configured = -1;
 
 void configure(int which) {
     if (which == configured) return;
-    std::string spec =
+    std::string drives =
         "C=" + root + "/c;B=" + root + "/b;D=" + root + "/c/KAVORN;E=" + root + "/c/mixed";
     char error[512];
-    if (!host::dos_view_configure(spec.c_str(), (root + "/" + current_dirs[which]).c_str(), error,
+    if (!host::dos_view_configure(drives.c_str(), (root + "/" + current_dirs[which]).c_str(), error,
                                   sizeof error)) {
         std::fprintf(stderr, "%s\n", error);
         std::abort();

@@ -50,14 +50,14 @@ bool map_drive(const DriveEntry& entry, const char* host_cwd, DosDrive& drive, c
     return true;
 }
 
-bool load_drives(const char* spec, const char* host_cwd, DosView& view, char* error,
+bool load_drives(const char* drives, const char* host_cwd, DosView& view, char* error,
                  std::size_t error_size) {
     DriveEntry entries[dos_drive_count];
     int count = 0;
-    if (!spec) {
+    if (!drives) {
         entries[0] = {'C' - 'A', "/", 1};
         count = 1;
-    } else if (!parse_drive_spec(spec, entries, count, error, error_size)) {
+    } else if (!parse_drive_table(drives, entries, count, error, error_size)) {
         return false;
     }
     for (int i = 0; i < count; ++i)
@@ -109,7 +109,7 @@ bool round_trip(const char* real_cwd, char* error, std::size_t error_size) {
 
 } // namespace
 
-bool dos_view_configure(const char* spec, const char* host_cwd, char* error,
+bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
                         std::size_t error_size) {
     DosView& view = dos_view();
     std::memset(&view, 0, sizeof view);
@@ -119,7 +119,7 @@ bool dos_view_configure(const char* spec, const char* host_cwd, char* error,
                       host_cwd ? std::strerror(errno) : "unknown");
         return false;
     }
-    bool ok = load_drives(spec, real_cwd, view, error, error_size) &&
+    bool ok = load_drives(drives, real_cwd, view, error, error_size) &&
               place_cwd(real_cwd, view, error, error_size);
     view.configured = ok;
     if (ok && !round_trip(real_cwd, error, error_size)) ok = false;

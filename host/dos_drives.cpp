@@ -40,11 +40,11 @@ bool folder_holds(const char* folder, const char* path, const char** rest) {
     return true;
 }
 
-bool parse_drive_spec(const char* spec, DriveEntry entries[dos_drive_count], int& count,
-                      char* error, std::size_t error_size) {
+bool parse_drive_table(const char* drives, DriveEntry entries[dos_drive_count], int& count,
+                       char* error, std::size_t error_size) {
     count = 0;
     bool seen[dos_drive_count] = {};
-    for (const char* p = spec; *p;) {
+    for (const char* p = drives; *p;) {
         const char* end = std::strchr(p, ';');
         std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
         if (length > 0) {

@@ -39,8 +39,8 @@ struct DriveEntry {
 // folder everything after the first '='; empty entries are skipped. False
 // with a message on a malformed entry, a letter given twice or no entry
 // at all.
-bool parse_drive_spec(const char* spec, DriveEntry entries[dos_drive_count], int& count,
-                      char* error, std::size_t error_size);
+bool parse_drive_table(const char* drives, DriveEntry entries[dos_drive_count], int& count,
+                       char* error, std::size_t error_size);
 
 // Whether the real path folder is path or a parent of it; rest then
 // receives the part of path below it, without a leading slash.

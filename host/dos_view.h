@@ -6,13 +6,13 @@
 
 namespace host {
 
-// Sets up the drive table from spec, the value of LOFTEX_DRIVES
+// Sets up the drive table from drives, the text of LOFTEX_DRIVES
 // ("C=/;B=/media/floppy"; nullptr means C: is "/"), and the current drive and
 // directory from host_cwd. A relative folder is taken from host_cwd. On a
 // malformed entry, a missing folder or a current directory that no drive
 // holds (or whose DOS form does not fit), returns false with a one-line
 // message in error.
-bool dos_view_configure(const char* spec, const char* host_cwd, char* error,
+bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
                         std::size_t error_size);
 
 } // namespace host

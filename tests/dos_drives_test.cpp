@@ -12,11 +12,11 @@ using dos_test::configure;
 using dos_test::Tree;
 
 // The entries as "C=/ B=/x", or the message.
-std::string parsed(const char* spec) {
+std::string parsed(const char* drives) {
     host::DriveEntry entries[host::dos_drive_count];
     int count = 0;
     char error[128] = "";
-    if (!host::parse_drive_spec(spec, entries, count, error, sizeof error)) return error;
+    if (!host::parse_drive_table(drives, entries, count, error, sizeof error)) return error;
     std::string out;
     for (int i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
@@ -29,7 +29,7 @@ std::string parsed(const char* spec) {
 
 TEST(DosDrives, ParsesTheConfiguration) {
     struct Case {
-        const char* spec;
+        const char* drives;
         const char* expected;
     };
     const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(DosDrives, ParsesTheConfiguration) {
         {";", "LOFTEX_DRIVES: no drive is given"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(parsed(c.spec), c.expected) << "spec \"" << c.spec << "\"";
+        EXPECT_EQ(parsed(c.drives), c.expected) << "drives \"" << c.drives << "\"";
 }
 
 TEST(DosDrives, DosFormOfHostFolders) {
@@ -88,7 +88,7 @@ class DosConfigure : public ::testing::Test {
         tree.file("b/FILE.TXT");
         tree.file("c/plain.txt");
     }
-    std::string spec(const char* text) { return dos_test::with_root(tree, text); }
+    std::string drives(const char* text) { return dos_test::with_root(tree, text); }
     Tree tree;
 };
 
@@ -99,7 +99,7 @@ TEST_F(DosConfigure, WithoutConfigurationCIsTheHostRoot) {
 
 TEST_F(DosConfigure, CurrentDriveIsTheClosestFolder) {
     struct Case {
-        const char* spec;
+        const char* drives;
         const char* cwd;
         const char* expected;
     };
@@ -114,7 +114,7 @@ TEST_F(DosConfigure, CurrentDriveIsTheClosestFolder) {
         {"C=.;B=../b", "c", "C:\\"},
     };
     for (const Case& c : cases) {
-        std::string text = spec(c.spec);
+        std::string text = drives(c.drives);
         ASSERT_EQ(configure(text.c_str(), tree.at(c.cwd)), "") << text;
         EXPECT_EQ(current_dir(), c.expected) << text << " in " << c.cwd;
     }
@@ -127,7 +127,7 @@ TEST_F(DosConfigure, ReportsWhatItCannotUse) {
     tree.folder("c/KAV");
     tree.folder("c/kav");
     struct Case {
-        const char* spec;
+        const char* drives;
         const char* cwd;
         const char* expected;
     };
@@ -144,8 +144,8 @@ TEST_F(DosConfigure, ReportsWhatItCannotUse) {
         {"C={root}/c;x", "c", "LOFTEX_DRIVES: entry \"x\" is not LETTER=FOLDER"},
     };
     for (const Case& c : cases) {
-        std::string text = spec(c.spec);
-        EXPECT_EQ(configure(text.c_str(), tree.at(c.cwd)), spec(c.expected)) << text;
+        std::string text = drives(c.drives);
+        EXPECT_EQ(configure(text.c_str(), tree.at(c.cwd)), drives(c.expected)) << text;
         EXPECT_EQ(current_dir(), "(none)") << "a failed configuration leaves no drive";
     }
 }
@@ -157,7 +157,7 @@ TEST_F(DosConfigure, CurrentDirectoryHoldsAtMostSixtyThreeCharacters) {
     std::string over(64, 'O');
     tree.folder("c/" + fits);
     tree.folder("c/" + over);
-    std::string text = spec("C={root}/c");
+    std::string text = drives("C={root}/c");
     ASSERT_EQ(configure(text.c_str(), tree.at("c/" + fits)), "");
     EXPECT_EQ(current_dir(), "C:\\" + fits);
     EXPECT_EQ(configure(text.c_str(), tree.at("c/" + over)),

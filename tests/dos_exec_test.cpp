@@ -65,8 +65,8 @@ class DosRun : public ::testing::Test {
         tree.file("c/Kavorn/exit127.exe", "#!/bin/sh\nexit 127\n", 0755);
         tree.folder("c/Kavorn/folder.exe");
         record = tree.at("record.txt");
-        std::string spec = "C=" + tree.root() + "/c";
-        ASSERT_EQ(dos_test::configure(spec.c_str(), tree.at("c")), "");
+        std::string drives = "C=" + tree.root() + "/c";
+        ASSERT_EQ(dos_test::configure(drives.c_str(), tree.at("c")), "");
     }
 
     int run(const char* path, std::vector<std::string> args) {

@@ -67,9 +67,9 @@ std::string with_root(const Tree& tree, std::string text) {
     return text;
 }
 
-std::string configure(const char* spec, const std::string& host_cwd) {
+std::string configure(const char* drives, const std::string& host_cwd) {
     char error[256] = "";
-    if (host::dos_view_configure(spec, host_cwd.c_str(), error, sizeof error)) return "";
+    if (host::dos_view_configure(drives, host_cwd.c_str(), error, sizeof error)) return "";
     return error[0] ? error : "(no message)";
 }
 

@@ -31,7 +31,7 @@ class Tree {
 std::string with_root(const Tree& tree, std::string text);
 
 // Configures the DOS view; "" on success, else its message.
-std::string configure(const char* spec, const std::string& host_cwd);
+std::string configure(const char* drives, const std::string& host_cwd);
 
 // The DOS form of a host path below "/": "/tmp/x" gives "TMP\X".
 std::string dos_form(const std::string& host_path);
