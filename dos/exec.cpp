@@ -2,19 +2,19 @@
 #include "dos/intr.h"
 #include "dos/services.h"
 #include "os/os.h"
+#include "os/tail.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t tail_max = 126;
 // The child gets a copy of the environment, which DOS copies whole.
 constexpr std::size_t environment_limit = 8192;
 
 // Length byte, text, CR: the form DOS copies to the child's PSP at 80h.
 struct TailBlock {
     std::uint8_t length;
-    char text[tail_max + 1];
+    char text[os_tail_max + 1];
 };
 
 // An unopened FCB, as function 29h fills it.
@@ -93,7 +93,7 @@ bool exec_call(const char* path) {
 namespace dos {
 
 bool exec(const char* path, const char* tail, std::size_t tail_length) {
-    if (tail_length > tail_max) return false;
+    if (tail_length > os_tail_max) return false;
     tail_block.length = static_cast<std::uint8_t>(tail_length);
     std::memcpy(tail_block.text, tail, tail_length);
     tail_block.text[tail_length] = '\r';
@@ -114,15 +114,8 @@ std::uint16_t child_result() {
 
 int os_run_and_wait(const char* path, const char* const* argv) {
     if (!path) return -1;
-    char tail[tail_max + 1];
-    std::size_t used = 0;
-    for (const char* const* arg = argv && argv[0] ? argv + 1 : argv; arg && *arg; ++arg) {
-        std::size_t length = std::strlen(*arg);
-        if (length + 1 > tail_max - used) break;
-        tail[used++] = ' ';
-        std::memcpy(tail + used, *arg, length);
-        used += length;
-    }
+    char tail[os_tail_max + 1];
+    std::size_t used = os_command_tail(argv, tail);
     if (dos::environment_size() >= environment_limit) return -1;
     if (!dos::exec(path, tail, used)) return -1;
     return dos::child_result();
