@@ -156,7 +156,7 @@ struct DosInstallation : Installation {
         allow_dosbox(run, tree.path(".home"));
         return run;
     }
-    std::string received() const { return read_bytes(tree.path("C/KAVORN/BRASKO.REC")); }
+    std::string received() const { return read_file(tree.path("C/KAVORN/BRASKO.REC")); }
 };
 
 class DosboxRun : public testing::Test {
