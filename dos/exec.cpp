@@ -1,6 +1,7 @@
 // Running a child program with EXEC and waiting for it.
 #include "dos/intr.h"
 #include "dos/services.h"
+#include "dos/start.h"
 #include "os/os.h"
 #include "os/tail.h"
 
@@ -40,12 +41,6 @@ ExecBlock exec_block;
 // still names when the child has ended.
 std::uint32_t saved_esp;
 std::uint16_t saved_ss;
-
-std::uint16_t segment() {
-    std::uint16_t s;
-    asm("movw %%ds, %0" : "=r"(s));
-    return s;
-}
 
 std::uint16_t offset_of(const void* p) {
     return static_cast<std::uint16_t>(dos::near_ptr(p));
@@ -98,7 +93,7 @@ bool exec(const char* path, const char* tail, std::size_t tail_length) {
     std::memcpy(tail_block.text, tail, tail_length);
     tail_block.text[tail_length] = '\r';
     parse_fcbs();
-    std::uint16_t ds = segment();
+    std::uint16_t ds = own_segment();
     exec_block = {0, offset_of(&tail_block), ds, offset_of(&fcbs[0]), ds, offset_of(&fcbs[1]), ds};
     return exec_call(path);
 }
