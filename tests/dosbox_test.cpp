@@ -5,7 +5,6 @@
 
 #include "host/dos_drives.h"
 #include "host/dosbox.h"
-#include "host/exit_notes.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
