@@ -5,6 +5,8 @@
 #include "os/os.h"
 #include "pc/machine.h"
 
+#include <cstring>
+
 namespace {
 
 // DOS keeps an environment within 32 KiB.
@@ -30,12 +32,6 @@ std::uint16_t next_string(std::uint16_t at) {
     return static_cast<std::uint16_t>(at + 1);
 }
 
-bool has_char(const char* text, char c) {
-    for (; *text; ++text)
-        if (*text == c) return true;
-    return false;
-}
-
 } // namespace
 
 namespace dos {
@@ -45,7 +41,7 @@ std::uint8_t env_byte(std::uint16_t offset) {
 }
 
 bool find_variable(const char* name, std::uint16_t& value_at) {
-    if (!name || !*name || has_char(name, '=')) return false;
+    if (!name || !*name || std::strchr(name, '=')) return false;
     for (std::uint16_t at = 0; at < block_limit && env_byte(at) != 0; at = next_string(at))
         if (names(at, name, value_at)) return true;
     return false;

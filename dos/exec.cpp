@@ -1,20 +1,21 @@
 // Running a child program with EXEC and waiting for it.
 #include "dos/intr.h"
 #include "dos/services.h"
+#include "dos/start.h"
 #include "os/os.h"
+#include "os/tail.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t tail_max = 126;
 // The child gets a copy of the environment, which DOS copies whole.
 constexpr std::size_t environment_limit = 8192;
 
 // Length byte, text, CR: the form DOS copies to the child's PSP at 80h.
 struct TailBlock {
     std::uint8_t length;
-    char text[tail_max + 1];
+    char text[os_tail_max + 1];
 };
 
 // An unopened FCB, as function 29h fills it.
@@ -40,12 +41,6 @@ ExecBlock exec_block;
 // still names when the child has ended.
 std::uint32_t saved_esp;
 std::uint16_t saved_ss;
-
-std::uint16_t segment() {
-    std::uint16_t s;
-    asm("movw %%ds, %0" : "=r"(s));
-    return s;
-}
 
 std::uint16_t offset_of(const void* p) {
     return static_cast<std::uint16_t>(dos::near_ptr(p));
@@ -93,12 +88,12 @@ bool exec_call(const char* path) {
 namespace dos {
 
 bool exec(const char* path, const char* tail, std::size_t tail_length) {
-    if (tail_length > tail_max) return false;
+    if (tail_length > os_tail_max) return false;
     tail_block.length = static_cast<std::uint8_t>(tail_length);
     std::memcpy(tail_block.text, tail, tail_length);
     tail_block.text[tail_length] = '\r';
     parse_fcbs();
-    std::uint16_t ds = segment();
+    std::uint16_t ds = own_segment();
     exec_block = {0, offset_of(&tail_block), ds, offset_of(&fcbs[0]), ds, offset_of(&fcbs[1]), ds};
     return exec_call(path);
 }
@@ -114,15 +109,8 @@ std::uint16_t child_result() {
 
 int os_run_and_wait(const char* path, const char* const* argv) {
     if (!path) return -1;
-    char tail[tail_max + 1];
-    std::size_t used = 0;
-    for (const char* const* arg = argv && argv[0] ? argv + 1 : argv; arg && *arg; ++arg) {
-        std::size_t length = std::strlen(*arg);
-        if (length + 1 > tail_max - used) break;
-        tail[used++] = ' ';
-        std::memcpy(tail + used, *arg, length);
-        used += length;
-    }
+    char tail[os_tail_max + 1];
+    std::size_t used = os_command_tail(argv, tail);
     if (dos::environment_size() >= environment_limit) return -1;
     if (!dos::exec(path, tail, used)) return -1;
     return dos::child_result();

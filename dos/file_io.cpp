@@ -4,11 +4,29 @@
 
 namespace {
 
-void close_handle(std::uint32_t handle) {
+// Opens (3Dh) or creates (3Ch) the file at path: its handle, or -1.
+int open_handle(std::uint32_t function, const char* path) {
     dos::Regs r;
-    r.ax = 0x3E00;
-    r.bx = handle;
+    r.ax = function;
+    r.dx = dos::near_ptr(path); // CX 0: an ordinary file, when created
     dos::call_dos(r);
+    return r.carry ? -1 : dos::low16(r.ax);
+}
+
+// Reads (3Fh) or writes (40h) count bytes through the handle, then closes
+// it (3Eh): the bytes moved, or -1.
+int transfer_and_close(std::uint32_t function, int handle, const void* bytes, std::size_t count) {
+    dos::Regs r;
+    r.ax = function;
+    r.bx = static_cast<std::uint32_t>(handle);
+    r.cx = static_cast<std::uint32_t>(count);
+    r.dx = dos::near_ptr(bytes);
+    dos::call_dos(r);
+    dos::Regs close;
+    close.ax = 0x3E00;
+    close.bx = static_cast<std::uint32_t>(handle);
+    dos::call_dos(close);
+    return r.carry ? -1 : dos::low16(r.ax);
 }
 
 } // namespace
@@ -16,38 +34,14 @@ void close_handle(std::uint32_t handle) {
 namespace dos {
 
 int read_whole_file(const char* path, void* buffer, std::size_t size) {
-    Regs open;
-    open.ax = 0x3D00; // read only
-    open.dx = near_ptr(path);
-    call_dos(open);
-    if (open.carry) return -1;
-    std::uint32_t handle = open.ax & 0xFFFF;
-    Regs read;
-    read.ax = 0x3F00;
-    read.bx = handle;
-    read.cx = static_cast<std::uint32_t>(size);
-    read.dx = near_ptr(buffer);
-    call_dos(read);
-    close_handle(handle);
-    return read.carry ? -1 : static_cast<int>(read.ax & 0xFFFF);
+    int handle = open_handle(0x3D00, path); // read only
+    return handle < 0 ? -1 : transfer_and_close(0x3F00, handle, buffer, size);
 }
 
 bool write_whole_file(const char* path, const void* bytes, std::size_t count) {
-    Regs create;
-    create.ax = 0x3C00;
-    create.cx = 0; // ordinary file
-    create.dx = near_ptr(path);
-    call_dos(create);
-    if (create.carry) return false;
-    std::uint32_t handle = create.ax & 0xFFFF;
-    Regs write;
-    write.ax = 0x4000;
-    write.bx = handle;
-    write.cx = static_cast<std::uint32_t>(count);
-    write.dx = near_ptr(bytes);
-    call_dos(write);
-    close_handle(handle);
-    return !write.carry && (write.ax & 0xFFFF) == count;
+    int handle = open_handle(0x3C00, path);
+    return handle >= 0 &&
+           transfer_and_close(0x4000, handle, bytes, count) == static_cast<int>(count);
 }
 
 } // namespace dos

@@ -10,29 +10,15 @@
 #include "host/vpc.h"
 #include "os/args.h"
 #include "os/os.h"
+#include "os/tail.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace host {
-
-std::size_t dos_command_tail(const char* const* argv, char tail[dos_tail_max + 1]) {
-    std::size_t used = 0;
-    for (const char* const* arg = argv && argv[0] ? argv + 1 : argv; arg && *arg; ++arg) {
-        std::size_t length = std::strlen(*arg);
-        if (length + 1 > dos_tail_max - used) break;
-        tail[used++] = ' ';
-        std::memcpy(tail + used, *arg, length);
-        used += length;
-    }
-    tail[used] = '\0';
-    return used;
-}
 
 int dos_child_result(int wait_status) {
     if (WIFSIGNALED(wait_status)) return 1 << 8 | WTERMSIG(wait_status);
@@ -44,7 +30,7 @@ int dos_child_result(int wait_status) {
 namespace {
 
 // No tail splits into more words than it has characters.
-constexpr int max_child_words = static_cast<int>(host::dos_tail_max);
+constexpr int max_child_words = static_cast<int>(os_tail_max);
 
 bool is_program(const char* host_path) {
     struct stat st;
@@ -70,7 +56,7 @@ bool is_dos_program(const char* host_path, const char* dos_path) {
 
 int run_native(const char* host_path, const char* tail) {
     if (!is_program(host_path)) return -1;
-    char storage[host::dos_tail_max + 1];
+    char storage[os_tail_max + 1];
     char* child_argv[max_child_words + 2];
     child_argv[0] = const_cast<char*>(host_path);
     int words = os_split_args(tail, storage, sizeof storage, child_argv + 1, max_child_words);
@@ -83,8 +69,8 @@ int run_native(const char* host_path, const char* tail) {
 } // namespace
 
 int os_run_and_wait(const char* path, const char* const* argv) {
-    char tail[host::dos_tail_max + 1];
-    host::dos_command_tail(argv, tail);
+    char tail[os_tail_max + 1];
+    os_command_tail(argv, tail);
     host::DosResolved program;
     if (!path || !host::dos_resolve(path, program)) return -1;
     bool dos_program = is_dos_program(program.host, path);

@@ -67,11 +67,7 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
         host::dos_upper_copy(entry->d_name, upper, sizeof upper);
         if (best_attribute >= 0 && std::strcmp(upper, best) >= 0) continue;
         char path[host::host_path_size];
-        std::size_t n = std::strlen(place.host);
-        if (n + 1 + std::strlen(entry->d_name) >= sizeof path) continue;
-        std::memcpy(path, place.host, n);
-        if (n == 0 || path[n - 1] != '/') path[n++] = '/';
-        std::strcpy(path + n, entry->d_name);
+        if (!host::join_host_path(path, sizeof path, place.host, entry->d_name)) continue;
         int attribute = visible_attribute(path, place.drive, attributes);
         if (attribute < 0) continue;
         std::memcpy(best, upper, sizeof upper);

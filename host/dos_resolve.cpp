@@ -50,7 +50,9 @@ bool walk(char* out, std::size_t& used, std::size_t size, const char* text) {
     return true;
 }
 
-bool join(char* path, std::size_t size, const char* folder, const char* name) {
+} // namespace
+
+bool join_host_path(char* path, std::size_t size, const char* folder, const char* name) {
     std::size_t n = std::strlen(folder);
     bool slash = n > 0 && folder[n - 1] == '/';
     std::size_t m = std::strlen(name);
@@ -60,8 +62,6 @@ bool join(char* path, std::size_t size, const char* folder, const char* name) {
     std::memcpy(path + n, name, m + 1);
     return true;
 }
-
-} // namespace
 
 bool dos_split_drive(const DosView& view, const char* path, int& drive, const char*& rest) {
     rest = path;
@@ -89,7 +89,7 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
 bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size) {
     char path[host_path_size];
     struct stat st;
-    if (std::strlen(name) >= size || !join(path, sizeof path, folder, name)) return false;
+    if (std::strlen(name) >= size || !join_host_path(path, sizeof path, folder, name)) return false;
     if (lstat(path, &st) == 0) {
         std::strcpy(found, name);
         return true;
@@ -134,7 +134,8 @@ bool dos_resolve(const char* dos_path, DosResolved& out) {
         *p = '\0';
         char found[NAME_MAX + 1];
         char next[host_path_size];
-        if (!dos_lookup(host, name, found, sizeof found) || !join(next, sizeof next, host, found))
+        if (!dos_lookup(host, name, found, sizeof found) ||
+            !join_host_path(next, sizeof next, host, found))
             return false;
         std::strcpy(host, next);
         if (!last) ++p;

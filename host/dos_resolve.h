@@ -25,6 +25,10 @@ bool dos_split_drive(const DosView& view, const char* path, int& drive, const ch
 // or more.
 bool dos_normalize(const char* directory, const char* rest, char* out, std::size_t size);
 
+// The host path of name in folder: one slash between them. False when it
+// needs size characters or more.
+bool join_host_path(char* path, std::size_t size, const char* folder, const char* name);
+
 // The host name in folder that a DOS name stands for: the same name if it is
 // there, else the first in byte order of those equal to it without case.
 // False when there is none or the folder cannot be read.

@@ -144,10 +144,9 @@ bool dosbox_script(const DosView& view, int work_drive, const char* work_folder,
 }
 
 int dosbox_exit_code(const std::string& rc_text) {
-    std::size_t i = 0;
     int code = 0;
     bool digits = false;
-    for (; i < rc_text.size() && rc_text[i] >= '0' && rc_text[i] <= '9'; ++i) {
+    for (std::size_t i = 0; i < rc_text.size() && rc_text[i] >= '0' && rc_text[i] <= '9'; ++i) {
         code = code * 10 + (rc_text[i] - '0');
         digits = true;
         if (code > 255) return -1;

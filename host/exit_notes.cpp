@@ -1,6 +1,7 @@
 #include "host/exit_notes.h"
 
 #include <unistd.h>
+#include <utility>
 
 namespace host {
 namespace {

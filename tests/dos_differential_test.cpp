@@ -234,7 +234,7 @@ struct Record {
 std::string take_tail(const FixtureTree& tree, const Scenario& s) {
     if (!s.install_folder) return "";
     std::string path = tree.path(std::string(s.install_folder) + "/BRASKO.REC");
-    std::string tail = read_bytes(path);
+    std::string tail = read_file(path);
     std::remove(path.c_str());
     return tail;
 }
@@ -269,8 +269,8 @@ std::string dos_tail(const std::vector<std::string>& args) {
 
 Record run_in_dosbox(const FixtureTree& tree, const Scenario& s) {
     FixtureTree work;
-    work.file("LOFTEX.COM", read_bytes(loftex_com()));
-    work.file("HARNESS.COM", read_bytes(dos_harness()));
+    work.file("LOFTEX.COM", read_file(loftex_com()));
+    work.file("HARNESS.COM", read_file(dos_harness()));
     std::string keys;
     for (const Key& k : s.keys) {
         keys += static_cast<char>(k.word & 0xFF);
@@ -288,22 +288,17 @@ Record run_in_dosbox(const FixtureTree& tree, const Scenario& s) {
     batch += "T:\\HARNESS.COM T:\\LOFTEX.COM T:\\KEYS.BIN T:\\TAIL.TXT T:\\SCREEN.BIN\r\n"
              "EXIT\r\n";
     work.file("RUN.BAT", batch);
-    work.file("dosbox.conf", "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
-                             "[autoexec]\n"
-                             "MOUNT C \"" +
-                                 tree.path("C") +
-                                 "\"\n"
-                                 "MOUNT B \"" +
-                                 tree.path("B") +
-                                 "\"\n"
-                                 "MOUNT T \"" +
-                                 work.root() +
-                                 "\"\n"
-                                 "T:\\RUN.BAT\nEXIT\n");
+    std::string config = "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
+                         "[autoexec]\n";
+    config += "MOUNT C \"" + tree.path("C") + "\"\n";
+    config += "MOUNT B \"" + tree.path("B") + "\"\n";
+    config += "MOUNT T \"" + work.root() + "\"\n";
+    config += "T:\\RUN.BAT\nEXIT\n";
+    work.file("dosbox.conf", config);
     Record r;
     bool ended = run_dosbox(work.path("dosbox.conf"), work.root(), 60);
-    std::string record = read_bytes(work.path("SCREEN.BIN"));
-    r.log = (ended ? "" : "DOSBox did not end in time\n") + read_bytes(work.path("dosbox.log"));
+    std::string record = read_file(work.path("SCREEN.BIN"));
+    r.log = (ended ? "" : "DOSBox did not end in time\n") + read_file(work.path("dosbox.log"));
     if (record.size() == 4004 && record[4003] == 0) {
         r.screen = record.substr(0, 4000);
         r.cursor_row = static_cast<unsigned char>(record[4000]);

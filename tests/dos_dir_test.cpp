@@ -14,13 +14,12 @@ using dos_test::Tree;
 TEST(DosCurrentDir, WritesOnlyWhatFits) {
     Tree tree;
     tree.folder("c/Kavorn");
-    std::string drives = "C=" + tree.root() + "/c";
-    ASSERT_EQ(dos_test::configure(drives.c_str(), tree.at("c")), "");
+    ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c"), "");
     char buffer[16];
     ASSERT_EQ(os_current_dir(buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "C:\\");
 
-    ASSERT_EQ(dos_test::configure(drives.c_str(), tree.at("c/Kavorn")), "");
+    ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c/Kavorn"), "");
     struct Case {
         int size;
         bool fits;
@@ -52,8 +51,7 @@ class DosSearchPath : public ::testing::Test {
         tree.file("b/brasko.exe");
         tree.file("outside/brasko.exe");
         tree.file("outside/lonely.exe");
-        std::string drives = "C=" + tree.root() + "/c;B=" + tree.root() + "/b";
-        ASSERT_EQ(dos_test::configure(drives.c_str(), tree.at("c/Kavorn")), "");
+        ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     }
     std::string search(const char* path, const char* name) {
         std::string text = dos_test::with_root(tree, path ? path : "");

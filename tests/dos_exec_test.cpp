@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "host/dos_exec.h"
 #include "host/vpc.h"
 #include "os/os.h"
+#include "os/tail.h"
 #include "support/dos_fixture.h"
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,8 @@ std::string tail_of(std::vector<std::string> args) {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    char tail[host::dos_tail_max + 1];
-    std::size_t n = host::dos_command_tail(argv.data(), tail);
+    char tail[os_tail_max + 1];
+    std::size_t n = os_command_tail(argv.data(), tail);
     EXPECT_EQ(n, std::strlen(tail));
     return tail;
 }
@@ -65,8 +64,7 @@ class DosRun : public ::testing::Test {
         tree.file("c/Kavorn/exit127.exe", "#!/bin/sh\nexit 127\n", 0755);
         tree.folder("c/Kavorn/folder.exe");
         record = tree.at("record.txt");
-        std::string drives = "C=" + tree.root() + "/c";
-        ASSERT_EQ(dos_test::configure(drives.c_str(), tree.at("c")), "");
+        ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c"), "");
     }
 
     int run(const char* path, std::vector<std::string> args) {

@@ -36,9 +36,8 @@ class DosFind : public ::testing::Test {
         tree.link("c/links/folder.txt", "../Kavorn");
         tree.file("outside/secret.txt");
         ::mkfifo(tree.at("c/links/pipe.txt").c_str(), 0644);
-        std::string drives = "C=" + tree.root() + "/c;B=" + tree.root() + "/b";
         tree.file("b/setup.exe");
-        ASSERT_EQ(dos_test::configure(drives.c_str(), tree.at("c/Kavorn")), "");
+        ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     }
 
     // The name found, or "" when the find fails.

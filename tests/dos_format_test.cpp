@@ -21,22 +21,28 @@ void PrintTo(const Result& r, std::ostream* os) {
     *os << testing::PrintToString(r.text) << " (length " << r.length << ")";
 }
 
-Result ours(std::size_t size, const char* format, ...) {
+using Formatter = int (*)(char*, std::size_t, const char*, std::va_list);
+
+Result format_with(Formatter formatter, std::size_t size, const char* format, std::va_list args) {
     char buffer[256];
-    std::va_list args;
-    va_start(args, format);
-    int length = dos::format_v(buffer, size, format, args);
-    va_end(args);
+    int length = formatter(buffer, size, format, args);
     return {size ? std::string(buffer) : std::string(), length};
 }
 
-Result libc(std::size_t size, const char* format, ...) {
-    char buffer[256];
+Result ours(std::size_t size, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(buffer, size, format, args);
+    Result result = format_with(dos::format_v, size, format, args);
     va_end(args);
-    return {size ? std::string(buffer) : std::string(), length};
+    return result;
+}
+
+Result libc(std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    Result result = format_with(std::vsnprintf, size, format, args);
+    va_end(args);
+    return result;
 }
 
 TEST(DosFormat, IntegersAsTheCLibraryFormatsThem) {

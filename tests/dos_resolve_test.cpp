@@ -24,8 +24,7 @@ class DosResolve : public ::testing::Test {
         tree.link("c/inner.lnk", "Kavorn/Kavorn.exe");
         tree.link("c/dangling", "nowhere");
         tree.file("c/a-very-long-folder-name/x.txt");
-        std::string drives = tree.root() + "/c;B=" + tree.root() + "/b";
-        ASSERT_EQ(dos_test::configure(("C=" + drives).c_str(), tree.at("c/Kavorn")), "");
+        ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     }
     Tree tree;
 };

@@ -5,7 +5,6 @@
 
 #include "host/dos_drives.h"
 #include "host/dosbox.h"
-#include "host/exit_notes.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
@@ -156,7 +155,7 @@ struct DosInstallation : Installation {
         allow_dosbox(run, tree.path(".home"));
         return run;
     }
-    std::string received() const { return read_bytes(tree.path("C/KAVORN/BRASKO.REC")); }
+    std::string received() const { return read_file(tree.path("C/KAVORN/BRASKO.REC")); }
 };
 
 class DosboxRun : public testing::Test {

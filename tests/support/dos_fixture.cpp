@@ -73,6 +73,10 @@ std::string configure(const char* drives, const std::string& host_cwd) {
     return error[0] ? error : "(no message)";
 }
 
+std::string configure(const Tree& tree, const char* drives, const std::string& cwd) {
+    return configure(with_root(tree, drives).c_str(), tree.at(cwd));
+}
+
 std::string dos_form(const std::string& host_path) {
     std::string out;
     for (std::size_t i = 1; i < host_path.size(); ++i)

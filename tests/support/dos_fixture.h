@@ -33,6 +33,10 @@ std::string with_root(const Tree& tree, std::string text);
 // Configures the DOS view; "" on success, else its message.
 std::string configure(const char* drives, const std::string& host_cwd);
 
+// The same over the tree: "{root}" in drives stands for its root, and cwd
+// is a path below it.
+std::string configure(const Tree& tree, const char* drives, const std::string& cwd);
+
 // The DOS form of a host path below "/": "/tmp/x" gives "TMP\X".
 std::string dos_form(const std::string& host_path);
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,7 +67,7 @@ void allow_dosbox(Invocation& run, const std::string& home) {
 
 void use_dos_install_program(const FixtureTree& tree, const std::string& folder) {
     std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-    tree.file(folder + "/BRASKO.EXE", read_bytes(dos_install_program()));
+    tree.file(folder + "/BRASKO.EXE", read_file(dos_install_program()));
     tree.folder(".home");
 }
 
@@ -99,17 +98,6 @@ bool run_dosbox(const std::string& config_path, const std::string& home, int tim
     while (waitpid(child, &status, 0) < 0) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 } // namespace testing_support

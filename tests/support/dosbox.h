@@ -35,7 +35,4 @@ void use_dos_install_program(const FixtureTree& tree, const std::string& folder 
 // if it has not finished by itself. True when it ended by itself.
 bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds);
 
-std::string read_bytes(const std::string& path);
-void write_bytes(const std::string& path, const std::string& bytes);
-
 } // namespace testing_support
