@@ -16,10 +16,14 @@ constexpr std::uint32_t bios_data_base = 0x00400;
 constexpr std::uint32_t video_bases[] = {0xB8000, 0xB0000, 0xA0000};
 constexpr std::uint32_t video_window = sizeof(VirtualPC::video);
 
+std::uint32_t linear_address(std::uint16_t segment, std::uint16_t offset) {
+    return (std::uint32_t{segment} << 4) + offset;
+}
+
 // The byte behind a real-mode address, or nullptr where the virtual PC has
 // nothing: writes there are dropped and reads give 0.
 std::uint8_t* byte_at(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t linear = (std::uint32_t{segment} << 4) + offset;
+    std::uint32_t linear = linear_address(segment, offset);
     if (linear >= bios_data_base && linear < bios_data_base + 256)
         return &the_pc.bios_data[linear - bios_data_base];
     for (std::uint32_t base : video_bases)
@@ -28,7 +32,7 @@ std::uint8_t* byte_at(std::uint16_t segment, std::uint16_t offset) {
 }
 
 bool is_tick_counter(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t linear = (std::uint32_t{segment} << 4) + offset;
+    std::uint32_t linear = linear_address(segment, offset);
     std::uint32_t counter = bios_data_base + pc::tick_counter_offset;
     return linear >= counter && linear < counter + 4;
 }

@@ -68,7 +68,7 @@ struct VirtualPC {
     int tone_count;
     std::uint32_t tone_start;
 
-    // Bytes written to standard error (the bell).
+    // Bell characters written to standard error.
     int bells;
 
     std::uint16_t pending_key; // read by AH=01h, not yet taken by AH=00h
