@@ -106,7 +106,7 @@ void speaker_changed(std::uint8_t before, std::uint8_t after) {
             the_pc.devices.tone_on(the_pc.timer_divisor);
         else if (the_pc.devices.sync)
             the_pc.devices.sync();
-    } else if (was_on && !is_on && the_pc.tone_count < 32) {
+    } else if (was_on && !is_on && the_pc.tone_count < VirtualPC::tone_capacity) {
         std::uint32_t length = last_tick_read - the_pc.tone_start;
         the_pc.tones[the_pc.tone_count++] = Tone{the_pc.timer_divisor, length};
     }
@@ -139,7 +139,7 @@ std::uint8_t cell_attr(int row, int col) {
 }
 
 void feed_key(std::uint16_t key_word) {
-    if (the_pc.key_count < 64) the_pc.keys[the_pc.key_count++] = key_word;
+    if (the_pc.key_count < VirtualPC::key_capacity) the_pc.keys[the_pc.key_count++] = key_word;
 }
 
 void dump_screen(std::uint8_t out[screen_bytes + 2]) {
