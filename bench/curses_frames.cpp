@@ -6,6 +6,7 @@
 //
 //   bench_curses FRAMES
 #include "host/cp437.h"
+#include "host/rendition.h"
 #include "host/vpc.h"
 
 #include <clocale>
@@ -19,20 +20,15 @@ namespace {
 
 constexpr std::size_t frame_bytes = host::screen_bytes + 2;
 
-short ansi_colour(int pc_colour) {
-    return static_cast<short>((pc_colour & 2) | (pc_colour & 1) << 2 | (pc_colour & 4) >> 2);
-}
-
-// One pair for each attribute met, made on first use.
+// One pair for each attribute met, made on first use, in the colours the
+// program gives the attribute.
 short pair_for(std::uint8_t attr) {
     static short pairs[256] = {};
     static short next_pair = 1;
-    int fg = attr & 0x0F, bg = attr >> 4 & 7;
-    if (fg == 7 && bg == 0) return 0;
+    host::Look look = host::look_of(attr, host::Colours::full);
+    if (look.fg < 0 && look.bg < 0) return 0;
     if (pairs[attr] == 0) {
-        short f = fg == 7 ? -1 : static_cast<short>(ansi_colour(fg & 7) + (fg & 8));
-        short b = bg == 0 ? -1 : ansi_colour(bg);
-        init_pair(next_pair, f, b);
+        init_pair(next_pair, look.fg, look.bg);
         pairs[attr] = next_pair++;
     }
     return pairs[attr];

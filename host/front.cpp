@@ -63,9 +63,15 @@ void write_all(int fd, const char* bytes, std::size_t count) {
     }
 }
 
-std::uint64_t now_ms() {
+// The steady clock, which both the key decoder and the BIOS ticks run on.
+timespec steady_now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+std::uint64_t now_ms() {
+    timespec t = steady_now();
     return static_cast<std::uint64_t>(t.tv_sec) * 1000u +
            static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
 }
@@ -99,22 +105,19 @@ void catch_signal(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &action, nullptr);
 }
 
-void restore_and_reraise(int sig) {
-    if (!front.handed_over) {
-        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
-        (void)ignored;
-    }
+// The user's settings go back, and the signal takes its default action.
+void reraise(int sig) {
     if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-// The terminal is gone: writing to it would fail or block. The settings
-// are put back in case it is not.
-void hang_up(int sig) {
-    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
+void restore_and_reraise(int sig) {
+    if (!front.handed_over) {
+        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
+        (void)ignored;
+    }
+    reraise(sig);
 }
 
 // Ctrl+Z from the shell's side (kill -TSTP): the terminal goes back to the
@@ -158,7 +161,9 @@ void catch_signals() {
     for (int sig :
          {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
         catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
-    catch_signal(SIGHUP, hang_up, SA_RESETHAND | SA_NODEFER);
+    // On a hang-up the terminal is gone: writing to it would fail or block.
+    // The settings are put back in case it is not.
+    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
     catch_signal(SIGTSTP, stop, 0);
     catch_signal(SIGCONT, continued, SA_RESTART);
     catch_signal(SIGWINCH, note_resize, SA_RESTART);
@@ -222,8 +227,7 @@ std::uint16_t poll_key() {
 }
 
 std::uint32_t ticks() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    timespec t = steady_now();
     return ticks_at(t.tv_sec, t.tv_nsec);
 }
 

@@ -99,8 +99,8 @@ std::uint16_t named_word(int key, int modifier) {
 }
 
 void emit(KeyDecoder& d, std::uint16_t word) {
-    if (d.paste || word == 0 || d.count == 64) return;
-    d.queue[(d.head + d.count++) % 64] = word;
+    if (d.paste || word == 0 || d.count == KeyDecoder::queue_size) return;
+    d.queue[(d.head + d.count++) % KeyDecoder::queue_size] = word;
 }
 
 // The numeric parameters of a sequence; false when they are not plain
@@ -384,7 +384,7 @@ void key_feed(KeyDecoder& d, std::uint8_t b, std::uint64_t now_ms) {
 std::uint16_t key_take(KeyDecoder& d) {
     if (d.count == 0) return 0;
     std::uint16_t word = d.queue[d.head];
-    d.head = (d.head + 1) % 64;
+    d.head = (d.head + 1) % KeyDecoder::queue_size;
     --d.count;
     return word;
 }

@@ -28,7 +28,8 @@ struct KeyDecoder {
     bool paste = false;     // inside a bracketed paste
     int pending_bytes = 0;  // continuation bytes still to come (UTF-8, mouse)
     std::uint32_t code_point = 0;
-    std::uint16_t queue[64] = {};
+    static constexpr int queue_size = 64;
+    std::uint16_t queue[queue_size] = {};
     int head = 0, count = 0;
 };
 

@@ -10,32 +10,27 @@
 namespace host {
 namespace {
 
-void append_int(std::string& out, int n) {
-    if (n >= 10) append_int(out, n / 10);
-    out += static_cast<char>('0' + n % 10);
-}
-
 // CSI n X, with n left out when it is 1, the default.
 std::string csi_count(int n, char final) {
     std::string s = "\x1b[";
-    if (n != 1) append_int(s, n);
+    if (n != 1) s += std::to_string(n);
     return s + final;
 }
 
 // Cursor position: CSI row;col H, with the defaults left out.
 std::string position(int r, int c) {
     std::string s = "\x1b[";
-    if (r > 0 || c > 0) append_int(s, r + 1);
+    if (r > 0 || c > 0) s += std::to_string(r + 1);
     if (c > 0) {
         s += ';';
-        append_int(s, c + 1);
+        s += std::to_string(c + 1);
     }
     return s + 'H';
 }
 
 constexpr char next_line[] = {0x1B, 'E', 0}; // NEL
 
-const std::uint8_t* cell_at(const std::uint8_t* cells, int row, int col) {
+template <typename Byte> Byte* cell_at(Byte* cells, int row, int col) {
     return cells + (row * screen_cols + col) * 2;
 }
 
@@ -50,8 +45,6 @@ struct Painter {
     bool autowrap_off = false; // turned off in this sync, to be put back at its end
 
     Look look(int a) const { return look_of(static_cast<std::uint8_t>(a), shown.colours); }
-
-    std::uint8_t* shown_cell(int r, int c) { return shown.cells + (r * screen_cols + c) * 2; }
 
     // A cell that shows nothing but the default background: what an erase
     // leaves behind.
@@ -183,7 +176,7 @@ struct Painter {
         }
         if (col >= 0 && row != r) {
             std::string line = "\x1b[";
-            if (r > 0) append_int(line, r + 1);
+            if (r > 0) line += std::to_string(r + 1);
             horizontal(best, line + 'd', r, col, c);
         }
         out += best.text;
@@ -202,7 +195,7 @@ struct Painter {
         move_to(r, c, cell[1]);
         set_attr(cell[1]);
         out += cp437_utf8(cell[0]);
-        std::memcpy(shown_cell(r, c), cell, 2);
+        std::memcpy(cell_at(shown.cells, r, c), cell, 2);
         // With autowrap off the cursor stays on the last column; not every
         // terminal agrees on how it stands there, so its column counts as
         // unknown.
@@ -222,7 +215,7 @@ struct Painter {
         int last_row = to_screen_end ? rows : std::min(r + 1, rows);
         for (int rr = r; rr < last_row; ++rr)
             for (int cc = rr == r ? c : 0; cc < cols; ++cc)
-                std::memcpy(shown_cell(rr, cc), cell_at(video, rr, cc), 2);
+                std::memcpy(cell_at(shown.cells, rr, cc), cell_at(video, rr, cc), 2);
     }
 
     // A first paint sets the scrolling region to the whole screen, which

@@ -8,11 +8,6 @@ std::int8_t ansi_colour(int pc_colour) {
     return static_cast<std::int8_t>((pc_colour & 2) | (pc_colour & 1) << 2 | (pc_colour & 4) >> 2);
 }
 
-void append_int(std::string& out, int n) {
-    if (n >= 10) append_int(out, n / 10);
-    out += static_cast<char>('0' + n % 10);
-}
-
 int fg_param(int fg) {
     return fg < 0 ? 39 : fg < 8 ? 30 + fg : 90 + fg - 8;
 }
@@ -26,7 +21,7 @@ int bg_param(int bg) {
 void append_differences(std::string& params, const Look& from, const Look& to) {
     auto add = [&](int p) {
         if (!params.empty()) params += ';';
-        append_int(params, p);
+        params += std::to_string(p);
     };
     if (from.bold != to.bold) add(to.bold ? 1 : 22);
     if (from.underline != to.underline) add(to.underline ? 4 : 24);

@@ -16,10 +16,14 @@ constexpr std::uint32_t bios_data_base = 0x00400;
 constexpr std::uint32_t video_bases[] = {0xB8000, 0xB0000, 0xA0000};
 constexpr std::uint32_t video_window = sizeof(VirtualPC::video);
 
+std::uint32_t linear_address(std::uint16_t segment, std::uint16_t offset) {
+    return (std::uint32_t{segment} << 4) + offset;
+}
+
 // The byte behind a real-mode address, or nullptr where the virtual PC has
 // nothing: writes there are dropped and reads give 0.
 std::uint8_t* byte_at(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t linear = (std::uint32_t{segment} << 4) + offset;
+    std::uint32_t linear = linear_address(segment, offset);
     if (linear >= bios_data_base && linear < bios_data_base + 256)
         return &the_pc.bios_data[linear - bios_data_base];
     for (std::uint32_t base : video_bases)
@@ -28,7 +32,7 @@ std::uint8_t* byte_at(std::uint16_t segment, std::uint16_t offset) {
 }
 
 bool is_tick_counter(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t linear = (std::uint32_t{segment} << 4) + offset;
+    std::uint32_t linear = linear_address(segment, offset);
     std::uint32_t counter = bios_data_base + pc::tick_counter_offset;
     return linear >= counter && linear < counter + 4;
 }
@@ -102,7 +106,7 @@ void speaker_changed(std::uint8_t before, std::uint8_t after) {
             the_pc.devices.tone_on(the_pc.timer_divisor);
         else if (the_pc.devices.sync)
             the_pc.devices.sync();
-    } else if (was_on && !is_on && the_pc.tone_count < 32) {
+    } else if (was_on && !is_on && the_pc.tone_count < VirtualPC::tone_capacity) {
         std::uint32_t length = last_tick_read - the_pc.tone_start;
         the_pc.tones[the_pc.tone_count++] = Tone{the_pc.timer_divisor, length};
     }
@@ -135,7 +139,7 @@ std::uint8_t cell_attr(int row, int col) {
 }
 
 void feed_key(std::uint16_t key_word) {
-    if (the_pc.key_count < 64) the_pc.keys[the_pc.key_count++] = key_word;
+    if (the_pc.key_count < VirtualPC::key_capacity) the_pc.keys[the_pc.key_count++] = key_word;
 }
 
 void dump_screen(std::uint8_t out[screen_bytes + 2]) {

@@ -55,7 +55,8 @@ struct VirtualPC {
 
     // Headless keys: fed by a test, read in order; when they run out the
     // keyboard reads as Esc, so that no test can wait forever.
-    std::uint16_t keys[64];
+    static constexpr int key_capacity = 64;
+    std::uint16_t keys[key_capacity];
     int key_count, key_next;
 
     // Headless clock: each read of the tick counter moves it on by
@@ -64,11 +65,12 @@ struct VirtualPC {
     std::uint32_t ticks_per_read;
 
     // What the speaker sounded, oldest first.
-    Tone tones[32];
+    static constexpr int tone_capacity = 32;
+    Tone tones[tone_capacity];
     int tone_count;
     std::uint32_t tone_start;
 
-    // Bytes written to standard error (the bell).
+    // Bell characters written to standard error.
     int bells;
 
     std::uint16_t pending_key; // read by AH=01h, not yet taken by AH=00h

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "support/hostile.h"
+#include "support/terminal_run.h"
 #include "support/tmux.h"
-
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 using namespace testing_support;
 
@@ -22,25 +19,6 @@ struct Case {
     int row; // a terminal row and what it shows
     const char* text;
 };
-
-// Runs the program from a script in the terminal that notes the settings
-// before and after and the exit status; the status once the run has ended.
-int run_in(const Tmux& tmux, const FencedInstallation& inst, const Case& c) {
-    const Invocation run = inst.typical();
-    auto file = [&](const char* name) { return inst.tree.path(std::string(".") + name); };
-    std::string command = "cd " + shell_quote(run.cwd) + " || exit\nstty -a > " + file("before") +
-                          "\nLOFTEX_DRIVES=" + shell_quote(run.drives) +
-                          " BRASKO_RECORD=" + file("received") + " " + shell_quote(LOFTEX_BINARY);
-    for (const std::string& a : c.args) command += " " + shell_quote(a);
-    command += std::string(" ") + c.redirect + "\nstatus=$?\nstty -a > " + file("after") +
-               "\necho $status > " + file("status.new") + " && mv " + file("status.new") + " " +
-               file("status") + "\n";
-    inst.tree.file(".run.sh", command);
-    tmux.type("sh " + inst.tree.path(".run.sh"));
-    if (!tmux.wait_until([&] { return access(file("status").c_str(), F_OK) == 0; })) return -1;
-    EXPECT_EQ(read_file(file("before")), read_file(file("after"))) << "terminal settings changed";
-    return std::stoi(read_file(file("status")));
-}
 
 } // namespace
 
@@ -80,7 +58,11 @@ TEST(HostileTerminal, TheTerminalComesBackWhateverTheRun) {
         FencedInstallation inst;
         if (c.status == 0)
             inst.tree.file("C/KAVORN/BRASKO.EXE", "#!/bin/sh\nkill -KILL $$\n", 0755);
-        EXPECT_EQ(run_in(tmux, inst, c), c.status);
+        Invocation inv = inst.typical();
+        inv.args = c.args;
+        TerminalRun run(tmux, inst, inv, c.redirect);
+        EXPECT_EQ(run.status(), c.status);
+        EXPECT_TRUE(run.settings_kept()) << "terminal settings changed\n" << run.settings_diff();
         EXPECT_TRUE(tmux.wait_for_row(c.row, c.text));
         EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
     }

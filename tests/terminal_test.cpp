@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/program.h"
+#include "support/terminal_run.h"
 #include "support/tmux.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,58 +16,10 @@ using testing_support::Installation;
 using testing_support::Invocation;
 using testing_support::read_file;
 using testing_support::shell_quote;
+using testing_support::TerminalRun;
 using testing_support::Tmux;
 
 namespace {
-
-// One run of the program from the shell in the terminal. A script around
-// it notes the terminal settings before and after, the program's process
-// id, and its exit status, in files of the fixture tree.
-class TerminalRun {
-  public:
-    TerminalRun(const Tmux& tmux, const Installation& inst, const Invocation& run)
-        : tmux_(tmux), inst_(inst) {
-        std::string command = "cd " + shell_quote(run.cwd) + " || exit\n" + "stty -a > " +
-                              file("before") + "\n" + "ulimit -c 0\n" + environment(run) +
-                              "LOFTEX_DRIVES=" + shell_quote(run.drives) +
-                              " BRASKO_RECORD=" + file("received") + " sh -c 'echo $$ > " +
-                              file("pid") + "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY);
-        for (const std::string& a : run.args) command += " " + shell_quote(a);
-        command += "\nstatus=$?\nstty -a > " + file("after") + "\n" + "echo $status > " +
-                   file("status.new") + " && mv " + file("status.new") + " " + file("status") +
-                   "\n";
-        inst_.tree.file(".run.sh", command);
-        tmux_.type("sh " + inst_.tree.path(".run.sh"));
-    }
-
-    // The exit status, once the run has ended; -1 if it never does.
-    int status() const {
-        if (!tmux_.wait_until([&] { return access(file("status").c_str(), F_OK) == 0; })) return -1;
-        return std::stoi(read_file(file("status")));
-    }
-    pid_t pid() const {
-        tmux_.wait_until([&] { return !read_file(file("pid")).empty(); });
-        return static_cast<pid_t>(std::stol(read_file(file("pid"))));
-    }
-    bool settings_kept() const {
-        std::string before = read_file(file("before"));
-        return !before.empty() && before == read_file(file("after"));
-    }
-    std::string received() const { return read_file(file("received")); }
-    std::string settings_diff() const {
-        return "before:\n" + read_file(file("before")) + "after:\n" + read_file(file("after"));
-    }
-
-  private:
-    static std::string environment(const Invocation& run) {
-        std::string words;
-        for (const auto& [name, value] : run.env) words += name + "=" + shell_quote(value) + " ";
-        return words;
-    }
-    std::string file(const std::string& name) const { return inst_.tree.path("." + name); }
-    const Tmux& tmux_;
-    const Installation& inst_;
-};
 
 // The frame of the title window as the terminal shows it.
 const std::string top = "┌" + [] {
