@@ -5,17 +5,13 @@
 #include "screen/path.h"
 #include "screen/text.h"
 #include "update/state.h"
+#include "update/upper_case.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t pattern_size = 80;
-
-void upper_case(char* text) {
-    for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
 
 // The directory part the splitter would take from place: what follows the
 // drive up to the last backslash when the last component is a file name, all
@@ -143,9 +139,8 @@ std::int16_t locate_product_version() {
 std::int16_t locate_install_program(int argc, char** argv) {
     if (search_list(argc, argv, install_program_name, true, install_prog_dir) == 0) return 0;
     const char* found = os_search_path("BRASKO.EXE");
-    if (!found || !place_fits(found)) return -1;
     PlaceParts parts;
-    split_place(found, parts);
+    if (!found || !split_place(found, parts)) return -1;
     os_format(install_prog_dir, dir_buffer_size, "%s%s", parts.drive, parts.directory);
     return 0;
 }
