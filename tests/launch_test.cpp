@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/screen.h"
+#include "support/directories.h"
 #include "support/picture.h"
 #include "support/program.h"
 #include "support/screen_fixture.h"
@@ -35,16 +36,10 @@ class Launch : public UpdateTest {
     }
 };
 
-// A directory string of the given length: a drive and folders of at most
+// A directory string of the given length: drive C: and folders of at most
 // eight characters.
 std::string directory_of_length(std::size_t length) {
-    std::string dir = "C:\\";
-    while (dir.size() < length) {
-        std::size_t remaining = length - dir.size();
-        std::size_t segment = remaining > 9 ? (remaining - 9 == 1 ? 8 : 9) : remaining;
-        dir += std::string(segment - 1, 'D') + "\\";
-    }
-    return dir;
+    return "C:" + testing_support::directory_of(static_cast<int>(length) - 2);
 }
 
 } // namespace
