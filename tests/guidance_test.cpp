@@ -9,7 +9,6 @@
 #include "support/screen_fixture.h"
 #include "update/guidance.h"
 #include "update/program.h"
-#include "update/state.h"
 
 #include <string>
 #include <vector>
@@ -41,12 +40,11 @@ std::vector<std::string> lines(const std::vector<std::string>& texts) {
     return out;
 }
 
-class Guidance : public ScreenTest {
+class Guidance : public UpdateTest {
   protected:
     std::int16_t body = 0;
     void SetUp() override {
-        ScreenTest::SetUp();
-        reset_update_state();
+        UpdateTest::SetUp();
         body = open_screen_frame();
     }
 };

@@ -2,16 +2,16 @@
 // byte value, a hundred of them, a question mark with company.
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/hostile.h"
 
 #include <string>
 #include <vector>
 
 using namespace testing_support;
+using expected::update_missing;
 
 namespace {
-
-const char* const update_missing = " Cannot locate Print Driver Update library file DRVL300U.UPK";
 
 // Rows of the body window as the example line fills them: 80 columns a row,
 // trailing blanks cut, and an empty row after a line that ends exactly at
@@ -35,19 +35,28 @@ std::string place_of_length(std::size_t length) {
     return place;
 }
 
+// Runs the typical command line with other arguments, which must end with
+// status and leave the frame as start-up drew it.
+Outcome run_expecting(const FencedInstallation& inst, const std::vector<std::string>& args,
+                      int status) {
+    Outcome o = run_loftex(inst.tree, inst.typical(args));
+    EXPECT_EQ(o.status, status) << o.err;
+    EXPECT_TRUE(frame_intact(o));
+    return o;
+}
+
 } // namespace
 
 TEST(HostileArguments, EveryLengthFromOneTo200IsEchoedWhole) {
     FencedInstallation inst;
     for (std::size_t length = 1; length <= 200; ++length) {
         SCOPED_TRACE("argument of " + std::to_string(length) + " characters");
-        Invocation run = inst.typical();
-        run.args = {place_of_length(length)};
-        Outcome o = run_loftex(inst.tree, run);
+        const std::string place = place_of_length(length);
+        Outcome o = run_loftex(inst.tree, inst.typical({place}));
         ASSERT_EQ(o.status, 1) << o.err;
         ASSERT_TRUE(frame_intact(o));
         ASSERT_EQ(o.row(4), update_missing);
-        std::vector<std::string> example = wrapped("Example: LOFTEX " + run.args[0] + " (path)");
+        std::vector<std::string> example = wrapped("Example: LOFTEX " + place + " (path)");
         ASSERT_TRUE(rows_are(o, 7, example));
         ASSERT_TRUE(rows_are(o, 7 + static_cast<int>(example.size()), {"   -or-"}));
         ASSERT_TRUE(guidance_ends_at_cursor(o));
@@ -74,9 +83,7 @@ TEST(HostileArguments, EveryByteValueStaysOnTheScreen) {
 
     for (const auto& args : command_lines) {
         SCOPED_TRACE(testing::PrintToString(args));
-        Invocation run = inst.typical();
-        run.args = args;
-        Outcome o = run_loftex(inst.tree, run);
+        Outcome o = run_loftex(inst.tree, inst.typical(args));
         ASSERT_EQ(o.status, 1) << o.err;
         ASSERT_TRUE(frame_intact(o));
         ASSERT_TRUE(guidance_ends_at_cursor(o));
@@ -86,18 +93,15 @@ TEST(HostileArguments, EveryByteValueStaysOnTheScreen) {
 
 TEST(HostileArguments, AHundredArguments) {
     FencedInstallation inst;
-    Invocation run = inst.typical();
-    run.args.clear();
-    for (int i = 0; i < 100; ++i) run.args.push_back("C:\\NONE" + std::to_string(i));
+    std::vector<std::string> places;
+    for (int i = 0; i < 100; ++i) places.push_back("C:\\NONE" + std::to_string(i));
 
-    Outcome missing = run_loftex(inst.tree, run);
-    EXPECT_EQ(missing.status, 1) << missing.err;
-    EXPECT_TRUE(frame_intact(missing));
+    Outcome missing = run_expecting(inst, places, 1);
     EXPECT_TRUE(guidance_ends_at_cursor(missing));
 
     // The last place of a hundred is searched too.
-    run.args.back() = "B:";
-    Outcome found = run_loftex(inst.tree, run);
+    places.back() = "B:";
+    Outcome found = run_loftex(inst.tree, inst.typical(places));
     EXPECT_EQ(found.status, 0) << found.err;
     ASSERT_EQ(found.received.size(), 8u);
     EXPECT_EQ(found.received[3], "B:\\");
@@ -121,11 +125,7 @@ TEST(HostileArguments, AQuestionMarkShowsHelpOnlyWhenAlone) {
     FencedInstallation inst;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        Invocation run = inst.typical();
-        run.args = c.args;
-        Outcome o = run_loftex(inst.tree, run);
-        EXPECT_EQ(o.status, c.status) << o.err;
-        EXPECT_TRUE(frame_intact(o));
+        Outcome o = run_expecting(inst, c.args, c.status);
         EXPECT_EQ(o.row(4), c.row4);
         EXPECT_EQ(o.install_program_ran, c.status == 0);
     }
@@ -146,11 +146,7 @@ TEST(HostileArguments, EmptyAndBlankArguments) {
     FencedInstallation inst;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        Invocation run = inst.typical();
-        run.args = c.args;
-        Outcome o = run_loftex(inst.tree, run);
-        EXPECT_EQ(o.status, c.status) << o.err;
-        EXPECT_TRUE(frame_intact(o));
+        Outcome o = run_expecting(inst, c.args, c.status);
         if (c.example) {
             EXPECT_EQ(o.row(4), update_missing);
             EXPECT_EQ(o.row(7), c.example);

@@ -3,6 +3,7 @@
 // current directory DOS cannot name.
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/hostile.h"
 
 #include <cstdio>
@@ -10,10 +11,9 @@
 #include <vector>
 
 using namespace testing_support;
+using expected::program_missing;
 
 namespace {
-
-const char* const program_missing = " Cannot locate Print Driver Install program BRASKO.EXE";
 
 // A message on standard error in place of the screen: one line, no byte that
 // a terminal would act on, exit status 1.

@@ -5,6 +5,7 @@
 // folders.
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/hostile.h"
 
 #include <cstdio>
@@ -13,14 +14,12 @@
 #include <vector>
 
 using namespace testing_support;
+using expected::library_missing;
+using expected::product_missing;
+using expected::program_missing;
+using expected::update_missing;
 
 namespace {
-
-const char* const update_missing = " Cannot locate Print Driver Update library file DRVL300U.UPK";
-const char* const product_missing = " Cannot locate KAVORN directory path.";
-const char* const program_missing = " Cannot locate Print Driver Install program BRASKO.EXE";
-const char* const library_missing =
-    " Cannot locate Installed Print Driver library file DRVL300.KVL";
 
 struct Case {
     const char* name;
@@ -48,9 +47,7 @@ void run_cases(const Case* begin, const Case* end) {
         SCOPED_TRACE(c->name);
         FencedInstallation inst;
         c->prepare(inst.tree);
-        Invocation run = inst.typical();
-        run.args = c->args;
-        Outcome o = run_loftex(inst.tree, run);
+        Outcome o = run_loftex(inst.tree, inst.typical(c->args));
         EXPECT_EQ(o.status, c->status) << o.err;
         EXPECT_TRUE(frame_intact(o));
         EXPECT_EQ(o.row(4), c->row4);
@@ -450,8 +447,7 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         inst.tree.file("B/LOCKED/DRVL300U.UPK");
         inst.tree.file("B/LOCKED/SUB/DRVL300U.UPK");
         chmod(inst.tree.path(c.folder).c_str(), c.mode);
-        Invocation run = inst.typical();
-        run.args = c.args;
+        Invocation run = inst.typical(c.args);
         run.as_other_user = true;
         Outcome o = run_loftex(inst.tree, run);
         chmod(inst.tree.path(c.folder).c_str(), 0755);

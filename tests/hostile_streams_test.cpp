@@ -3,6 +3,7 @@
 // exit status is what the run deserves.
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/hostile.h"
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <string>
 
 using namespace testing_support;
+using expected::update_missing;
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST(HostileStreams, MissingFileEndsWithItsGuidance) {
         Outcome o = run_with(inst, inst.typical(), s);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_TRUE(frame_intact(o));
-        EXPECT_EQ(o.row(4), " Cannot locate Print Driver Update library file DRVL300U.UPK");
+        EXPECT_EQ(o.row(4), update_missing);
         EXPECT_TRUE(guidance_ends_at_cursor(o));
     }
 }
@@ -63,9 +65,7 @@ TEST(HostileStreams, KeyWaitsEndWithoutInput) {
     for (const Streams& s : streams) {
         SCOPED_TRACE(s.name);
         FencedInstallation inst;
-        Invocation help = inst.typical();
-        help.args = {"?"};
-        Outcome o = run_with(inst, help, s);
+        Outcome o = run_with(inst, inst.typical({"?"}), s);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_EQ(o.row(11), "HARD DISK USERS:  (floppy disk users on next page)");
         EXPECT_EQ(o.cursor_row(), 21);

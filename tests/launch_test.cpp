@@ -1,17 +1,16 @@
 // Composing the install program's command line and running it.
 #include <gtest/gtest.h>
 
-#include "host/dos_view.h"
-#include "host/vpc.h"
 #include "screen/screen.h"
+#include "support/directories.h"
 #include "support/picture.h"
 #include "support/program.h"
+#include "support/screen_fixture.h"
 #include "update/launch.h"
 #include "update/state.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,44 +18,28 @@ using testing_support::FixtureTree;
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-class Launch : public testing::Test {
+class Launch : public UpdateTest {
   protected:
     FixtureTree tree;
     void SetUp() override {
-        host::reset();
-        screen_state = ScreenState{};
-        reset_update_state();
+        UpdateTest::SetUp();
         tree.recording_install_program("C/KAVORN/BRASKO.EXE");
         setenv("BRASKO_RECORD", tree.path("received").c_str(), 1);
         std::string drives = "C=" + tree.path("C");
-        char error[256] = "";
-        ASSERT_TRUE(host::dos_view_configure(drives.c_str(), tree.path("C/KAVORN").c_str(), error,
-                                             sizeof error))
-            << error;
+        ASSERT_EQ(dos_test::configure(drives.c_str(), tree.path("C/KAVORN")), "");
         std::strcpy(install_prog_dir, "C:\\KAVORN\\");
         std::strcpy(install_dir, "C:\\KAVORN\\");
         std::strcpy(update_lib_dir, "A:\\");
     }
-    std::vector<std::string> received() { return lines_of(tree.path("received")); }
+    std::vector<std::string> received() {
+        return testing_support::lines_of(testing_support::read_file(tree.path("received")));
+    }
 };
 
-// A directory string of the given length: a drive and folders of at most
+// A directory string of the given length: drive C: and folders of at most
 // eight characters.
 std::string directory_of_length(std::size_t length) {
-    std::string dir = "C:\\";
-    while (dir.size() < length) {
-        std::size_t remaining = length - dir.size();
-        std::size_t segment = remaining > 9 ? (remaining - 9 == 1 ? 8 : 9) : remaining;
-        dir += std::string(segment - 1, 'D') + "\\";
-    }
-    return dir;
+    return "C:" + testing_support::directory_of(static_cast<int>(length) - 2);
 }
 
 } // namespace

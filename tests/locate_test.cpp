@@ -1,12 +1,10 @@
 // The searches for the product's files, over real folders seen as DOS drives.
 #include <gtest/gtest.h>
 
-#include "host/dos_view.h"
-#include "host/vpc.h"
 #include "os/os.h"
-#include "screen/screen.h"
 #include "support/picture.h"
 #include "support/program.h"
+#include "support/screen_fixture.h"
 #include "update/locate.h"
 #include "update/state.h"
 
@@ -33,18 +31,9 @@ struct Arguments {
     char** argv() { return pointers.data(); }
 };
 
-class Locate : public testing::Test {
+class Locate : public UpdateTest {
   protected:
     FixtureTree tree;
-
-    void SetUp() override {
-        host::reset();
-        screen_state = ScreenState{};
-        reset_update_state();
-        saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", "/nonexistent", 1);
-    }
-    void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 
     // C: is the tree's C folder, B: its B folder; the current directory is
     // the host folder cwd inside the tree.
@@ -56,16 +45,13 @@ class Locate : public testing::Test {
         t.folder("B");
         t.folder(cwd);
         std::string drives = "C=" + t.path("C") + ";B=" + t.path("B");
-        char error[256] = "";
-        ASSERT_TRUE(
-            host::dos_view_configure(drives.c_str(), t.path(cwd).c_str(), error, sizeof error))
-            << error;
+        ASSERT_EQ(dos_test::configure(drives.c_str(), t.path(cwd)), "");
         ASSERT_EQ(os_current_dir(current_dir, sizeof current_dir), 0);
         locate_dir_string(current_dir, current_dir);
     }
 
   private:
-    std::string saved_path_;
+    dos_test::EnvGuard path_{"PATH", "/nonexistent"};
 };
 
 } // namespace

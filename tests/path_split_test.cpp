@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "screen/path.h"
+#include "support/directories.h"
 
 #include <cstring>
 #include <string>
+
+using testing_support::directory_of;
 
 namespace {
 
@@ -68,19 +71,6 @@ void check_rows(const SplitCase* rows, std::size_t count) {
         EXPECT_EQ(out.extension.text(), c.extension) << describe(c);
         EXPECT_TRUE(out.intact()) << "wrote past a field: " << describe(c);
     }
-}
-
-// A directory of exactly the given length, "\" first and last, made of
-// components of at most 8 characters.
-std::string directory_of(int length) {
-    std::string d = "\\";
-    while (static_cast<int>(d.size()) < length) {
-        int left = length - static_cast<int>(d.size());
-        int component = left > 9 ? 8 : left - 1;
-        if (left > 9 && left - 9 < 2) component = left - 3; // never leave room for "\" alone
-        d += std::string(component, 'D') + "\\";
-    }
-    return d;
 }
 
 TEST(PathSplit, TellingInputs) {

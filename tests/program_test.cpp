@@ -10,6 +10,7 @@ using testing_support::FixtureTree;
 using testing_support::Installation;
 using testing_support::Invocation;
 using testing_support::Outcome;
+using testing_support::rows_are;
 using testing_support::run_loftex;
 
 namespace {
@@ -20,11 +21,6 @@ const char* const eight_words[] = {"!DRV300",      "DRVL300", "DRVL300",  "B:\\"
 std::vector<std::string> guidance_rows(const std::string& description,
                                        const std::string& example_args) {
     return expected::guidance_rows(description, "LOFTEX " + example_args + "(path)");
-}
-
-void expect_rows(const Outcome& o, int first, const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(o.row(first + static_cast<int>(i)), rows[i]) << "screen row " << first + i;
 }
 
 void expect_frame(const Outcome& o) {
@@ -63,13 +59,11 @@ TEST(Program, InstallProgramExitCodeDoesNotChangeTheStatus) {
 TEST(Program, MissingProductShowsGuidanceWithTheArgumentsUpperCased) {
     Installation inst;
     std::remove(inst.tree.path("C/KAVORN/KAVORN.EXE").c_str());
-    Invocation run = inst.typical();
-    run.args = {"b:", "c:\\elsewhere"};
-    Outcome o = run_loftex(inst.tree, run);
+    Outcome o = run_loftex(inst.tree, inst.typical({"b:", "c:\\elsewhere"}));
     EXPECT_EQ(o.status, 1);
     EXPECT_FALSE(o.install_program_ran);
     expect_frame(o);
-    expect_rows(o, 4, guidance_rows("KAVORN directory path.", "B: C:\\ELSEWHERE "));
+    EXPECT_TRUE(rows_are(o, 4, guidance_rows("KAVORN directory path.", "B: C:\\ELSEWHERE ")));
     EXPECT_EQ(o.attr(4, 0), 0x70);
     EXPECT_EQ(o.attr(7, 9), 0x0F); // "LOFTEX" typed by the user
     EXPECT_EQ(o.attr(7, 8), 0x07);
@@ -99,10 +93,10 @@ TEST(Program, OutcomesOfTheSequence) {
          "The ABC version of KAVORN residing in C:\\KAVORN\\ is not a version", 1},
         {"install program missing",
          [](const FixtureTree& t) { std::remove(t.path("C/KAVORN/BRASKO.EXE").c_str()); },
-         " Cannot locate Print Driver Install program BRASKO.EXE", 1},
+         expected::program_missing, 1},
         {"update library missing",
          [](const FixtureTree& t) { std::remove(t.path("B/DRVL300U.UPK").c_str()); },
-         " Cannot locate Print Driver Update library file DRVL300U.UPK", 1},
+         expected::update_missing, 1},
         {"no module file: version 300",
          [](const FixtureTree& t) { std::remove(t.path("C/KAVORN/QMD300.KVL").c_str()); }, "", 0},
     };
@@ -122,9 +116,9 @@ TEST(Program, VersionMessageHasTwoLines) {
     std::remove(inst.tree.path("C/KAVORN/QMD300.KVL").c_str());
     inst.tree.file("C/KAVORN/ZRT299.KVL");
     Outcome o = run_loftex(inst.tree, inst.typical());
-    expect_rows(o, 4,
-                {"The 299 version of KAVORN residing in C:\\KAVORN\\ is not a version",
-                 " which uses print driver libraries.", ""});
+    EXPECT_TRUE(rows_are(o, 4,
+                         {"The 299 version of KAVORN residing in C:\\KAVORN\\ is not a version",
+                          " which uses print driver libraries.", ""}));
     EXPECT_EQ(o.cursor_row(), 6);
 }
 
@@ -133,11 +127,12 @@ TEST(Program, MissingInstalledLibraryAddsTheNote) {
     std::remove(inst.tree.path("C/KAVORN/DRVL300.KVL").c_str());
     Outcome o = run_loftex(inst.tree, inst.typical());
     EXPECT_EQ(o.status, 1);
-    expect_rows(o, 4, guidance_rows("Installed Print Driver library file DRVL300.KVL", "B: "));
-    expect_rows(o, 16,
-                {"", "  NOTE: You must have an installed print driver library in order to",
-                 "  use this UPDATE. - If you have not installed any KAVORN print drivers",
-                 "  please do so, then return to this update program", ""});
+    EXPECT_TRUE(
+        rows_are(o, 4, guidance_rows("Installed Print Driver library file DRVL300.KVL", "B: ")));
+    EXPECT_TRUE(rows_are(o, 16,
+                         {"", "  NOTE: You must have an installed print driver library in order to",
+                          "  use this UPDATE. - If you have not installed any KAVORN print drivers",
+                          "  please do so, then return to this update program", ""}));
     EXPECT_EQ(o.cursor_row(), 20);
 }
 
@@ -145,9 +140,7 @@ TEST(Program, InstalledLibraryElsewhereNamesItsDirectory) {
     Installation inst;
     std::remove(inst.tree.path("C/KAVORN/DRVL300.KVL").c_str());
     inst.tree.file("C/LIB/DRVL300.KVL");
-    Invocation run = inst.typical();
-    run.args = {"B:", "C:\\LIB"};
-    Outcome o = run_loftex(inst.tree, run);
+    Outcome o = run_loftex(inst.tree, inst.typical({"B:", "C:\\LIB"}));
     EXPECT_EQ(o.status, 0) << o.err;
     ASSERT_EQ(o.received.size(), 8u);
     EXPECT_EQ(o.received[4], "C:\\LIB\\");
@@ -180,13 +173,13 @@ TEST(Program, DebugModeAsksBeforeTheLaunch) {
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.install_program_ran, c.runs);
-        expect_rows(
+        EXPECT_TRUE(rows_are(
             o, 4,
             {"KAVORN version 300 located at C:\\KAVORN\\", "BRASKO.EXE located at: C:\\KAVORN\\",
              "Update library DRVL300U.UPK located at B:\\", "Command line to exec update is:",
              "C:\\KAVORN\\BRASKO !DRV300 DRVL300 DRVL300 B:\\ C:\\KAVORN\\ NULL !DRV300U "
              "DRVL300U",
-             "", "Press \"G\" to GO, any other key to exit.", ""});
+             "", "Press \"G\" to GO, any other key to exit.", ""}));
         EXPECT_EQ(o.cursor_row(), 11);
         EXPECT_EQ(o.cursor_col(), 0);
     }
@@ -199,17 +192,14 @@ TEST(Program, DebugTraceStaysWhenASearchFails) {
     run.debug = true;
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1);
-    expect_rows(o, 4,
-                {"CHECKING: C:\\KAVORN\\KAVORN.EXE", "KAVORN VERSION 300",
-                 "CHECKING: C:\\KAVORN\\BRASKO.EXE",
-                 " Cannot locate Print Driver Install program BRASKO.EXE"});
+    EXPECT_TRUE(rows_are(o, 4,
+                         {"CHECKING: C:\\KAVORN\\KAVORN.EXE", "KAVORN VERSION 300",
+                          "CHECKING: C:\\KAVORN\\BRASKO.EXE", expected::program_missing}));
 }
 
 TEST(Program, HelpShowsTheHardDiskPageUntilEsc) {
     Installation inst;
-    Invocation run = inst.typical();
-    run.args = {"?anything"};
-    Outcome o = run_loftex(inst.tree, run);
+    Outcome o = run_loftex(inst.tree, inst.typical({"?anything"}));
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.row(4), "In order to update your Print Driver library, this program needs to know");
     EXPECT_EQ(o.row(11), "HARD DISK USERS:  (floppy disk users on next page)");
@@ -233,8 +223,7 @@ TEST(Program, HelpPagesFollowTheKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
         Installation inst;
-        Invocation run = inst.typical();
-        run.args = {"?"};
+        Invocation run = inst.typical({"?"});
         run.input = c.input;
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 1);
@@ -246,9 +235,7 @@ TEST(Program, HelpPagesFollowTheKeys) {
 
 TEST(Program, QuestionMarkWithASecondArgumentIsAPlace) {
     Installation inst;
-    Invocation run = inst.typical();
-    run.args = {"?", "B:"};
-    Outcome o = run_loftex(inst.tree, run);
+    Outcome o = run_loftex(inst.tree, inst.typical({"?", "B:"}));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.install_program_ran);
 }
@@ -270,9 +257,7 @@ TEST(Program, RefusesATailDosCannotPass) {
     inst.tree.file(lib_dir + "/DRVL300.KVL");
     std::remove(inst.tree.path("B/DRVL300U.UPK").c_str());
     std::remove(inst.tree.path("C/KAVORN/DRVL300.KVL").c_str());
-    Invocation run = inst.typical();
-    run.args = {update_dos, lib_dos};
-    Outcome o = run_loftex(inst.tree, run);
+    Outcome o = run_loftex(inst.tree, inst.typical({update_dos, lib_dos}));
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_FALSE(o.install_program_ran);
     EXPECT_EQ(o.row(4), "Cannot run the install program C:\\KAVORN\\BRASKO.EXE:");

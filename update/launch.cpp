@@ -5,8 +5,6 @@
 #include "screen/text.h"
 #include "update/state.h"
 
-#include <cstring>
-
 namespace {
 
 // DOS passes a child at most 126 characters, one blank in front of the tail.

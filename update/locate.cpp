@@ -5,6 +5,7 @@
 #include "screen/path.h"
 #include "screen/text.h"
 #include "update/state.h"
+#include "update/upper_case.h"
 
 #include <cstring>
 
@@ -12,39 +13,16 @@ namespace {
 
 constexpr std::size_t pattern_size = 80;
 
-void upper_case(char* text) {
-    for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-// The directory part the splitter would take from place: what follows the
-// drive up to the last backslash when the last component is a file name, all
-// of it (with a backslash added) when it begins with a backslash, else none.
-std::size_t directory_length(const char* place) {
-    const char* rest = (place[0] && place[1] == ':') ? place + 2 : place;
-    const char* last = std::strrchr(rest, '\\');
-    const char* component = last ? last : rest;
-    if (std::strpbrk(component, ".*?")) return last ? static_cast<std::size_t>(last - rest + 1) : 0;
-    if (rest[0] != '\\') return 0;
-    std::size_t length = std::strlen(rest);
-    return rest[length - 1] == '\\' ? length : length + 1;
-}
-
-// A place longer than the splitter's fields cannot be split without losing
-// part of it; such a place is treated as holding nothing.
-bool place_fits(const char* place) {
-    return std::strlen(place) < path_work_size && directory_length(place) < path_dir_size;
-}
-
 struct PlaceParts {
     char drive[path_drive_size];
     char directory[path_dir_size];
 };
 
+// A place longer than the splitter's fields cannot be split without losing
+// part of it; the splitter then reports it invalid and nothing else, and
+// such a place is treated as holding nothing.
 bool split_place(const char* place, PlaceParts& parts) {
-    if (!place_fits(place)) return false;
-    path_split(place, parts.drive, parts.directory, nullptr, nullptr, 0);
-    return true;
+    return path_split(place, parts.drive, parts.directory, nullptr, nullptr, 0) != PATH_INVALID;
 }
 
 bool file_exists(const char* pattern, FindRecord& record) {
@@ -143,9 +121,8 @@ std::int16_t locate_product_version() {
 std::int16_t locate_install_program(int argc, char** argv) {
     if (search_list(argc, argv, install_program_name, true, install_prog_dir) == 0) return 0;
     const char* found = os_search_path("BRASKO.EXE");
-    if (!found || !place_fits(found)) return -1;
     PlaceParts parts;
-    split_place(found, parts);
+    if (!found || !split_place(found, parts)) return -1;
     os_format(install_prog_dir, dir_buffer_size, "%s%s", parts.drive, parts.directory);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "update/launch.h"
 #include "update/locate.h"
 #include "update/state.h"
+#include "update/upper_case.h"
 
 #include <cstring>
 
@@ -22,9 +23,7 @@ constexpr long first_library_version = 300;
 }
 
 void upper_case_arguments(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        for (char* c = argv[i]; *c; ++c)
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    for (int i = 1; i < argc; ++i) upper_case(argv[i]);
 }
 
 void read_current_dir() {
@@ -69,9 +68,7 @@ void confirm_launch() {
     txt_printf("Command line to exec update is:\n");
     show_command_line();
     txt_printf("\nPress \"G\" to GO, any other key to exit.\n");
-    char ch = static_cast<char>(kbd_wait_key() & 0xFF);
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (ch != 'G') os_exit(exit_status);
+    if (upper_case(static_cast<char>(kbd_wait_key() & 0xFF)) != 'G') os_exit(exit_status);
 }
 
 } // namespace

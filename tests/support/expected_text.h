@@ -6,6 +6,16 @@
 
 namespace expected {
 
+// The first row of the guidance for each file the program looks for, with
+// product version 300.
+inline constexpr const char* product_missing = " Cannot locate KAVORN directory path.";
+inline constexpr const char* program_missing =
+    " Cannot locate Print Driver Install program BRASKO.EXE";
+inline constexpr const char* library_missing =
+    " Cannot locate Installed Print Driver library file DRVL300.KVL";
+inline constexpr const char* update_missing =
+    " Cannot locate Print Driver Update library file DRVL300U.UPK";
+
 // The guidance screen for a missing file, trailing blanks cut; example is
 // what follows "Example: " ("LOFTEX B: (path)").
 inline std::vector<std::string> guidance_rows(const std::string& description,

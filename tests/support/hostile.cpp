@@ -29,17 +29,6 @@ testing::AssertionResult frame_intact(const Outcome& o) {
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult rows_are(const Outcome& o, int first,
-                                  const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        int r = first + static_cast<int>(i);
-        if (o.row(r) != rows[i])
-            return testing::AssertionFailure()
-                   << "row " << r << " is \"" << o.row(r) << "\", not \"" << rows[i] << "\"";
-    }
-    return testing::AssertionSuccess();
-}
-
 testing::AssertionResult guidance_ends_at_cursor(const Outcome& o) {
     std::vector<std::string> all = expected::guidance_rows("", "");
     std::vector<std::string> tail(all.end() - 4, all.end());

@@ -23,10 +23,6 @@ struct FencedInstallation : Installation {
 // body window as start-up left them, and the cursor inside the body window.
 testing::AssertionResult frame_intact(const Outcome& o);
 
-// Screen rows from first on, trailing blanks cut, compared with rows.
-testing::AssertionResult rows_are(const Outcome& o, int first,
-                                  const std::vector<std::string>& rows);
-
 // The last rows of the guidance screen, from "EXAMPLES:" on, end just above
 // the cursor, which stands at column 0.
 testing::AssertionResult guidance_ends_at_cursor(const Outcome& o);

@@ -16,14 +16,14 @@
 #include <unistd.h>
 
 namespace testing_support {
-namespace {
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream s(text);
     for (std::string line; std::getline(s, line);) lines.push_back(line);
     return lines;
 }
+
+namespace {
 
 constexpr uid_t nobody = 65534;
 
@@ -223,6 +223,17 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     return outcome;
 }
 
+testing::AssertionResult rows_are(const Outcome& o, int first,
+                                  const std::vector<std::string>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        int r = first + static_cast<int>(i);
+        if (o.row(r) != rows[i])
+            return testing::AssertionFailure()
+                   << "row " << r << " is \"" << o.row(r) << "\", not \"" << rows[i] << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -243,6 +254,12 @@ Invocation Installation::typical() const {
     run.args = {"B:"};
     run.cwd = tree.path("C/KAVORN");
     run.drives = "C=" + tree.path("C") + ";B=" + tree.path("B");
+    return run;
+}
+
+Invocation Installation::typical(std::vector<std::string> args) const {
+    Invocation run = typical();
+    run.args = std::move(args);
     return run;
 }
 

@@ -4,6 +4,8 @@
 
 #include "support/dos_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,8 +59,15 @@ struct Outcome {
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 
+// Screen rows from first on, trailing blanks cut, compared with rows.
+testing::AssertionResult rows_are(const Outcome& o, int first,
+                                  const std::vector<std::string>& rows);
+
 // What a file holds; empty when it cannot be read.
 std::string read_file(const std::string& path);
+
+// The lines of text, each without its line end.
+std::vector<std::string> lines_of(const std::string& text);
 
 // Whether the tests run as root, so that permissions do not bind them and
 // Invocation::as_other_user is what makes them bind.
@@ -75,6 +84,8 @@ struct Installation {
     Installation();
     // "LOFTEX B:" typed in C:\KAVORN.
     Invocation typical() const;
+    // The same with other arguments in place of "B:".
+    Invocation typical(std::vector<std::string> args) const;
 };
 
 } // namespace testing_support

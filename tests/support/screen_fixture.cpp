@@ -4,6 +4,7 @@
 #include "screen/screen.h"
 #include "screen/window.h"
 #include "support/alloc_fail.h"
+#include "update/state.h"
 
 void reset_screen_library(std::uint8_t video_mode) {
     alloc_fail::reset();
@@ -17,4 +18,9 @@ void reset_screen_library(std::uint8_t video_mode) {
         w = nullptr;
     }
     current_window = 0;
+}
+
+void UpdateTest::SetUp() {
+    ScreenTest::SetUp();
+    reset_update_state();
 }

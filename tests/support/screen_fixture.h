@@ -1,4 +1,5 @@
-// A fresh virtual PC and a fresh text-window library for every test.
+// A fresh virtual PC and a fresh text-window library for every test, and
+// fresh shared values of the update procedure for the tests that need them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,4 +14,10 @@ class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override { reset_screen_library(); }
     void TearDown() override { reset_screen_library(); }
+};
+
+// The same, and every value the update procedure shares as at program start.
+class UpdateTest : public ScreenTest {
+  protected:
+    void SetUp() override;
 };
