@@ -7,8 +7,8 @@
 //
 // KEYS is a comma-separated list of pgdn, pgup and esc, or "-" for none;
 // once they run out every key is Esc. ARG... are the program's arguments.
-#include "host/dos_view.h"
-#include "host/vpc.h"
+#include "host/dosview/dos_view.h"
+#include "host/machine/vpc.h"
 #include "update/program.h"
 
 #include <climits>

@@ -55,6 +55,10 @@ void operator delete[](void*, std::size_t) noexcept {}
 
 extern "C" {
 
+// The compiler calls these; no header of a freestanding build declares them.
+int __cxa_atexit(void (*)(void*), void*, void*);
+[[noreturn]] void __cxa_pure_virtual();
+
 void* __dso_handle = nullptr;
 
 // Static objects are never destroyed: the process ends through DOS.

@@ -2,7 +2,7 @@
 // moments. Each input byte pair is a byte and what happens with it: how much
 // time passes first, and whether the byte is fed, a key taken, the timeout
 // run or the input ended.
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 #include "check.h"
 
 #include <cstddef>

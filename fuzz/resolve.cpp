@@ -10,10 +10,10 @@
 // input taken as PATH, its folders relative to the tree) is a DOS path that
 // resolves inside its drive.
 #include "check.h"
-#include "host/dos_drives.h"
-#include "host/dos_names.h"
-#include "host/dos_resolve.h"
-#include "host/dos_view.h"
+#include "host/dosview/dos_drives.h"
+#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_resolve.h"
+#include "host/dosview/dos_view.h"
 #include "os/os.h"
 
 #include <climits>

@@ -9,7 +9,7 @@
 // and the hardware cursor are as they were.
 #include "screen/text.h"
 #include "check.h"
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "screen/screen.h"
 
 #include <cstddef>

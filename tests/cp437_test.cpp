@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 
 #include <iconv.h>
 #include <string>

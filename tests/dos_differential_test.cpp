@@ -5,7 +5,7 @@
 // the DOS stand-in on both sides; the host build runs it under DOSBox.
 #include <gtest/gtest.h>
 
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 #include "support/dosbox.h"
 #include "support/program.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/dos_drives.h"
+#include "host/dosview/dos_drives.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "os/os.h"
 #include "os/tail.h"
 #include "support/dos_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/dos_names.h"
+#include "host/dosview/dos_names.h"
 
 #include <string>
 

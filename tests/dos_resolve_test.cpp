@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/dos_resolve.h"
+#include "host/dosview/dos_resolve.h"
 #include "support/dos_fixture.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // stand-in.
 #include <gtest/gtest.h>
 
-#include "host/dos_drives.h"
-#include "host/dosbox.h"
+#include "host/dosview/dos_drives.h"
+#include "host/child/dosbox.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"

@@ -1,7 +1,7 @@
 // The guidance screen and the help pages, as pictures of the body window.
 #include <gtest/gtest.h>
 
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "screen/screen.h"
 #include "screen/text.h"
 #include "support/expected_text.h"

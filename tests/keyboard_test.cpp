@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"
 

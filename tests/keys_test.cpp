@@ -2,7 +2,7 @@
 // words out.
 #include <gtest/gtest.h>
 
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 
 #include <cstdint>
 #include <string>

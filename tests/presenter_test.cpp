@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/cp437.h"
-#include "host/presenter.h"
+#include "host/terminal/cp437.h"
+#include "host/terminal/presenter.h"
 
 #include "support/vt.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/printable.h"
+#include "host/terminal/printable.h"
 
 TEST(PrintableText, ControlCharactersAreShownNotSent) {
     struct Case {

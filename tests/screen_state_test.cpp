@@ -1,7 +1,7 @@
 // Screen state and primitives over the virtual PC: adapter detection, the
 // graphics-mode test, bounds, clearing and scrolling, attribute painting,
 // both cursors, and the direct and BIOS paths for cells and rectangles.
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "screen/screen.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"

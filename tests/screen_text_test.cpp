@@ -1,7 +1,7 @@
 // Text output over the virtual PC: the character writer's wrapping,
 // scrolling and control characters, the formatted print and the string
 // writer with their escapes and fill bytes, centring and positioned writes.
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "screen/screen.h"
 #include "screen/text.h"
 #include "support/picture.h"

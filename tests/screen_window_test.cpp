@@ -1,7 +1,7 @@
 // Text windows over the virtual PC: handles, first and later openings,
 // switching with saved images, frame rings, clearing, titles and box styles,
 // and what happens when memory runs out.
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "screen/screen.h"
 #include "screen/text.h"
 #include "screen/window.h"

@@ -1,6 +1,6 @@
 #include "support/dos_fixture.h"
 
-#include "host/dos_view.h"
+#include "host/dosview/dos_view.h"
 
 #include <cctype>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "support/picture.h"
 
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 
 #include <array>
 #include <cstdio>

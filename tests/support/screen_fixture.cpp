@@ -1,6 +1,6 @@
 #include "support/screen_fixture.h"
 
-#include "host/vpc.h"
+#include "host/machine/vpc.h"
 #include "screen/screen.h"
 #include "screen/window.h"
 #include "support/alloc_fail.h"

@@ -1,0 +1,3 @@
+// Found first on the include path of the portable layers, so that one of
+// them reaching the operating system past pc/ and os/ fails to build.
+#error "portable code reaches the machine only through pc/ and os/: <sys/stat.h> is not for it"

@@ -1,0 +1,89 @@
+// The current directory of the current drive, and the search for a
+// program there and along the host's PATH.
+#include "host/dosview/dos_drives.h"
+#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_resolve.h"
+#include "os/os.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// "X:\DIR" of a drive, or "X:\" for its root; the length the text needs.
+int drive_dir_text(int drive, const char* directory, char* out, std::size_t size) {
+    return std::snprintf(out, size, "%c:\\%s", 'A' + drive, directory);
+}
+
+// A try: drive, colon, directory, a backslash, then the name, upper case.
+// False when it would not fit a DOS path.
+bool make_try(int drive, const char* directory, const char* name, char* out) {
+    int n = std::snprintf(out, host::dos_path_size, "%c:\\%s%s%s", 'A' + drive, directory,
+                          directory[0] ? "\\" : "", name);
+    if (n < 0 || static_cast<std::size_t>(n) >= host::dos_path_size) return false;
+    for (char* p = out; *p; ++p) *p = host::dos_upper(*p);
+    return true;
+}
+
+bool try_exists(const char* text) {
+    host::DosResolved found;
+    return host::dos_resolve(text, found);
+}
+
+bool is_plain_name(const char* name) {
+    return name[0] != '\0' && std::strpbrk(name, "\\/:*?") == nullptr &&
+           std::strlen(name) <= host::dos_path_max;
+}
+
+// The try for one PATH element: the host folder seen through the drive
+// table. False when it is on no drive or has no DOS form.
+bool path_element_try(const char* element, std::size_t length, const char* name, char* out) {
+    char text[host::host_path_size];
+    char real[PATH_MAX];
+    if (length >= sizeof text) return false;
+    std::memcpy(text, element, length);
+    text[length] = '\0';
+    if (!realpath(text, real)) return false;
+    const char* rest = nullptr;
+    int drive = host::drive_holding(host::dos_view(), real, &rest);
+    char directory[host::dos_path_size];
+    return drive >= 0 && host::dos_form_of(rest, directory, sizeof directory) &&
+           make_try(drive, directory, name, out);
+}
+
+} // namespace
+
+std::int16_t os_current_dir(char* buffer, std::int16_t size) {
+    const host::DosView& view = host::dos_view();
+    if (!view.configured || size <= 0) return -1;
+    char text[host::dos_path_size + 4];
+    int n = drive_dir_text(view.current, view.drives[view.current].directory, text, sizeof text);
+    if (n < 0 || n >= size) return -1;
+    std::memcpy(buffer, text, static_cast<std::size_t>(n) + 1);
+    return 0;
+}
+
+const char* os_search_path(const char* name) {
+    static char result[host::dos_path_size];
+    const host::DosView& view = host::dos_view();
+    if (!view.configured || !name || !is_plain_name(name)) return nullptr;
+    char text[host::dos_path_size];
+    if (make_try(view.current, view.drives[view.current].directory, name, text) &&
+        try_exists(text)) {
+        std::strcpy(result, text);
+        return result;
+    }
+    const char* path = std::getenv("PATH");
+    for (const char* p = path; p && *p;) {
+        const char* end = std::strchr(p, ':');
+        std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        if (length > 0 && path_element_try(p, length, name, text) && try_exists(text)) {
+            std::strcpy(result, text);
+            return result;
+        }
+        p += end ? length + 1 : length;
+    }
+    return nullptr;
+}

@@ -1,0 +1,82 @@
+// Find-first over the DOS view: the pattern's directory is resolved, then
+// its folder is read afresh and the first matching name in sorted order is
+// taken, so that every machine gives the same answer.
+#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_resolve.h"
+#include "os/os.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::uint16_t attribute_directory = 0x10;
+constexpr std::uint8_t attribute_archive = 0x20;
+
+// Where the name of a pattern begins: after its last separator or its
+// drive's colon.
+const char* name_part(const char* pattern) {
+    const char* name = pattern[0] != '\0' && pattern[1] == ':' ? pattern + 2 : pattern;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/') name = p + 1;
+    return name;
+}
+
+// The attribute of an entry the mask lets through, or -1. Links are
+// followed, but only to entries inside the drive.
+int visible_attribute(const char* path, int drive, std::uint16_t mask) {
+    struct stat st;
+    if (lstat(path, &st) != 0) return -1;
+    bool link = S_ISLNK(st.st_mode);
+    if (link && stat(path, &st) != 0) return -1;
+    int attribute = -1;
+    if (S_ISREG(st.st_mode)) attribute = attribute_archive;
+    if (S_ISDIR(st.st_mode) && (mask & attribute_directory)) attribute = attribute_directory;
+    if (attribute >= 0 && link && !host::dos_inside_drive(host::dos_view(), drive, path)) return -1;
+    return attribute;
+}
+
+} // namespace
+
+std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRecord* record) {
+    if (!pattern || !record || std::strlen(pattern) > host::dos_path_max) return -1;
+    const char* name = name_part(pattern);
+    char templ[11];
+    if (!host::make_find_template(name, templ)) return -1;
+
+    char directory[host::dos_path_size];
+    std::size_t length = static_cast<std::size_t>(name - pattern);
+    std::memcpy(directory, pattern, length);
+    directory[length] = '\0';
+    host::DosResolved place;
+    if (!host::dos_resolve(directory, place)) return -1;
+    DIR* dir = opendir(place.host);
+    if (!dir) return -1;
+
+    char best[13];
+    int best_attribute = -1;
+    for (;;) {
+        errno = 0;
+        dirent* entry = readdir(dir);
+        if (!entry) break;
+        char upper[13];
+        if (!host::is_valid_83(entry->d_name) || !host::matches_find_template(templ, entry->d_name))
+            continue;
+        host::dos_upper_copy(entry->d_name, upper, sizeof upper);
+        if (best_attribute >= 0 && std::strcmp(upper, best) >= 0) continue;
+        char path[host::host_path_size];
+        if (!host::join_host_path(path, sizeof path, place.host, entry->d_name)) continue;
+        int attribute = visible_attribute(path, place.drive, attributes);
+        if (attribute < 0) continue;
+        std::memcpy(best, upper, sizeof upper);
+        best_attribute = attribute;
+    }
+    bool read_whole = errno == 0;
+    closedir(dir);
+    if (!read_whole || best_attribute < 0) return -1;
+    record->attribute = static_cast<std::uint8_t>(best_attribute);
+    std::memcpy(record->name, best, sizeof best);
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "host/dosview/dos_names.h"
+
+#include <cstring>
+
+namespace host {
+
+char dos_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool dos_same_name(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (dos_upper(*a) != dos_upper(*b)) return false;
+    return *a == *b;
+}
+
+bool is_dos_name_char(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+namespace {
+
+// Length of the run of name characters at text, or -1 if a byte that is
+// neither a name character nor the end or a dot comes first.
+int name_field(const char* text) {
+    int n = 0;
+    while (text[n] && text[n] != '.') {
+        if (!is_dos_name_char(text[n])) return -1;
+        ++n;
+    }
+    return n;
+}
+
+// One field of a template: width cells from text up to the dot or the end.
+// Returns the characters consumed, or -1 when the field is too wide.
+int template_field(const char* text, char* out, int width) {
+    int used = 0, n = 0;
+    bool star = false;
+    for (; text[n] && text[n] != '.'; ++n) {
+        if (star) continue;
+        if (text[n] == '*') {
+            star = true;
+            while (used < width) out[used++] = '?';
+            continue;
+        }
+        if (used == width) return -1;
+        out[used++] = dos_upper(text[n]);
+    }
+    while (used < width) out[used++] = ' ';
+    return n;
+}
+
+} // namespace
+
+bool is_valid_83(const char* name) {
+    int base = name_field(name);
+    if (base < 1 || base > 8) return false;
+    if (name[base] == '\0') return true;
+    int ext = name_field(name + base + 1);
+    return ext >= 1 && ext <= 3 && name[base + 1 + ext] == '\0';
+}
+
+bool make_find_template(const char* pattern, char out[11]) {
+    int n = template_field(pattern, out, 8);
+    if (n < 0) return false;
+    if (pattern[n] == '\0') {
+        std::memset(out + 8, ' ', 3);
+        return true;
+    }
+    const char* ext = pattern + n + 1;
+    int m = template_field(ext, out + 8, 3);
+    return m >= 0 && ext[m] == '\0';
+}
+
+bool matches_find_template(const char templ[11], const char* name) {
+    char padded[11];
+    std::memset(padded, ' ', sizeof padded);
+    const char* dot = std::strchr(name, '.');
+    std::size_t base = dot ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    if (base > 8) return false;
+    std::memcpy(padded, name, base);
+    if (dot) {
+        std::size_t ext = std::strlen(dot + 1);
+        if (ext > 3) return false;
+        std::memcpy(padded + 8, dot + 1, ext);
+    }
+    for (int i = 0; i < 11; ++i)
+        if (templ[i] != '?' && templ[i] != dos_upper(padded[i])) return false;
+    return true;
+}
+
+bool dos_upper_copy(const char* name, char* out, std::size_t size) {
+    std::size_t n = std::strlen(name);
+    if (n >= size) return false;
+    for (std::size_t i = 0; i <= n; ++i) out[i] = dos_upper(name[i]);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,147 @@
+#include "host/dosview/dos_resolve.h"
+
+#include "host/dosview/dos_names.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace host {
+
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Appends one name to a directory of the form "A\B", or takes the last one
+// off for "..".
+bool step(char* out, std::size_t& used, std::size_t size, const char* name, std::size_t length) {
+    if (length == 1 && name[0] == '.') return true;
+    if (length == 2 && name[0] == '.' && name[1] == '.') {
+        while (used > 0 && out[used - 1] != '\\') --used;
+        if (used > 0) --used;
+        out[used] = '\0';
+        return true;
+    }
+    // Only names DOS could hold lead anywhere: a blank or a quote in a folder
+    // would also split a directory string into other words of a command tail.
+    for (std::size_t i = 0; i < length; ++i)
+        if (!is_dos_name_char(name[i]) && name[i] != '.') return false;
+    std::size_t need = length + (used > 0 ? 1 : 0);
+    if (used + need >= size) return false;
+    if (used > 0) out[used++] = '\\';
+    std::memcpy(out + used, name, length);
+    used += length;
+    out[used] = '\0';
+    return true;
+}
+
+bool walk(char* out, std::size_t& used, std::size_t size, const char* text) {
+    for (const char* p = text; *p;) {
+        while (is_separator(*p)) ++p;
+        const char* name = p;
+        while (*p && !is_separator(*p)) ++p;
+        if (p > name && !step(out, used, size, name, static_cast<std::size_t>(p - name)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool join_host_path(char* path, std::size_t size, const char* folder, const char* name) {
+    std::size_t n = std::strlen(folder);
+    bool slash = n > 0 && folder[n - 1] == '/';
+    std::size_t m = std::strlen(name);
+    if (n + (slash ? 0 : 1) + m >= size) return false;
+    std::memmove(path, folder, n);
+    if (!slash) path[n++] = '/';
+    std::memcpy(path + n, name, m + 1);
+    return true;
+}
+
+bool dos_split_drive(const DosView& view, const char* path, int& drive, const char*& rest) {
+    rest = path;
+    drive = view.current;
+    if (path[0] != '\0' && path[1] == ':') {
+        char up = dos_upper(path[0]);
+        if (up < 'A' || up > 'Z') return false;
+        drive = up - 'A';
+        rest = path + 2;
+    }
+    return view.configured && view.drives[drive].mapped;
+}
+
+bool dos_normalize(const char* directory, const char* rest, char* out, std::size_t size) {
+    // Large enough for any directory and any path before ".." takes names off.
+    char work[2 * dos_path_size];
+    std::size_t used = 0;
+    work[0] = '\0';
+    if (!is_separator(rest[0]) && !walk(work, used, sizeof work, directory)) return false;
+    if (!walk(work, used, sizeof work, rest) || used >= size) return false;
+    std::memcpy(out, work, used + 1);
+    return true;
+}
+
+bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size) {
+    char path[host_path_size];
+    struct stat st;
+    if (std::strlen(name) >= size || !join_host_path(path, sizeof path, folder, name)) return false;
+    if (lstat(path, &st) == 0) {
+        std::strcpy(found, name);
+        return true;
+    }
+    DIR* dir = opendir(folder);
+    if (!dir) return false;
+    bool any = false;
+    while (dirent* entry = readdir(dir)) {
+        const char* candidate = entry->d_name;
+        if (std::strcmp(candidate, ".") == 0 || std::strcmp(candidate, "..") == 0) continue;
+        if (!dos_same_name(candidate, name) || std::strlen(candidate) >= size) continue;
+        if (!any || std::strcmp(candidate, found) < 0) std::strcpy(found, candidate);
+        any = true;
+    }
+    closedir(dir);
+    return any;
+}
+
+bool dos_inside_drive(const DosView& view, int drive, const char* host_path) {
+    char real[PATH_MAX];
+    if (!realpath(host_path, real)) return false;
+    const char* rest;
+    return folder_holds(view.drives[drive].folder, real, &rest);
+}
+
+bool dos_resolve(const char* dos_path, DosResolved& out) {
+    const DosView& view = dos_view();
+    int drive;
+    const char* rest;
+    if (std::strlen(dos_path) > dos_path_max || !dos_split_drive(view, dos_path, drive, rest))
+        return false;
+    char directory[dos_path_size];
+    if (!dos_normalize(view.drives[drive].directory, rest, directory, dos_path_size - 3))
+        return false;
+
+    char* host = out.host;
+    std::strcpy(host, view.drives[drive].folder);
+    for (char* p = directory; *p;) {
+        char* name = p;
+        while (*p && *p != '\\') ++p;
+        bool last = *p == '\0';
+        *p = '\0';
+        char found[NAME_MAX + 1];
+        char next[host_path_size];
+        if (!dos_lookup(host, name, found, sizeof found) ||
+            !join_host_path(next, sizeof next, host, found))
+            return false;
+        std::strcpy(host, next);
+        if (!last) ++p;
+    }
+    out.drive = drive;
+    return dos_inside_drive(view, drive, host);
+}
+
+} // namespace host

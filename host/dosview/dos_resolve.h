@@ -1,0 +1,51 @@
+// From a DOS path to the host entry it names, through the drive table:
+// drive, then the drive's current directory unless the path is absolute,
+// then each name looked up without case.
+#pragma once
+
+#include "host/dosview/dos_drives.h"
+
+#include <cstddef>
+
+namespace host {
+
+// A DOS path longer than this is refused whole.
+inline constexpr std::size_t dos_path_max = dos_path_size - 1;
+
+// The drive a DOS path names ("B:..." or the current drive) and the text
+// after it. False when the letter has no mapping.
+bool dos_split_drive(const DosView& view, const char* path, int& drive, const char*& rest);
+
+// The directory reached from a drive's current directory ("KAVORN\SUB", ""
+// for the root) by rest: '\' or '/' separate, a leading one starts at the
+// root, "." is dropped and ".." takes a name off, staying at the root. The
+// result has the form of directory. False on a name that holds anything but
+// DOS name characters and dots (wildcards, colons, blanks, quotes, bytes above
+// 127; names may be longer than 8.3) or when the result needs size characters
+// or more.
+bool dos_normalize(const char* directory, const char* rest, char* out, std::size_t size);
+
+// The host path of name in folder: one slash between them. False when it
+// needs size characters or more.
+bool join_host_path(char* path, std::size_t size, const char* folder, const char* name);
+
+// The host name in folder that a DOS name stands for: the same name if it is
+// there, else the first in byte order of those equal to it without case.
+// False when there is none or the folder cannot be read.
+bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size);
+
+// Whether the entry at host_path, followed through any links, lies in the
+// drive's folder. A link that leads nowhere is not inside.
+bool dos_inside_drive(const DosView& view, int drive, const char* host_path);
+
+struct DosResolved {
+    int drive;
+    char host[host_path_size];
+};
+
+// The existing host entry, of any type, that a DOS path names. False for an
+// unmapped drive, a name that is not there, an entry that lies outside its
+// drive's folder, or a path longer than dos_path_max.
+bool dos_resolve(const char* dos_path, DosResolved& out);
+
+} // namespace host

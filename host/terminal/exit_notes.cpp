@@ -1,0 +1,35 @@
+#include "host/terminal/exit_notes.h"
+
+#include <unistd.h>
+#include <utility>
+
+namespace host {
+namespace {
+
+std::vector<std::string>& notes() {
+    static std::vector<std::string> kept;
+    return kept;
+}
+
+} // namespace
+
+void add_exit_note(std::string text) {
+    notes().push_back(std::move(text));
+}
+
+const std::vector<std::string>& exit_notes() {
+    return notes();
+}
+
+void write_exit_notes(int fd) {
+    for (const std::string& note : notes()) {
+        std::string line = "loftex: " + note + "\n";
+        for (std::size_t done = 0; done < line.size();) {
+            ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+}
+
+} // namespace host

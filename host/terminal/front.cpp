@@ -1,0 +1,318 @@
+// The process side of the front end: the system calls that carry out what
+// host/terminal.h decides, and the devices they give the virtual PC.
+#include "host/terminal/front.h"
+
+#include "host/terminal/exit_notes.h"
+#include "host/terminal/keys.h"
+#include "host/terminal/presenter.h"
+#include "host/terminal/terminal.h"
+#include "host/machine/vpc.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+constexpr int poll_wait_ms = 15;
+
+struct Front {
+    FrontPlan plan{false, -1};
+    termios saved{};
+    termios raw{};
+    // Read and written by the signal handlers.
+    volatile sig_atomic_t raw_on = 0;
+    volatile sig_atomic_t handed_over = 0; // a child has the terminal
+    volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
+    bool finished = false;
+    TermSize size{screen_rows, screen_cols};
+    Shown shown;
+    KeyDecoder keys;
+    bool input_ended = false;
+    std::string out;
+};
+
+Front front;
+
+// The signals that may arrive while a sync writes; they wait until its
+// bytes are out, so that no handler runs between two halves of a sequence.
+sigset_t asynchronous_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
+        sigaddset(&set, sig);
+    return set;
+}
+
+void write_all(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+// The steady clock, which both the key decoder and the BIOS ticks run on.
+timespec steady_now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+std::uint64_t now_ms() {
+    timespec t = steady_now();
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+winsize terminal_size() {
+    winsize w{};
+    if (ioctl(1, TIOCGWINSZ, &w) != 0) w = winsize{};
+    return w;
+}
+
+// Signal handlers and what they call: only async-signal-safe calls.
+
+void enter_raw() {
+    if (front.plan.termios_fd < 0) return;
+    if (tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw) == 0) front.raw_on = 1;
+}
+
+void leave_raw() {
+    if (!front.raw_on) return;
+    tcsetattr(front.plan.termios_fd, TCSADRAIN, &front.saved);
+    front.raw_on = 0;
+}
+
+void catch_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+// The user's settings go back, and the signal takes its default action.
+void reraise(int sig) {
+    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void restore_and_reraise(int sig) {
+    if (!front.handed_over) {
+        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
+        (void)ignored;
+    }
+    reraise(sig);
+}
+
+// Ctrl+Z from the shell's side (kill -TSTP): the terminal goes back to the
+// user's settings, the process stops, and when it is continued it takes the
+// terminal again and paints the whole screen, which the shell has written
+// over meanwhile.
+void stop(int) {
+    int saved_errno = errno;
+    bool was_raw = front.raw_on;
+    if (was_raw) {
+        tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
+        front.raw_on = 0;
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    catch_signal(SIGTSTP, stop, 0);
+    if (was_raw) enter_raw();
+    if (!front.handed_over) front.repaint = 1;
+    errno = saved_errno;
+}
+
+// Continued after a stop that could not be caught (SIGSTOP): the settings
+// may have been changed meanwhile, and the screen drawn over.
+void continued(int) {
+    int saved_errno = errno;
+    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw);
+    if (!front.handed_over) front.repaint = 1;
+    errno = saved_errno;
+}
+
+void note_resize(int) {
+    front.resized = 1;
+}
+
+void catch_signals() {
+    for (int sig :
+         {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
+        catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+    // On a hang-up the terminal is gone: writing to it would fail or block.
+    // The settings are put back in case it is not.
+    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
+    catch_signal(SIGTSTP, stop, 0);
+    catch_signal(SIGCONT, continued, SA_RESTART);
+    catch_signal(SIGWINCH, note_resize, SA_RESTART);
+}
+
+// The devices.
+
+// One sync point: what changed on the screen, and then the bytes of extra
+// (the bell), in a single write.
+void sync_with(const char* extra) {
+    if (!front.plan.draw) return;
+    if (front.resized || front.repaint) {
+        front.resized = 0;
+        front.repaint = 0;
+        winsize w = terminal_size();
+        front.size = usable_size(w.ws_row, w.ws_col);
+        forget_contents(front.shown); // terminals reflow their text on a resize
+    }
+    VirtualPC& pc = vpc();
+    front.out.clear();
+    present(pc.video, pc.hw_row, pc.hw_col, front.size, front.shown, front.out);
+    front.out += extra;
+    if (front.out.empty()) return;
+    sigset_t block = asynchronous_signals(), old;
+    sigprocmask(SIG_BLOCK, &block, &old);
+    write_all(1, front.out.data(), front.out.size());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void sync_screen() {
+    sync_with("");
+}
+
+void read_input() {
+    pollfd p{0, POLLIN, 0};
+    int ready = poll(&p, 1, poll_wait_ms);
+    if (ready < 0 && errno == EINTR) return;
+    if (ready == 0) return;
+    unsigned char buffer[256];
+    ssize_t n = ready > 0 ? ::read(0, buffer, sizeof buffer) : -1;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) { // end of input, or a terminal that went away
+        front.input_ended = true;
+        key_flush(front.keys);
+        return;
+    }
+    std::uint64_t now = now_ms();
+    for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
+}
+
+std::uint16_t poll_key() {
+    sync_screen();
+    if (std::uint16_t key = key_take(front.keys)) return key;
+    if (!front.input_ended) {
+        read_input();
+        key_expire(front.keys, now_ms());
+        if (std::uint16_t key = key_take(front.keys)) return key;
+    }
+    // Once input has ended every key is Esc, so no wait can last forever.
+    return front.input_ended ? 0x011B : 0;
+}
+
+std::uint32_t ticks() {
+    timespec t = steady_now();
+    return ticks_at(t.tv_sec, t.tv_nsec);
+}
+
+// The terminal's bell stands for the speaker's tone.
+void tone_on(std::uint16_t) {
+    sync_with("\a");
+}
+
+// The screen is synced and the terminal in its ordinary state already;
+// only the settings go back to the user's.
+void suspend() {
+    if (!front.plan.draw) return;
+    sync_screen();
+    front.handed_over = 1;
+    leave_raw();
+}
+
+// What the child drew stays; only what the program changes later is sent,
+// from wherever the child left the cursor.
+void resume() {
+    if (!front.plan.draw) return;
+    enter_raw();
+    forget_terminal_state(front.shown);
+    front.handed_over = 0;
+}
+
+void write_dump() {
+    const char* path = std::getenv("LOFTEX_DUMP");
+    if (!path || !*path) return;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::uint8_t dump[screen_bytes + 2];
+    dump_screen(dump);
+    write_all(fd, reinterpret_cast<const char*>(dump), sizeof dump);
+    ::close(fd);
+}
+
+void finish() {
+    if (front.finished) return;
+    front.finished = true;
+    if (front.plan.draw) {
+        sync_screen();
+        leave_raw();
+    } else {
+        std::string text = screen_text(vpc().video);
+        write_all(1, text.data(), text.size());
+    }
+    write_dump();
+    write_exit_notes(2);
+}
+
+// Should the process end some other way than through finish.
+void restore_at_exit() {
+    if (!front.finished) leave_raw();
+}
+
+} // namespace
+
+bool front_start(std::string& problem) {
+    reset(3);
+    front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
+    if (front.plan.draw) {
+        winsize w = terminal_size();
+        problem = size_problem(w.ws_row, w.ws_col);
+        if (!problem.empty()) return false;
+        front.size = usable_size(w.ws_row, w.ws_col);
+        front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
+        if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
+            front.raw = raw_mode(front.saved);
+            enter_raw();
+        } else {
+            front.plan.termios_fd = -1;
+        }
+        catch_signals();
+        std::atexit(restore_at_exit);
+    }
+    Devices& d = vpc().devices;
+    d.sync = sync_screen;
+    d.poll_key = poll_key;
+    d.ticks = ticks;
+    d.tone_on = tone_on;
+    d.suspend = suspend;
+    d.resume = resume;
+    d.finish = finish;
+    return true;
+}
+
+} // namespace host

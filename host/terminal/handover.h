@@ -1,0 +1,11 @@
+// Handing the user's terminal to a child program and taking it back: the
+// screen as it stands is shown first, the terminal's own modes go back to the
+// user for as long as the child runs, and LOFTEX's come back after.
+#pragma once
+
+namespace host {
+
+void terminal_hand_over();
+void terminal_take_back();
+
+} // namespace host

@@ -1,0 +1,293 @@
+#include "host/terminal/presenter.h"
+
+#include "host/terminal/cp437.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// CSI n X, with n left out when it is 1, the default.
+std::string csi_count(int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) s += std::to_string(n);
+    return s + final;
+}
+
+// Cursor position: CSI row;col H, with the defaults left out.
+std::string position(int r, int c) {
+    std::string s = "\x1b[";
+    if (r > 0 || c > 0) s += std::to_string(r + 1);
+    if (c > 0) {
+        s += ';';
+        s += std::to_string(c + 1);
+    }
+    return s + 'H';
+}
+
+constexpr char next_line[] = {0x1B, 'E', 0}; // NEL
+
+template <typename Byte> Byte* cell_at(Byte* cells, int row, int col) {
+    return cells + (row * screen_cols + col) * 2;
+}
+
+struct Painter {
+    const std::uint8_t* video;
+    int rows, cols; // the part of the PC's screen the terminal can show
+    TermSize size;
+    Shown& shown;
+    std::string& out;
+    int row, col;              // the terminal's cursor, -1 when not known
+    int attr;                  // the look in effect, as a PC attribute; -1 when not known
+    bool autowrap_off = false; // turned off in this sync, to be put back at its end
+
+    Look look(int a) const { return look_of(static_cast<std::uint8_t>(a), shown.colours); }
+
+    // A cell that shows nothing but the default background: what an erase
+    // leaves behind.
+    bool looks_blank(const std::uint8_t* cell) const {
+        return (cell[0] == ' ' || cell[0] == 0) && blank_is_plain(look(cell[1]));
+    }
+
+    // Whether the terminal already shows the cell as the PC has it; blanks
+    // that look alike count as the same.
+    bool same(int r, int c) const {
+        const std::uint8_t* want = cell_at(video, r, c);
+        const std::uint8_t* have = cell_at(shown.cells, r, c);
+        return std::memcmp(want, have, 2) == 0 || (looks_blank(want) && looks_blank(have));
+    }
+
+    // First column from which row r is blank up to the right edge.
+    int blank_tail(int r) const {
+        int c = cols;
+        while (c > 0 && looks_blank(cell_at(video, r, c - 1))) --c;
+        return c;
+    }
+
+    bool rows_blank(int from) const {
+        for (int r = from; r < rows; ++r)
+            if (blank_tail(r) != 0) return false;
+        return true;
+    }
+
+    int changes(int r, int from_col) const {
+        int n = 0;
+        for (int c = from_col; c < cols; ++c) n += same(r, c) ? 0 : 1;
+        return n;
+    }
+
+    bool changes_below(int from) const {
+        for (int r = from; r < rows; ++r)
+            if (changes(r, 0) != 0) return true;
+        return false;
+    }
+
+    void sgr_change(std::string& s, int from, int to) const {
+        if (from >= 0) {
+            Look f = look(from);
+            append_sgr_change(s, &f, look(to));
+        } else {
+            append_sgr_change(s, nullptr, look(to));
+        }
+    }
+
+    void set_attr(int a) {
+        sgr_change(out, attr, a);
+        attr = a;
+    }
+
+    // The cheapest way found so far to put the cursor somewhere, counting
+    // the rendition change the next cell will need after it.
+    struct Best {
+        const Painter& p;
+        int next_attr; // the look the next cell needs, -1 for none
+        std::string text;
+        int attr_after = -1;
+        std::size_t cost = SIZE_MAX;
+
+        void consider(const std::string& move, int attr_after_move) {
+            std::size_t c = move.size();
+            if (next_attr >= 0) {
+                std::string sgr;
+                p.sgr_change(sgr, attr_after_move, next_attr);
+                c += sgr.size();
+            }
+            if (c >= cost) return;
+            cost = c;
+            text = move;
+            attr_after = attr_after_move;
+        }
+    };
+
+    // Cursor forward over cells the terminal already shows, by writing them
+    // again in the look a, when each looks the same in it.
+    bool gap_text(int r, int from, int to, int a, std::string& text) const {
+        Look wanted = look(a);
+        for (int g = from; g < to; ++g) {
+            const std::uint8_t* cell = cell_at(video, r, g);
+            bool alike = look(cell[1]) == wanted || (looks_blank(cell) && blank_is_plain(wanted));
+            if (!same(r, g) || !alike) return false;
+            text += cp437_utf8(cell[0]);
+        }
+        return true;
+    }
+
+    // Candidates for reaching column `to` of row r from column `from` on
+    // that row, after the bytes of prefix have brought the cursor there.
+    void horizontal(Best& best, const std::string& prefix, int r, int from, int to) const {
+        if (from == to) {
+            best.consider(prefix, attr);
+            return;
+        }
+        best.consider(prefix + (to == 0 ? std::string("\r") : csi_count(to + 1, 'G')), attr);
+        if (to < from) return;
+        best.consider(prefix + csi_count(to - from, 'C'), attr);
+        std::string text = prefix;
+        if (attr >= 0 && gap_text(r, from, to, attr, text)) best.consider(text, attr);
+        if (best.next_attr >= 0 && best.next_attr != attr) {
+            text = prefix;
+            sgr_change(text, attr, best.next_attr);
+            if (gap_text(r, from, to, best.next_attr, text)) best.consider(text, best.next_attr);
+        }
+    }
+
+    void move_to(int r, int c, int next_attr) {
+        if (row == r && col == c) return;
+        Best best{*this, next_attr, {}, -1, SIZE_MAX};
+        best.consider(position(r, c), attr);
+        if (row == r) {
+            if (col >= 0) horizontal(best, "", r, col, c);
+            horizontal(best, "\r", r, 0, c);
+        } else if (row >= 0 && shown.margins) {
+            // Next line (NEL, carriage return and line feed in one) would
+            // scroll at the bottom margin, and cursor up and down stop at
+            // the margins, so these are used only when the margins are the
+            // whole screen; the target row lies above its bottom.
+            if (r > row && r - row <= 3) {
+                std::string lines;
+                for (int k = row; k < r; ++k) lines += next_line;
+                horizontal(best, lines, r, 0, c);
+            }
+            if (col >= 0)
+                horizontal(best, csi_count(std::abs(r - row), r > row ? 'B' : 'A'), r, col, c);
+        }
+        if (col >= 0 && row != r) {
+            std::string line = "\x1b[";
+            if (r > 0) line += std::to_string(r + 1);
+            horizontal(best, line + 'd', r, col, c);
+        }
+        out += best.text;
+        attr = best.attr_after;
+        row = r;
+        col = c;
+    }
+
+    void put(int r, int c) {
+        const std::uint8_t* cell = cell_at(video, r, c);
+        bool last_column = c == size.cols - 1;
+        if (last_column && !autowrap_off) {
+            out += "\x1b[?7l";
+            autowrap_off = true;
+        }
+        move_to(r, c, cell[1]);
+        set_attr(cell[1]);
+        out += cp437_utf8(cell[0]);
+        std::memcpy(cell_at(shown.cells, r, c), cell, 2);
+        // With autowrap off the cursor stays on the last column; not every
+        // terminal agrees on how it stands there, so its column counts as
+        // unknown.
+        col = last_column ? -1 : c + 1;
+    }
+
+    // The look an erase needs: one whose background is the default.
+    int plain_attr() const { return attr >= 0 && blank_is_plain(look(attr)) ? attr : 7; }
+
+    // Erase from (r, c) to the end of the line, or of the screen, in the
+    // default background.
+    void erase(int r, int c, bool to_screen_end) {
+        int a = plain_attr();
+        move_to(r, c, a);
+        set_attr(a);
+        out += to_screen_end ? "\x1b[J" : "\x1b[K";
+        int last_row = to_screen_end ? rows : std::min(r + 1, rows);
+        for (int rr = r; rr < last_row; ++rr)
+            for (int cc = rr == r ? c : 0; cc < cols; ++cc)
+                std::memcpy(cell_at(shown.cells, rr, cc), cell_at(video, rr, cc), 2);
+    }
+
+    // A first paint sets the scrolling region to the whole screen, which
+    // also homes the cursor, clears the whole terminal, beyond the PC's 25
+    // rows and 80 columns too, and then draws what is not blank.
+    void clear_all() {
+        out += "\x1b[r";
+        shown.margins = true;
+        row = col = 0;
+        set_attr(plain_attr());
+        out += "\x1b[J";
+        for (std::size_t i = 0; i < screen_bytes; i += 2) {
+            shown.cells[i] = ' ';
+            shown.cells[i + 1] = 7;
+        }
+    }
+
+    void paint() {
+        for (int r = 0; r < rows; ++r) {
+            int tail = blank_tail(r);
+            for (int c = 0; c < cols; ++c) {
+                if (same(r, c)) continue;
+                if (c >= tail) {
+                    if (rows_blank(r + 1) && changes_below(r + 1)) {
+                        erase(r, c, true);
+                        return;
+                    }
+                    if (changes(r, c) >= 3) {
+                        erase(r, c, false);
+                        break;
+                    }
+                }
+                put(r, c);
+            }
+        }
+    }
+
+    // Back to the ordinary state between syncs.
+    void finish() {
+        if (autowrap_off) out += "\x1b[?7h";
+        if (attr >= 0 && !(look(attr) == Look{})) set_attr(7);
+    }
+};
+
+} // namespace
+
+void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize size, Shown& shown,
+             std::string& out) {
+    if (size.rows < 1 || size.cols < 1) return;
+    bool full = !shown.known;
+    Painter p{
+        video, std::min(screen_rows, size.rows), std::min(screen_cols, size.cols), size,      shown,
+        out,   full ? -1 : shown.cursor_row,     full ? -1 : shown.cursor_col,     shown.attr};
+    if (full) p.clear_all();
+    p.paint();
+    p.move_to(std::clamp(cursor_row, 0, p.rows - 1), std::clamp(cursor_col, 0, p.cols - 1), -1);
+    p.finish();
+    shown.known = true;
+    shown.attr = p.attr;
+    shown.cursor_row = p.row;
+    shown.cursor_col = p.col;
+}
+
+void forget_terminal_state(Shown& shown) {
+    shown.attr = -1;
+    shown.cursor_row = shown.cursor_col = -1;
+    shown.margins = false;
+}
+
+void forget_contents(Shown& shown) {
+    forget_terminal_state(shown);
+    shown.known = false;
+}
+
+} // namespace host

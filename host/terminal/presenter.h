@@ -1,0 +1,51 @@
+// Mirrors the virtual PC's screen to a terminal: given what the terminal
+// shows now, produces the bytes that make it show video memory and the
+// hardware cursor, sending only the cells that changed, with the cheapest
+// cursor moves and only the rendition changes they need.
+//
+// Between syncs the terminal is left in its ordinary state (autowrap on,
+// default rendition, cursor shown), so whatever happens to the process then
+// leaves it usable. Autowrap is off only while a sync draws in the last
+// column, so that no cell can wrap or scroll the terminal.
+#pragma once
+
+#include "host/terminal/rendition.h"
+#include "host/machine/vpc.h"
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct TermSize {
+    int rows, cols;
+};
+
+// What the terminal shows, as far as the presenter knows.
+struct Shown {
+    bool known = false; // false: contents unknown, the next sync paints all
+    std::uint8_t cells[screen_bytes] = {};
+    int cursor_row = -1; // the terminal's cursor, -1 when not known
+    int cursor_col = -1;
+    int attr = -1;        // the PC attribute whose look is in effect, -1 unknown
+    bool margins = false; // the scrolling region is known to be the whole screen
+    Colours colours = Colours::full;
+};
+
+// Appends to out what makes the terminal of the given size show the 25x80
+// cells of video (character, attribute) and the cursor at (row, col), both
+// clipped to the terminal; updates shown to match. Appends nothing when
+// nothing changed.
+void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize size, Shown& shown,
+             std::string& out);
+
+// Someone else has used the terminal (a child, a shell): its cursor,
+// rendition and scrolling region are no longer known, but what it shows is
+// kept, so the next sync sends only later changes.
+void forget_terminal_state(Shown& shown);
+
+// Nothing the terminal shows can be trusted (a resize, a return from a
+// stop): the next sync paints everything.
+void forget_contents(Shown& shown);
+
+} // namespace host
