@@ -73,8 +73,8 @@ TEST(Terminal, HelpPagesFollowTheKeysAndEscEndsWithStatusOne) {
     // While a page waits for a key, the cursor blinks below its last row.
     EXPECT_EQ(tmux.cursor_row(), 22);
     EXPECT_EQ(tmux.cursor_col(), 0);
-    // The key names stand out in reverse video.
-    EXPECT_NE(tmux.screen(true)[21].find("\x1b[30m\x1b[47m[PGDN]"), std::string::npos)
+    // The key names stand out in the terminal's own colours reversed.
+    EXPECT_NE(tmux.screen(true)[21].find("\x1b[7m[PGDN]"), std::string::npos)
         << tmux.screen(true)[21];
 
     struct Step {
