@@ -102,12 +102,37 @@ TEST(Terminal, HelpPagesFollowTheKeysAndEscEndsWithStatusOne) {
     EXPECT_TRUE(tmux.wait_until([&] { return tmux.rang_bell(); }));
     EXPECT_EQ(tmux.screen(true), before);
 
-    // Esc ends the run; the prompt follows the last text of the page.
     tmux.press("Escape");
     EXPECT_EQ(run.status(), 1);
-    EXPECT_TRUE(tmux.wait_for_row(21, hard_disk_last + "$"));
-    EXPECT_EQ(tmux.cursor_col(), 44);
     EXPECT_TRUE(run.settings_kept());
+}
+
+// The program's last text ends inside a line; the shell's prompt starts the
+// next one rather than joining it, from either help page.
+TEST(Terminal, AfterEscFromAHelpPageThePromptStartsTheNextLine) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* keys;
+        int last_row;
+        const std::string& last_text;
+    };
+    const Case cases[] = {{"", 21, hard_disk_last}, {"PageDown", 22, floppy_last}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last_text);
+        Tmux tmux;
+        Installation inst;
+        TerminalRun run(tmux, inst, help_run(inst));
+        ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+        if (*c.keys) tmux.press(c.keys);
+        ASSERT_TRUE(tmux.wait_for_row(c.last_row, c.last_text));
+        tmux.press("Escape");
+        EXPECT_EQ(run.status(), 1);
+        EXPECT_TRUE(tmux.wait_for_row(c.last_row + 1, "$"));
+        EXPECT_EQ(tmux.screen()[c.last_row], c.last_text);
+        EXPECT_EQ(tmux.cursor_row(), c.last_row + 1);
+        EXPECT_EQ(tmux.cursor_col(), 2);
+        EXPECT_TRUE(run.settings_kept());
+    }
 }
 
 TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {

@@ -2,11 +2,11 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/terminal/front.h"
 
+#include "host/machine/vpc.h"
 #include "host/terminal/exit_notes.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
-#include "host/machine/vpc.h"
 
 #include <cerrno>
 #include <csignal>
@@ -270,6 +270,8 @@ void finish() {
     front.finished = true;
     if (front.plan.draw) {
         sync_screen();
+        std::string line = prompt_line(front.shown.cursor_col);
+        write_all(1, line.data(), line.size());
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);

@@ -23,6 +23,10 @@ termios raw_mode(const termios& saved) {
     return t;
 }
 
+std::string prompt_line(int cursor_col) {
+    return cursor_col > 0 ? "\r\n" : "";
+}
+
 Colours colours_for(const char* term, const char* no_color) {
     bool dumb = term && std::strcmp(term, "dumb") == 0;
     bool no_colour = no_color && *no_color;

@@ -29,6 +29,12 @@ termios raw_mode(const termios& saved);
 // signal ends the process, in case it came while the terminal was not.
 inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 
+// What puts the shell's prompt at the start of a line of its own at exit:
+// nothing when the cursor is already at the start of one (or its column is
+// not known), otherwise a carriage return and a line feed, which scrolls
+// when the cursor is on the last row.
+std::string prompt_line(int cursor_col);
+
 // Whether the terminal shows colour: not when TERM is "dumb", nor when
 // NO_COLOR is set to anything but the empty string (either may be null).
 Colours colours_for(const char* term, const char* no_color);
