@@ -301,25 +301,60 @@ TEST(Terminal, WithoutColourReverseStaysReverse) {
 }
 
 // The install program gets the terminal as the user had it, with the cursor
-// where the PC's cursor is; what it draws stays after the program ends.
-TEST(Terminal, TheInstallProgramGetsTheTerminalAndKeepsWhatItDraws) {
+// where the program's own text would go on: below the frame, or below the
+// debug prompt. What it prints stays, and the prompt follows it on a line of
+// its own.
+TEST(Terminal, TheInstallProgramWritesBelowTheFrameAndThePromptFollowsIt) {
     REQUIRE_TMUX();
-    Tmux tmux;
-    Installation inst;
-    inst.tree.file("C/KAVORN/BRASKO.EXE",
-                   "#!/bin/sh\n"
-                   "stty -a > \"$BRASKO_RECORD.stty\"\n"
-                   "printf 'INSTALL SAYS HELLO'\n",
-                   0755);
-    TerminalRun run(tmux, inst, inst.typical());
-    ASSERT_EQ(run.status(), 0);
-    EXPECT_EQ(read_file(inst.tree.path(".received.stty")), read_file(inst.tree.path(".before")));
-    ASSERT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 4; }));
-    std::vector<std::string> rows = tmux.screen();
-    ASSERT_GE(rows.size(), 5u);
-    EXPECT_EQ(rows[0], "INSTALL SAYS HELLO" + top.substr(18 * 3)); // over the frame's top row
-    EXPECT_EQ(rows[4], "$");
-    EXPECT_TRUE(run.settings_kept());
+    struct Case {
+        const char* name;
+        const char* prints;
+        bool debug;
+        int first_row; // of the install program's output
+        std::vector<std::string> lines;
+        int prompt_row;
+    };
+    const Case cases[] = {
+        {"three lines", "printf 'ONE\\nTWO\\nTHREE\\n'", false, 4, {"ONE", "TWO", "THREE"}, 7},
+        {"a line left open", "printf 'INSTALL SAYS HELLO'", false, 4, {"INSTALL SAYS HELLO"}, 5},
+        {"nothing", "true", false, 4, {}, 4},
+        {"after the debug prompt",
+         "printf 'ONE\\nTWO\\nTHREE\\n'",
+         true,
+         11,
+         {"ONE", "TWO", "THREE"},
+         14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        inst.tree.file("C/KAVORN/BRASKO.EXE",
+                       std::string("#!/bin/sh\n"
+                                   "stty -a > \"$BRASKO_RECORD.stty\"\n") +
+                           c.prints + "\n",
+                       0755);
+        Invocation inv = inst.typical();
+        if (c.debug) inv.env["DEBUG"] = "1";
+        TerminalRun run(tmux, inst, inv);
+        if (c.debug) {
+            ASSERT_TRUE(tmux.wait_for_row(10, "Press \"G\" to GO, any other key to exit."));
+            tmux.type("g", false);
+        }
+        ASSERT_EQ(run.status(), 0);
+        EXPECT_EQ(read_file(inst.tree.path(".received.stty")),
+                  read_file(inst.tree.path(".before")));
+        ASSERT_TRUE(tmux.wait_for_row(c.prompt_row, "$"));
+        std::vector<std::string> rows = tmux.screen();
+        EXPECT_EQ(rows[0], top);
+        EXPECT_EQ(rows[1], title);
+        EXPECT_EQ(rows[2].substr(0, 3), "└");
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(rows[c.first_row + i], c.lines[i]) << "row " << c.first_row + i;
+        EXPECT_EQ(tmux.cursor_row(), c.prompt_row);
+        EXPECT_EQ(tmux.cursor_col(), 2);
+        EXPECT_TRUE(run.settings_kept());
+    }
 }
 
 bool stopped(pid_t pid) {

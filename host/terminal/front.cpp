@@ -7,10 +7,12 @@
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
+#include "screen/screen.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +25,8 @@ namespace host {
 namespace {
 
 constexpr int poll_wait_ms = 15;
+// How long the terminal has to say where its cursor is.
+constexpr int cursor_report_ms = 250;
 
 struct Front {
     FrontPlan plan{false, -1};
@@ -39,6 +43,10 @@ struct Front {
     KeyDecoder keys;
     bool input_ended = false;
     std::string out;
+    // Since the install program returned, the terminal shows what it left,
+    // not video memory; the screen as it was then, to tell a later change.
+    bool child_screen = false;
+    std::uint8_t video_at_return[screen_bytes] = {};
 };
 
 Front front;
@@ -171,10 +179,17 @@ void catch_signals() {
 
 // The devices.
 
-// One sync point: what changed on the screen, and then the bytes of extra
-// (the bell), in a single write.
-void sync_with(const char* extra) {
+// One sync point: what changed on the screen with the terminal's cursor at
+// (row, col), and then the bytes of extra (the bell), in a single write.
+// Until the program changes the screen after the install program, the
+// terminal keeps what that program left, its cursor included.
+void sync_at(int row, int col, const char* extra) {
     if (!front.plan.draw) return;
+    VirtualPC& pc = vpc();
+    front.out.clear();
+    if (front.child_screen && (front.resized || front.repaint ||
+                               std::memcmp(pc.video, front.video_at_return, screen_bytes) != 0))
+        front.child_screen = false;
     if (front.resized || front.repaint) {
         front.resized = 0;
         front.repaint = 0;
@@ -182,15 +197,17 @@ void sync_with(const char* extra) {
         front.size = usable_size(w.ws_row, w.ws_col);
         forget_contents(front.shown); // terminals reflow their text on a resize
     }
-    VirtualPC& pc = vpc();
-    front.out.clear();
-    present(pc.video, pc.hw_row, pc.hw_col, front.size, front.shown, front.out);
+    if (!front.child_screen) present(pc.video, row, col, front.size, front.shown, front.out);
     front.out += extra;
     if (front.out.empty()) return;
     sigset_t block = asynchronous_signals(), old;
     sigprocmask(SIG_BLOCK, &block, &old);
     write_all(1, front.out.data(), front.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void sync_with(const char* extra) {
+    sync_at(vpc().hw_row, vpc().hw_col, extra);
 }
 
 void sync_screen() {
@@ -236,11 +253,13 @@ void tone_on(std::uint16_t) {
     sync_with("\a");
 }
 
-// The screen is synced and the terminal in its ordinary state already;
-// only the settings go back to the user's.
+// The screen is synced and the terminal in its ordinary state already; the
+// cursor goes to the text cursor, where the program's own output would
+// continue, so the install program's output starts there (below the title
+// frame), and the settings go back to the user's.
 void suspend() {
     if (!front.plan.draw) return;
-    sync_screen();
+    sync_at(scr_cursor_row(), scr_cursor_col(), "");
     front.handed_over = 1;
     leave_raw();
 }
@@ -251,7 +270,30 @@ void resume() {
     if (!front.plan.draw) return;
     enter_raw();
     forget_terminal_state(front.shown);
+    front.child_screen = true;
+    std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     front.handed_over = 0;
+}
+
+// Where the install program left the terminal's cursor: its column as the
+// terminal reports it, -1 when it does not (in time). Keys typed meanwhile
+// are dropped; the program reads none any more.
+int child_cursor_col() {
+    if (front.plan.termios_fd != 0 || !front.raw_on) return -1;
+    write_all(1, cursor_query, sizeof cursor_query - 1);
+    std::string input;
+    std::uint64_t until = now_ms() + cursor_report_ms;
+    for (std::uint64_t now = now_ms(); now < until; now = now_ms()) {
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(until - now)) <= 0) continue;
+        char buffer[64];
+        ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n <= 0) break;
+        input.append(buffer, static_cast<std::size_t>(n));
+        int col = reported_cursor_col(input);
+        if (col >= 0) return col;
+    }
+    return -1;
 }
 
 void write_dump() {
@@ -270,7 +312,8 @@ void finish() {
     front.finished = true;
     if (front.plan.draw) {
         sync_screen();
-        std::string line = prompt_line(front.shown.cursor_col);
+        int col = front.child_screen ? child_cursor_col() : front.shown.cursor_col;
+        std::string line = prompt_line(col);
         write_all(1, line.data(), line.size());
         leave_raw();
     } else {

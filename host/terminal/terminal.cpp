@@ -27,6 +27,32 @@ std::string prompt_line(int cursor_col) {
     return cursor_col > 0 ? "\r\n" : "";
 }
 
+int reported_cursor_col(const std::string& input) {
+    // ESC [ row ; col R, the answer; anything else around it is keys.
+    for (std::size_t at = input.find("\x1b["); at != std::string::npos;
+         at = input.find("\x1b[", at + 1)) {
+        std::size_t i = at + 2;
+        int numbers[2] = {0, 0};
+        int count = 0;
+        bool digits = false;
+        for (; i < input.size(); ++i) {
+            char c = input[i];
+            if (c >= '0' && c <= '9' && numbers[count] < 10000) {
+                numbers[count] = numbers[count] * 10 + (c - '0');
+                digits = true;
+            } else if (c == ';' && count == 0 && digits) {
+                ++count;
+                digits = false;
+            } else {
+                break;
+            }
+        }
+        if (count == 1 && digits && i < input.size() && input[i] == 'R' && numbers[1] > 0)
+            return numbers[1] - 1;
+    }
+    return -1;
+}
+
 Colours colours_for(const char* term, const char* no_color) {
     bool dumb = term && std::strcmp(term, "dumb") == 0;
     bool no_colour = no_color && *no_color;

@@ -35,6 +35,13 @@ inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 // when the cursor is on the last row.
 std::string prompt_line(int cursor_col);
 
+// Asks the terminal where its cursor is (device status report 6).
+inline constexpr char cursor_query[] = "\x1b[6n";
+
+// The column (from 0) in the terminal's answer to cursor_query among the
+// bytes read, -1 while it has not come.
+int reported_cursor_col(const std::string& input);
+
 // Whether the terminal shows colour: not when TERM is "dumb", nor when
 // NO_COLOR is set to anything but the empty string (either may be null).
 Colours colours_for(const char* term, const char* no_color);
