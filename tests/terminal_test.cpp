@@ -163,6 +163,45 @@ TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
     }
 }
 
+// The terminal's own signal keys, typed while the program waits for a key:
+// it ends as the signal would, with the terminal put back and the shell's
+// prompt where an ordinary end would leave it.
+TEST(Terminal, CtrlCAndCtrlBackslashEndTheProgramAtAnyWait) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        bool debug;
+        const char* key;
+        int status;
+        int last_row; // of the program's text
+        std::string last_text;
+        const char* shell_says;
+    };
+    const Case cases[] = {
+        {"Ctrl+C on a help page", false, "C-c", 130, 21, hard_disk_last, "$"},
+        {"Ctrl+C at the debug prompt", true, "C-c", 130, 10,
+         "Press \"G\" to GO, any other key to exit.", "$"},
+        {"Ctrl+\\ on a help page", false, "C-\\", 131, 21, hard_disk_last, "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        Invocation inv = c.debug ? inst.typical() : help_run(inst);
+        if (c.debug) inv.env["DEBUG"] = "1";
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(c.last_row, c.last_text));
+        tmux.press(c.key);
+        EXPECT_EQ(run.status(), c.status);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        EXPECT_EQ(run.received(), "") << "the install program ran";
+        // The shell's report of the signal, if any, and its prompt follow.
+        EXPECT_TRUE(tmux.wait_for_row(c.last_row + 1, c.shell_says));
+        EXPECT_EQ(tmux.screen()[c.last_row], c.last_text);
+        EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
+    }
+}
+
 // The first rows of the screen, as many as the PC's screen has and the
 // terminal shows.
 std::vector<std::string> pc_rows(const Tmux& tmux, int count) {
@@ -363,12 +402,7 @@ bool stopped(pid_t pid) {
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
 
-// Stopped from outside while a page waits, the program gives the terminal
-// back to the shell, which sees the stop; continued with fg, it takes the
-// terminal again, paints the page over what the shell wrote, and goes on.
-// Typed at the interactive shell itself, so that job control is in play.
-TEST(Terminal, StopAndContinueWhileWaiting) {
-    REQUIRE_TMUX();
+void stop_and_continue(bool by_key) {
     Tmux tmux;
     Installation inst;
     Invocation inv = help_run(inst);
@@ -382,7 +416,10 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
     std::vector<std::string> page = pc_rows(tmux, 24);
     pid_t pid = static_cast<pid_t>(std::stol(read_file(inst.tree.path(".pid"))));
 
-    kill(pid, SIGTSTP);
+    if (by_key)
+        tmux.press("C-z");
+    else
+        kill(pid, SIGTSTP);
     ASSERT_TRUE(tmux.wait_until([&] { return stopped(pid); }));
     // The shell reports the stop below the page and prompts again.
     ASSERT_TRUE(tmux.wait_until([&] {
@@ -406,4 +443,16 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
     EXPECT_EQ(read_file(inst.tree.path(".after")), read_file(inst.tree.path(".before")));
 }
 
+// Stopped with Ctrl+Z or from outside while a page waits, the program gives
+// the terminal back to the shell, which sees the stop; continued with fg, it
+// takes the terminal again, paints the page over what the shell wrote, and
+// goes on. Typed at the interactive shell itself, so that job control is in
+// play.
+TEST(Terminal, StopAndContinueWhileWaiting) {
+    REQUIRE_TMUX();
+    for (bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "Ctrl+Z" : "kill -TSTP");
+        stop_and_continue(by_key);
+    }
+}
 } // namespace

@@ -37,6 +37,10 @@ struct Front {
     volatile sig_atomic_t handed_over = 0; // a child has the terminal
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
+    // What a signal that ends the program writes last (leave_at), kept up to
+    // date at every sync; empty while the install program's screen stands.
+    char leave[32] = {};
+    volatile sig_atomic_t leave_length = 0;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
     Shown shown;
@@ -121,14 +125,15 @@ void reraise(int sig) {
 }
 
 void restore_and_reraise(int sig) {
-    if (!front.handed_over) {
+    if (front.plan.draw && !front.handed_over) {
         ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
+        ignored = ::write(1, front.leave, static_cast<std::size_t>(front.leave_length));
         (void)ignored;
     }
     reraise(sig);
 }
 
-// Ctrl+Z from the shell's side (kill -TSTP): the terminal goes back to the
+// Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
 // user's settings, the process stops, and when it is continued it takes the
 // terminal again and paints the whole screen, which the shell has written
 // over meanwhile.
@@ -183,6 +188,16 @@ void catch_signals() {
 // (row, col), and then the bytes of extra (the bell), in a single write.
 // Until the program changes the screen after the install program, the
 // terminal keeps what that program left, its cursor included.
+// The length is 0 while the bytes change, so a signal meanwhile writes none.
+void note_leave() {
+    std::string leave;
+    if (!front.child_screen) leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
+    if (leave.size() > sizeof front.leave) leave.clear();
+    front.leave_length = 0;
+    std::memcpy(front.leave, leave.data(), leave.size());
+    front.leave_length = static_cast<sig_atomic_t>(leave.size());
+}
+
 void sync_at(int row, int col, const char* extra) {
     if (!front.plan.draw) return;
     VirtualPC& pc = vpc();
@@ -198,6 +213,7 @@ void sync_at(int row, int col, const char* extra) {
         forget_contents(front.shown); // terminals reflow their text on a resize
     }
     if (!front.child_screen) present(pc.video, row, col, front.size, front.shown, front.out);
+    note_leave();
     front.out += extra;
     if (front.out.empty()) return;
     sigset_t block = asynchronous_signals(), old;

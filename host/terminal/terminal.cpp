@@ -2,6 +2,7 @@
 
 #include "host/terminal/cp437.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -15,7 +16,7 @@ termios raw_mode(const termios& saved) {
     termios t = saved;
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     t.c_cflag |= CS8;
     t.c_cc[VMIN] = 0;
@@ -25,6 +26,13 @@ termios raw_mode(const termios& saved) {
 
 std::string prompt_line(int cursor_col) {
     return cursor_col > 0 ? "\r\n" : "";
+}
+
+std::string leave_at(int row, int col, TermSize size) {
+    row = std::clamp(row, 0, std::max(size.rows, 1) - 1);
+    col = std::clamp(col, 0, std::max(size.cols, 1) - 1);
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H" +
+           prompt_line(col);
 }
 
 int reported_cursor_col(const std::string& input) {

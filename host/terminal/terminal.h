@@ -20,8 +20,10 @@ struct FrontPlan {
 FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty);
 
 // The user's settings with input raw: every key arrives at once and as it
-// is (Ctrl+C and Ctrl+Z included, CR not turned into LF), nothing echoed,
-// reads never block. Output processing stays as the user had it.
+// is (CR not turned into LF), nothing echoed, reads never block. The
+// terminal's signal keys stay on, so Ctrl+C, Ctrl+\ and Ctrl+Z interrupt,
+// quit and stop as in every terminal program; output processing stays as
+// the user had it.
 termios raw_mode(const termios& saved);
 
 // Rendition reset, autowrap on, cursor shown: the terminal's ordinary state,
@@ -34,6 +36,12 @@ inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 // not known), otherwise a carriage return and a line feed, which scrolls
 // when the cursor is on the last row.
 std::string prompt_line(int cursor_col);
+
+// What a signal that ends the program writes after restore_modes, so that
+// the shell's prompt follows the program's text as after an ordinary end:
+// the cursor to the text cursor (row, col), clipped to the terminal, then
+// prompt_line.
+std::string leave_at(int row, int col, TermSize size);
 
 // Asks the terminal where its cursor is (device status report 6).
 inline constexpr char cursor_query[] = "\x1b[6n";
