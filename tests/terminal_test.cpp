@@ -322,7 +322,7 @@ TEST(Terminal, SequencesInAnArgumentAreShownNotObeyed) {
 // Without colour, the key names still stand out in reverse video.
 TEST(Terminal, WithoutColourReverseStaysReverse) {
     REQUIRE_TMUX();
-    const std::pair<const char*, const char*> settings[] = {{"NO_COLOR", "1"}, {"TERM", "dumb"}};
+    const std::pair<const char*, const char*> settings[] = {{"NO_COLOR", "1"}};
     for (const auto& [name, value] : settings) {
         SCOPED_TRACE(name);
         Tmux tmux;
@@ -336,6 +336,78 @@ TEST(Terminal, WithoutColourReverseStaysReverse) {
         EXPECT_EQ(row.find("\x1b[30m"), std::string::npos) << row;
         tmux.press("Escape");
         EXPECT_EQ(run.status(), 1);
+    }
+}
+
+// A compiled terminfo entry of a terminal that cannot place its cursor,
+// "nocup", in a folder for TERMINFO.
+void terminal_without_cursor_addressing(const Installation& inst) {
+    std::string names = "nocup|a terminal without cursor addressing";
+    std::string e;
+    auto put16 = [&](int v) {
+        e += static_cast<char>(v & 0xFF);
+        e += static_cast<char>(v >> 8);
+    };
+    for (int v : {0432, static_cast<int>(names.size() + 1), 0, 0, 11, 0}) put16(v);
+    e += names;
+    e += '\0';
+    if (e.size() % 2) e += '\0';
+    for (int i = 0; i < 11; ++i) put16(0xFFFF);
+    inst.tree.file(".terminfo/n/nocup", e);
+}
+
+// A terminal that cannot place its cursor (TERM=dumb, or an entry without
+// cursor addressing) gets not a single escape sequence: each screen that
+// waits for a key, and the last one, as lines of text. Keys still work.
+TEST(Terminal, ATerminalWithoutCursorAddressingGetsPlainText) {
+    REQUIRE_TMUX();
+    struct Setting {
+        const char* term;
+        bool own_entry;
+    };
+    for (const Setting& setting : {Setting{"dumb", false}, Setting{"nocup", true}}) {
+        SCOPED_TRACE(setting.term);
+        // The help pages, turned and left; then a screen of guidance.
+        for (bool help : {true, false}) {
+            SCOPED_TRACE(help ? "help pages" : "guidance");
+            Tmux tmux(80, 60);
+            Installation inst;
+            Invocation inv = help ? help_run(inst) : inst.typical({"A:"});
+            inv.env["TERM"] = setting.term;
+            if (setting.own_entry) {
+                terminal_without_cursor_addressing(inst);
+                inv.env["TERMINFO"] = inst.tree.path(".terminfo");
+            }
+            std::string bytes_file = inst.tree.path(".bytes");
+            tmux.query({"pipe-pane", "-o", "cat > " + shell_quote(bytes_file)});
+            TerminalRun run(tmux, inst, inv);
+            auto sent = [&] { return read_file(bytes_file); };
+            auto has = [&](const std::string& text) {
+                return tmux.wait_until([&] { return sent().find(text) != std::string::npos; });
+            };
+            if (help) {
+                ASSERT_TRUE(has(hard_disk_last + "\r\n"));
+                tmux.press("PageDown");
+                EXPECT_TRUE(has(floppy_last + "\r\n"));
+                tmux.press("Escape");
+                EXPECT_EQ(run.status(), 1);
+                // The floppy page was printed when it waited; not again at the end.
+                std::string all = sent();
+                EXPECT_EQ(all.find(floppy_last), all.rfind(floppy_last));
+                EXPECT_EQ(all.find(hard_disk_last), all.rfind(hard_disk_last));
+            } else {
+                EXPECT_EQ(run.status(), 1);
+                EXPECT_TRUE(has(" Type LOFTEX ? then press [ENTER] or [RETURN] for HELP\r\n"));
+                EXPECT_TRUE(has(title + "\r\n"));
+            }
+            // The prompt after the run starts a line of its own.
+            EXPECT_TRUE(tmux.wait_until([&] {
+                std::string all = sent();
+                return all.size() > 4 && all.compare(all.size() - 4, 4, "\r\n$ ") == 0;
+            }));
+            EXPECT_EQ(sent().find('\x1b'), std::string::npos) << testing::PrintToString(sent());
+            EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
+#include "host/terminal/terminfo.h"
 #include "screen/screen.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ constexpr int poll_wait_ms = 15;
 constexpr int cursor_report_ms = 250;
 
 struct Front {
-    FrontPlan plan{false, -1};
+    FrontPlan plan{false, -1, false};
     termios saved{};
     termios raw{};
     // Read and written by the signal handlers.
@@ -51,6 +52,7 @@ struct Front {
     // not video memory; the screen as it was then, to tell a later change.
     bool child_screen = false;
     std::uint8_t video_at_return[screen_bytes] = {};
+    std::string printed; // the screen last printed as text
 };
 
 Front front;
@@ -247,8 +249,19 @@ void read_input() {
     for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
 }
 
+// On a terminal that gets text, the screen the user is to read before
+// pressing a key, unless it is the one printed last.
+void print_screen() {
+    if (!front.plan.screens_as_text) return;
+    std::string text = screen_text(vpc().video);
+    if (text == front.printed) return;
+    write_all(1, text.data(), text.size());
+    front.printed = text;
+}
+
 std::uint16_t poll_key() {
     sync_screen();
+    print_screen();
     if (std::uint16_t key = key_take(front.keys)) return key;
     if (!front.input_ended) {
         read_input();
@@ -266,6 +279,7 @@ std::uint32_t ticks() {
 
 // The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
+    if (front.plan.screens_as_text) write_all(1, "\a", 1);
     sync_with("\a");
 }
 
@@ -274,8 +288,7 @@ void tone_on(std::uint16_t) {
 // continue, so the install program's output starts there (below the title
 // frame), and the settings go back to the user's.
 void suspend() {
-    if (!front.plan.draw) return;
-    sync_at(scr_cursor_row(), scr_cursor_col(), "");
+    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
     front.handed_over = 1;
     leave_raw();
 }
@@ -283,11 +296,12 @@ void suspend() {
 // What the child drew stays; only what the program changes later is sent,
 // from wherever the child left the cursor.
 void resume() {
-    if (!front.plan.draw) return;
     enter_raw();
-    forget_terminal_state(front.shown);
-    front.child_screen = true;
-    std::memcpy(front.video_at_return, vpc().video, screen_bytes);
+    if (front.plan.draw) {
+        forget_terminal_state(front.shown);
+        front.child_screen = true;
+        std::memcpy(front.video_at_return, vpc().video, screen_bytes);
+    }
     front.handed_over = 0;
 }
 
@@ -334,10 +348,32 @@ void finish() {
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);
-        write_all(1, text.data(), text.size());
+        if (text != front.printed) write_all(1, text.data(), text.size());
+        leave_raw();
     }
     write_dump();
     write_exit_notes(2);
+}
+
+// A compiled terminfo entry; entries are a few kilobytes.
+std::string read_entry(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; bytes.size() < 65536 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
+}
+
+bool text_only_terminal() {
+    const char* term = std::getenv("TERM");
+    std::vector<std::string> files =
+        term ? terminfo_files(term, std::getenv("TERMINFO"), std::getenv("HOME"),
+                              std::getenv("TERMINFO_DIRS"))
+             : std::vector<std::string>{};
+    return plain_terminal(term, files, read_entry);
 }
 
 // Should the process end some other way than through finish.
@@ -349,13 +385,16 @@ void restore_at_exit() {
 
 bool front_start(std::string& problem) {
     reset(3);
-    front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
+    bool to_terminal = isatty(1) == 1;
+    front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && text_only_terminal());
     if (front.plan.draw) {
         winsize w = terminal_size();
         problem = size_problem(w.ws_row, w.ws_col);
         if (!problem.empty()) return false;
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
+    }
+    if (front.plan.termios_fd >= 0) {
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
             front.raw = raw_mode(front.saved);
             enter_raw();

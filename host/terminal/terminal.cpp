@@ -7,9 +7,9 @@
 
 namespace host {
 
-FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty) {
-    if (!stdout_is_tty) return {false, -1};
-    return {true, stdin_is_tty ? 0 : 1};
+FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal) {
+    if (!stdout_is_tty) return {false, -1, false};
+    return {!plain_terminal, stdin_is_tty ? 0 : 1, plain_terminal};
 }
 
 termios raw_mode(const termios& saved) {

@@ -15,9 +15,12 @@ namespace host {
 struct FrontPlan {
     bool draw;      // standard output is a terminal: the screen is shown live
     int termios_fd; // the terminal put in raw mode, -1 for none
+    // A terminal that cannot place its cursor: no escape sequence at all;
+    // each screen is printed as text lines when a key is awaited.
+    bool screens_as_text;
 };
 
-FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty);
+FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal);
 
 // The user's settings with input raw: every key arrives at once and as it
 // is (CR not turned into LF), nothing echoed, reads never block. The
