@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     }
     frames_path = argv[1];
     char cwd[PATH_MAX];
-    char error[512];
+    std::string reason;
     if (!getcwd(cwd, sizeof cwd) ||
-        !host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, error, sizeof error)) {
+        !host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, reason)) {
         std::fprintf(stderr, "bench_frames: cannot set up the drives\n");
         return 2;
     }

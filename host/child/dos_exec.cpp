@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,9 +62,10 @@ int run_native(const char* host_path, const char* tail) {
     child_argv[0] = const_cast<char*>(host_path);
     int words = os_split_args(tail, storage, sizeof storage, child_argv + 1, max_child_words);
     child_argv[words + 1] = nullptr;
-    int start_error = 0;
-    int status = host::spawn_and_wait(child_argv, host::SpawnOptions{}, start_error);
-    return status < 0 ? -1 : host::dos_child_result(status);
+    int status = 0;
+    std::string reason;
+    if (!host::spawn_and_wait(child_argv, host::SpawnOptions{}, status, reason)) return -1;
+    return host::dos_child_result(status);
 }
 
 } // namespace

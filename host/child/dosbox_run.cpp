@@ -1,14 +1,13 @@
 // The system calls behind run_under_dosbox: a work folder of its own for the
 // configuration, the batch file and the exit code, and DOSBox as a child.
-#include "host/dosview/dos_drives.h"
 #include "host/child/dosbox.h"
-#include "host/terminal/exit_notes.h"
 #include "host/child/spawn.h"
+#include "host/dosview/dos_drives.h"
+#include "host/io/write_all.h"
+#include "host/terminal/exit_notes.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -18,9 +17,10 @@ namespace host {
 namespace {
 
 bool write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = write_all(fd, text.data(), text.size());
+    return close(fd) == 0 && written;
 }
 
 std::string read_text(const std::string& path) {
@@ -80,15 +80,15 @@ int run_under_dosbox(const char* program, const char* tail) {
     SpawnOptions options;
     options.search_path = true;
     options.quiet = true; // DOSBox reports its start-up on the terminal
-    int start_error = 0;
-    if (spawn_and_wait(argv, options, start_error) < 0) {
-        if (start_error == ENOENT)
+    int status = 0;
+    if (!spawn_and_wait(argv, options, status, reason)) {
+        if (reason == spawn_not_found)
             add_exit_note(std::string(program) +
                           " is a DOS program; running it needs DOSBox (dosbox), which is not "
                           "installed or not on PATH.");
         else
             add_exit_note(std::string(program) + " is a DOS program, and DOSBox could not be " +
-                          "started: " + std::strerror(start_error) + ".");
+                          "started: " + reason + ".");
         return -1;
     }
     int code = dosbox_exit_code(read_text(work.at("RC.TXT")));

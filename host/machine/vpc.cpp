@@ -1,6 +1,7 @@
 // Memory, ports and BIOS services of the host's virtual PC.
 #include "host/machine/vpc.h"
 
+#include "host/io/write_all.h"
 #include "pc/machine.h"
 
 #include <cstdio>
@@ -283,10 +284,7 @@ std::uint16_t keyboard_read_key() {
 void stderr_write(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (bytes[i] == '\a') ++the_pc.bells;
-    if (the_pc.devices.finish) {
-        ssize_t ignored = ::write(2, bytes, count);
-        (void)ignored;
-    }
+    if (the_pc.devices.finish) host::write_all(2, bytes, count);
 }
 
 int format_v(char* buffer, std::size_t size, const char* format, std::va_list args) {

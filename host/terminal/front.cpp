@@ -2,11 +2,12 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/terminal/front.h"
 
+#include "host/io/write_all.h"
+#include "host/machine/vpc.h"
 #include "host/terminal/exit_notes.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
-#include "host/machine/vpc.h"
 
 #include <cerrno>
 #include <csignal>
@@ -51,16 +52,6 @@ sigset_t asynchronous_signals() {
     for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
         sigaddset(&set, sig);
     return set;
-}
-
-void write_all(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
 }
 
 // The steady clock, which both the key decoder and the BIOS ticks run on.
@@ -113,10 +104,7 @@ void reraise(int sig) {
 }
 
 void restore_and_reraise(int sig) {
-    if (!front.handed_over) {
-        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
-        (void)ignored;
-    }
+    if (!front.handed_over) write_all(1, restore_modes, sizeof restore_modes - 1);
     reraise(sig);
 }
 
@@ -261,7 +249,7 @@ void write_dump() {
     if (fd < 0) return;
     std::uint8_t dump[screen_bytes + 2];
     dump_screen(dump);
-    write_all(fd, reinterpret_cast<const char*>(dump), sizeof dump);
+    write_all(fd, dump, sizeof dump);
     ::close(fd);
 }
 
