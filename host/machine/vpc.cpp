@@ -2,6 +2,7 @@
 #include "host/machine/vpc.h"
 
 #include "host/io/write_all.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 #include <cstdio>
@@ -266,7 +267,7 @@ bool keyboard_key_waiting() {
     } else if (the_pc.key_next < the_pc.key_count) {
         key = the_pc.keys[the_pc.key_next++];
     } else {
-        key = 0x011B; // no more keys: Esc, so that nothing waits forever
+        key = key_esc; // no more keys: Esc, so that nothing waits forever
     }
     if (key == 0) return false;
     the_pc.pending_key = key;

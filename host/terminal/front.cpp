@@ -8,6 +8,7 @@
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
+#include "pc/keys.h"
 
 #include <cerrno>
 #include <csignal>
@@ -211,7 +212,7 @@ std::uint16_t poll_key() {
         if (std::uint16_t key = key_take(front.keys)) return key;
     }
     // Once input has ended every key is Esc, so no wait can last forever.
-    return front.input_ended ? 0x011B : 0;
+    return front.input_ended ? pc::key_esc : 0;
 }
 
 std::uint32_t ticks() {
