@@ -4,7 +4,6 @@
 #include "host/child/spawn.h"
 #include "host/dosview/dos_drives.h"
 #include "host/io/write_all.h"
-#include "host/terminal/exit_notes.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -53,27 +52,26 @@ struct WorkFolder {
     std::string at(const char* name) const { return path + "/" + name; }
 };
 
-int refuse(const char* program, const std::string& reason) {
-    add_exit_note(std::string(program) + " is a DOS program, and DOSBox cannot run it: " + reason +
-                  ".");
-    return -1;
+bool refuse(const char* program, const std::string& why, std::string& reason) {
+    reason = std::string(program) + " is a DOS program, and DOSBox cannot run it: " + why + ".";
+    return false;
 }
 
 } // namespace
 
-int run_under_dosbox(const char* program, const char* tail) {
+bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason) {
     const DosView& view = dos_view();
     int work_drive = dosbox_work_drive(view);
-    if (work_drive < 0) return refuse(program, "no drive letter is left for its work folder");
+    if (work_drive < 0)
+        return refuse(program, "no drive letter is left for its work folder", reason);
     WorkFolder work;
-    if (!work.made) return refuse(program, "no work folder can be made for it");
+    if (!work.made) return refuse(program, "no work folder can be made for it", reason);
     DosboxScript script;
-    std::string reason;
     if (!dosbox_script(view, work_drive, work.path.c_str(), program, tail, script, reason))
-        return refuse(program, reason);
+        return refuse(program, reason, reason);
     std::string config = work.at("DOSBOX.CNF");
     if (!write_text(config, script.config) || !write_text(work.at("RUN.BAT"), script.batch))
-        return refuse(program, "its work files cannot be written");
+        return refuse(program, "its work files cannot be written", reason);
 
     char* argv[] = {const_cast<char*>("dosbox"), const_cast<char*>("-conf"), config.data(),
                     nullptr};
@@ -83,17 +81,18 @@ int run_under_dosbox(const char* program, const char* tail) {
     int status = 0;
     if (!spawn_and_wait(argv, options, status, reason)) {
         if (reason == spawn_not_found)
-            add_exit_note(std::string(program) +
-                          " is a DOS program; running it needs DOSBox (dosbox), which is not "
-                          "installed or not on PATH.");
+            reason = std::string(program) +
+                     " is a DOS program; running it needs DOSBox (dosbox), which is not "
+                     "installed or not on PATH.";
         else
-            add_exit_note(std::string(program) + " is a DOS program, and DOSBox could not be " +
-                          "started: " + reason + ".");
-        return -1;
+            reason = std::string(program) + " is a DOS program, and DOSBox could not be " +
+                     "started: " + reason + ".";
+        return false;
     }
-    int code = dosbox_exit_code(read_text(work.at("RC.TXT")));
-    if (code < 0) add_exit_note(std::string(program) + " did not run under DOSBox.");
-    return code;
+    code = dosbox_exit_code(read_text(work.at("RC.TXT")));
+    if (code >= 0) return true;
+    reason = std::string(program) + " did not run under DOSBox.";
+    return false;
 }
 
 } // namespace host

@@ -275,13 +275,13 @@ void restore_at_exit() {
 
 } // namespace
 
-bool front_start(std::string& problem) {
+bool front_start(std::string& reason) {
     reset(3);
     front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
     if (front.plan.draw) {
         winsize w = terminal_size();
-        problem = size_problem(w.ws_row, w.ws_col);
-        if (!problem.empty()) return false;
+        reason = size_problem(w.ws_row, w.ws_col);
+        if (!reason.empty()) return false;
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
