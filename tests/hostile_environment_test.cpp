@@ -19,7 +19,7 @@ namespace {
 // a terminal would act on, exit status 1.
 testing::AssertionResult refused_before_the_screen(const Outcome& o, const std::string& about) {
     if (o.status != 1) return testing::AssertionFailure() << "status " << o.status;
-    if (!o.out.empty() || !o.dump.empty())
+    if (!o.out.empty() || o.dump_written)
         return testing::AssertionFailure() << "the screen was drawn: " << o.out;
     if (o.err.rfind("loftex: ", 0) != 0 || o.err.find('\n') != o.err.size() - 1)
         return testing::AssertionFailure()

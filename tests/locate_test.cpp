@@ -262,7 +262,7 @@ TEST_F(Locate, DebugTracesOnlyTheCurrentDirectoryCandidates) {
     ASSERT_EQ(locate_installation(args.argc(), args.argv()), 0);
     ASSERT_EQ(locate_install_program(args.argc(), args.argv()), 0);
     ASSERT_EQ(locate_installed_library(args.argc(), args.argv()), -1);
-    auto row = picture::trimmed_row;
+    const auto row = [](int r) { return picture::trimmed_row(r); };
     EXPECT_EQ(row(0), "CHECKING: C:\\KAVORN\\KAVORN.EXE");
     EXPECT_EQ(row(1), "CHECKING: C:\\KAVORN\\BRASKO.EXE");
     EXPECT_EQ(row(2), "");

@@ -128,15 +128,11 @@ void FixtureTree::recording_install_program(const std::string& relative) const {
 }
 
 std::string Outcome::row(int r) const {
-    if (dump.size() != 4002) return "<no dump>";
-    std::string text;
-    for (int c = 0; c < 80; ++c) text += static_cast<char>(dump[(r * 80 + c) * 2]);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return screen ? screen->row_bytes(r) : "<no dump>";
 }
 
 std::uint8_t Outcome::attr(int r, int c) const {
-    return dump.size() == 4002 ? dump[(r * 80 + c) * 2 + 1] : 0;
+    return screen ? screen->attr(r, c) : 0;
 }
 
 bool running_as_root() {
@@ -216,7 +212,8 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::string dump = read_file(dump_path(tree));
-    outcome.dump.assign(dump.begin(), dump.end());
+    outcome.dump_written = !dump.empty();
+    outcome.screen = picture::Screen::from_dump(dump);
     struct stat st;
     outcome.install_program_ran = stat(record_path(tree).c_str(), &st) == 0;
     if (outcome.install_program_ran) outcome.received = lines_of(read_file(record_path(tree)));
@@ -225,13 +222,8 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
 
 testing::AssertionResult rows_are(const Outcome& o, int first,
                                   const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        int r = first + static_cast<int>(i);
-        if (o.row(r) != rows[i])
-            return testing::AssertionFailure()
-                   << "row " << r << " is \"" << o.row(r) << "\", not \"" << rows[i] << "\"";
-    }
-    return testing::AssertionSuccess();
+    if (!o.screen) return testing::AssertionFailure() << "no screen dump; " << o.err;
+    return picture::rows_are(*o.screen, first, rows);
 }
 
 std::string read_file(const std::string& path) {

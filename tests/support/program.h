@@ -3,12 +3,14 @@
 #pragma once
 
 #include "support/dos_fixture.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,19 +49,24 @@ struct Outcome {
     int status = -1;
     std::string out; // standard output: the final screen as text
     std::string err;
-    std::vector<std::uint8_t> dump; // 4000 bytes of video memory + cursor row, column
+    bool dump_written = false;             // LOFTEX_DUMP holds anything at all
+    std::optional<picture::Screen> screen; // the screen it holds
     bool install_program_ran = false;
     std::vector<std::string> received; // the install program's arguments
 
-    std::string row(int r) const; // characters of one screen row, trailing blanks cut
+    // The characters of one screen row, trailing blanks cut; "<no dump>"
+    // without a screen.
+    std::string row(int r) const;
+    // Without a screen: attribute 0, cursor at -1, -1.
     std::uint8_t attr(int r, int c) const;
-    int cursor_row() const { return dump.size() == 4002 ? dump[4000] : -1; }
-    int cursor_col() const { return dump.size() == 4002 ? dump[4001] : -1; }
+    int cursor_row() const { return screen ? screen->cursor_row : -1; }
+    int cursor_col() const { return screen ? screen->cursor_col : -1; }
 };
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 
-// Screen rows from first on, trailing blanks cut, compared with rows.
+// Screen rows from first on, trailing blanks cut, compared with rows
+// (picture::rows_are).
 testing::AssertionResult rows_are(const Outcome& o, int first,
                                   const std::vector<std::string>& rows);
 
