@@ -34,13 +34,16 @@ TEST(HostileLaunch, InstallProgramThatCannotRun) {
         void (*prepare)(const FixtureTree&);
     };
     const Case cases[] = {
-        {"not executable", [](const FixtureTree& t) { chmod(program(t).c_str(), 0644); }},
-        {"executable by nobody", [](const FixtureTree& t) { chmod(program(t).c_str(), 0); }},
-        {"a folder",
-         [](const FixtureTree& t) {
-             std::remove(program(t).c_str());
-             t.folder("C/KAVORN/BRASKO.EXE");
-         }},
+        {.name = "not executable",
+         .prepare = [](const FixtureTree& t) { chmod(program(t).c_str(), 0644); }},
+        {.name = "executable by nobody",
+         .prepare = [](const FixtureTree& t) { chmod(program(t).c_str(), 0); }},
+        {.name = "a folder",
+         .prepare =
+             [](const FixtureTree& t) {
+                 std::remove(program(t).c_str());
+                 t.folder("C/KAVORN/BRASKO.EXE");
+             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,17 +65,20 @@ TEST(HostileLaunch, InstallProgramThatChangesBeforeTheLaunch) {
         void (*change)(const FixtureTree&);
     };
     const Case cases[] = {
-        {"deleted", [](const FixtureTree& t) { std::remove(program(t).c_str()); }},
-        {"made a folder",
-         [](const FixtureTree& t) {
-             std::remove(program(t).c_str());
-             t.folder("C/KAVORN/BRASKO.EXE");
-         }},
-        {"linked out of every drive",
-         [](const FixtureTree& t) {
-             std::remove(program(t).c_str());
-             t.link("C/KAVORN/BRASKO.EXE", t.path("outside/BRASKO.EXE"));
-         }},
+        {.name = "deleted",
+         .change = [](const FixtureTree& t) { std::remove(program(t).c_str()); }},
+        {.name = "made a folder",
+         .change =
+             [](const FixtureTree& t) {
+                 std::remove(program(t).c_str());
+                 t.folder("C/KAVORN/BRASKO.EXE");
+             }},
+        {.name = "linked out of every drive",
+         .change =
+             [](const FixtureTree& t) {
+                 std::remove(program(t).c_str());
+                 t.link("C/KAVORN/BRASKO.EXE", t.path("outside/BRASKO.EXE"));
+             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
