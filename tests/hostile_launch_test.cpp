@@ -87,6 +87,7 @@ TEST(HostileLaunch, InstallProgramThatChangesBeforeTheLaunch) {
         run.debug = true;
         run.input = "g";
         run.while_waiting = [&](int) { c.change(inst.tree); };
+        run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_TRUE(frame_intact(o));

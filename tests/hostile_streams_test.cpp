@@ -88,6 +88,7 @@ TEST(HostileStreams, HangUpWhileWaitingForAKey) {
     run.debug = true;
     run.input = "g";
     run.while_waiting = [](int pid) { kill(pid, SIGHUP); };
+    run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 128 + SIGHUP) << o.err;
     EXPECT_FALSE(o.install_program_ran);

@@ -40,14 +40,18 @@ struct Invocation {
     bool close_stdin = false;               // the program starts with no standard input
     bool close_stdout = false;              // ... or with no standard output
     bool as_other_user = false;             // run as "nobody" (only when the tests run as root)
-    // Runs once the program waits for a key, before any input is sent; it is
-    // given the program's process id.
+    // Runs once the program waits for a key with a screen row showing the
+    // plain text waiting_shows, trailing blanks cut, before any input is sent; it
+    // is given the program's process id. The program draws its screen on its
+    // terminal right before it waits, so such a run has a terminal of its
+    // own as standard output, and Outcome::out holds what it was sent.
     std::function<void(int pid)> while_waiting;
+    std::string waiting_shows;
 };
 
 struct Outcome {
     int status = -1;
-    std::string out; // standard output: the final screen as text
+    std::string out; // standard output: the final screen as text (see while_waiting)
     std::string err;
     bool dump_written = false;             // LOFTEX_DUMP holds anything at all
     std::optional<picture::Screen> screen; // the screen it holds
