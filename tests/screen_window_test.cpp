@@ -30,9 +30,12 @@ std::string blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-// The whole page, to tell that an operation left it alone.
-std::vector<std::uint8_t> page() {
-    return std::vector<std::uint8_t>(host::vpc().video, host::vpc().video + host::screen_bytes);
+// The whole page, to tell that an operation left it alone; the cursor does
+// not count.
+picture::Screen page() {
+    picture::Screen s = picture::Screen::of_virtual_pc();
+    s.cursor_row = s.cursor_col = 0;
+    return s;
 }
 
 // Fills the page with a pattern in attribute 0x1E, so that saved and blanked
@@ -185,7 +188,7 @@ TEST_F(Windows, OpeningAgain) {
     // The current window: nothing visible changes, the cursor stays.
     auto before = page();
     EXPECT_EQ(win_open(a), 0);
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(std::vector<int>({screen_state.cursor_row, screen_state.cursor_col}),
               std::vector<int>({2, 3}));
     EXPECT_EQ(current_window, a);
@@ -226,7 +229,7 @@ TEST_F(Windows, ActivateAndDeactivateRefusals) {
     }
     EXPECT_EQ(win_activate(w), -2); // never opened
     EXPECT_EQ(current_window, 0);
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(window_table[w]->buffer_size, 0);
 }
 
@@ -283,7 +286,7 @@ TEST_F(Windows, ClearWithoutAWindowChangesNothing) {
         SCOPED_TRACE("handle " + std::to_string(handle));
         EXPECT_EQ(win_clear(handle), -1);
     }
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(current_window, 0);
     EXPECT_EQ(window_table[a]->state, 0);
 }
@@ -445,7 +448,7 @@ TEST_F(Windows, OpenWithoutMemoryForUnderChangesNothingElse) {
 
     alloc_fail::fail_nth(1);
     EXPECT_EQ(win_open(b), -2);
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(current_window, a);
     EXPECT_EQ(window_table[b]->buffer_size, 4 * 8 * 2);
     EXPECT_EQ(window_table[b]->saved_row, 5);
