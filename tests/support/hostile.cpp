@@ -2,8 +2,6 @@
 
 #include "support/expected_text.h"
 
-#include <utility>
-
 namespace testing_support {
 
 FencedInstallation::FencedInstallation() {
@@ -22,18 +20,17 @@ struct Piece {
 
 // The corners and sides of the title window's frame, and its title.
 const Piece title_window[] = {
-    {0, 0, "┌"},
-    {0, 79, "┐"},
-    {1, 0, "│"},
-    {1, 79, "│"},
-    {2, 0, "└"},
-    {2, 79, "┘"},
-    {1, 20, "KAVORN Print Driver Update Utility v1.05"},
+    {.row = 0, .col = 0, .text = "┌"},
+    {.row = 0, .col = 79, .text = "┐"},
+    {.row = 1, .col = 0, .text = "│"},
+    {.row = 1, .col = 79, .text = "│"},
+    {.row = 2, .col = 0, .text = "└"},
+    {.row = 2, .col = 79, .text = "┘"},
+    {.row = 1, .col = 20, .text = "KAVORN Print Driver Update Utility v1.05"},
 };
 
-// The rows start-up leaves blank in attribute 0x07, as the first and the
-// number of rows.
-const std::pair<int, int> blank_rows[] = {{3, 1}, {23, 2}};
+// The rows start-up leaves blank in attribute 0x07.
+constexpr int blank_rows[] = {3, 23, 24};
 
 } // namespace
 
@@ -44,14 +41,10 @@ testing::AssertionResult frame_intact(const Outcome& o) {
         if (auto shown = picture::shows(screen, p.row, p.col, {p.text}); !shown)
             return testing::AssertionFailure() << "the title window is broken: " << shown.message();
     const std::string blank(picture::Screen::cols, ' '), normal(picture::Screen::cols, '.');
-    for (auto [first, count] : blank_rows) {
-        const auto n = static_cast<std::size_t>(count);
-        auto shown = picture::shows(screen, first, 0, std::vector<std::string>(n, blank),
-                                    std::vector<std::string>(n, normal));
-        if (!shown)
+    for (int r : blank_rows)
+        if (auto shown = picture::shows(screen, r, 0, {blank}, {normal}); !shown)
             return testing::AssertionFailure()
                    << "a row start-up left blank changed: " << shown.message();
-    }
     if (o.cursor_row() < 4 || o.cursor_row() > 23 || o.cursor_col() < 0 || o.cursor_col() > 79)
         return testing::AssertionFailure()
                << "cursor at " << o.cursor_row() << ", " << o.cursor_col();
