@@ -65,7 +65,9 @@ foreach(object ${objects})
 endforeach()
 list(SORT rows COMPARE NATURAL ORDER DESCENDING)
 math(EXPR rest "${file_bytes} - ${counted}")
-row(${rest} "alignment and the linker script's own")
+# Each object's strings are counted as it brings them; the linker keeps one
+# of equal strings, so the rest may be negative.
+row(${rest} "the linker's: alignment and its own bytes, less the equal strings it merged")
 list(APPEND rows "${row}")
 string(JOIN "\n" table ${rows})
 message(STATUS "${name} by object file, bytes:\n${table}")
