@@ -304,8 +304,10 @@ TEST_F(Windows, TitlesSitInTheTopEdgeCutToTheFrame) {
         {1, "Much too long a title", 14, "┌┤ Much too l ├┐"},
         {1, "Much too long a title", 10, "┌┤ Much t ├┐"},
         {1, "ab", 5, "┌┤ a ├┐"},
-        {1, "ab", 4, "┌────┐"}, // no cell left for the title
-        {1, "ab", 3, "┌───┐"},
+        {1, "XYZ", 4, "┌┤  ├┐"}, // no cell left: the title is cut to nothing
+        {2, "XYZ", 4, "╔╣  ╠╗"},
+        {1, "ab", 3, "┌───┐"}, // no room for the tees either
+        {1, "ab", 2, "┌──┐"},
         {3, "Files", 14, blanks(16)},
         {1, "", 8, "┌────────┐"},
     };
