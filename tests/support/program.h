@@ -41,6 +41,9 @@ struct Invocation {
     // Runs once the program waits for a key, before any input is sent; it is
     // given the program's process id.
     std::function<void(int pid)> while_waiting;
+    // Runs as soon as the program has started, before any input is sent or
+    // output read; it is given the program's process id.
+    std::function<void(int pid)> while_running;
 };
 
 struct Outcome {
