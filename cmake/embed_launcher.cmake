@@ -13,6 +13,11 @@ endif()
 file(READ "${IMAGE}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
+# Loaded at 0x100, it must end before its job buffer at 0x400 (JOB in the
+# source).
+if(size GREATER 768)
+  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its job buffer at 0x400")
+endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.new"

@@ -212,6 +212,5 @@ kind:         .byte 0
 code:         .word 0
 saved_sp:     .word 0
 
-end:
-# The code must end before the job buffer: a negative fill fails to assemble.
-    .fill JOB - (end - base), 0, 0
+# The build checks that the image, loaded at 0x100, ends before JOB
+# (cmake/embed_launcher.cmake).

@@ -62,8 +62,8 @@ struct HeadlessDosbox {
     explicit HeadlessDosbox(const DosInstallation& inst)
         : video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "dummy"),
           home("HOME", inst.tree.path(".home").c_str()) {
-        configured = dos_test::configure(inst.typical().drives.c_str(),
-                                         inst.tree.path("C/KAVORN")) == "";
+        configured =
+            dos_test::configure(inst.typical().drives.c_str(), inst.tree.path("C/KAVORN")) == "";
     }
     dos_test::EnvGuard video, audio, home;
     bool configured = false;
@@ -238,8 +238,7 @@ TEST_F(StandInRun, CaseTwinsAreRefused) {
         Outcome o = run_loftex(inst.tree, inst.typical());
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_TRUE(rows_are(o, 4, cannot_start));
-        EXPECT_NE(o.err.find("more than one host name for BRASKO.EXE"), std::string::npos)
-            << o.err;
+        EXPECT_NE(o.err.find("more than one host name for BRASKO.EXE"), std::string::npos) << o.err;
         EXPECT_EQ(inst.received(), "");
     }
 }
@@ -314,9 +313,11 @@ TEST_F(DosboxRun, TheWorkFolderGoesUnderAPlainTmpdirAndIsRemoved) {
         run.env["TMPDIR"] = inst.tree.path(c.tmpdir);
         bool used = false;
         run.while_running = [&](int pid) {
-            wait_for([&] { return (used = !entries_of(inst.tree.path(c.tmpdir)).empty()) ||
-                                  ended(pid); },
-                     20);
+            wait_for(
+                [&] {
+                    return (used = !entries_of(inst.tree.path(c.tmpdir)).empty()) || ended(pid);
+                },
+                20);
         };
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 0) << o.err;
@@ -372,9 +373,9 @@ TEST_F(DosboxRun, AnEmptyPathElementNeverRunsTheCurrentFoldersDosbox) {
 TEST_F(DosboxRun, LoftexDosboxNamesTheEmulator) {
     DosInstallation inst(dos_exe(dos_exit_code(0)));
     std::string marker = inst.tree.path("emulator-ran");
-    inst.tree.file("emu/my-dosbox",
-                   "#!/bin/sh\n: > '" + marker + "'\nexec '" + dosbox_folder() + "/dosbox' \"$@\"\n",
-                   0755);
+    inst.tree.file(
+        "emu/my-dosbox",
+        "#!/bin/sh\n: > '" + marker + "'\nexec '" + dosbox_folder() + "/dosbox' \"$@\"\n", 0755);
     Invocation run = inst.typical();
     run.path = inst.tree.path("nothing");
     run.env["LOFTEX_DOSBOX"] = inst.tree.path("emu/my-dosbox");

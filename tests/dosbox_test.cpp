@@ -195,9 +195,12 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
         {"\0\x07\0"s, true, 7, ""},
         {"\0\xFF\0"s, true, 255, ""},
         {"\0\x03\x01"s, true, 0x103, ""}, // ended with Ctrl-C
-        {"\x01\x08\0"s, false, -1, "DOS could not load it under DOSBox: not enough memory (DOS error 8)"},
-        {"\x01\x0B\0"s, false, -1, "DOS could not load it under DOSBox: bad program format (DOS error 11)"},
-        {"\x01\x02\0"s, false, -1, "DOS could not load it under DOSBox: file not found (DOS error 2)"},
+        {"\x01\x08\0"s, false, -1,
+         "DOS could not load it under DOSBox: not enough memory (DOS error 8)"},
+        {"\x01\x0B\0"s, false, -1,
+         "DOS could not load it under DOSBox: bad program format (DOS error 11)"},
+        {"\x01\x02\0"s, false, -1,
+         "DOS could not load it under DOSBox: file not found (DOS error 2)"},
         {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
         {""s, false, -1, "it did not run under DOSBox"},
         {"\0\0"s, false, -1, "it did not run under DOSBox"},
@@ -229,9 +232,9 @@ TEST(DosboxEnvironment, PathGoesThroughTheDriveTable) {
 TEST(DosboxEnvironment, VariablesAsFarAsDosCanHoldThem) {
     using namespace std::string_literals;
     const std::vector<std::string> environment = {
-        "HOME=/home/u",      "EMPTY=",          "EQ=a=b",           "COMSPEC=/bin/sh",
-        "PATH=/usr/bin:/x",  "TAB=a\tb",        "NL\nX=1",          "HIGH=caf\xC3\xA9",
-        "DEL=\x7F",          "=nameless",       "noequals",         "lower=Case",
+        "HOME=/home/u",     "EMPTY=",    "EQ=a=b",   "COMSPEC=/bin/sh",
+        "PATH=/usr/bin:/x", "TAB=a\tb",  "NL\nX=1",  "HIGH=caf\xC3\xA9",
+        "DEL=\x7F",         "=nameless", "noequals", "lower=Case",
     };
     EXPECT_EQ(host::dos_variables(environment, "C:\\BIN;D:\\", 4096),
               "HOME=/home/u\0EMPTY=\0EQ=a=b\0PATH=C:\\BIN;D:\\\0lower=Case\0"s);
@@ -251,8 +254,9 @@ bool listed(const std::string& path) {
 }
 
 TEST(DosboxLookup, NeverTheCurrentFolderByAccident) {
-    programs = {"dosbox", "/dosbox", "./dosbox", "/opt/dosbox", "/usr/bin/dosbox",
-                "/usr/local/bin/dosbox-x", "rel/dosbox"};
+    programs = {"dosbox",      "/dosbox",         "./dosbox",
+                "/opt/dosbox", "/usr/bin/dosbox", "/usr/local/bin/dosbox-x",
+                "rel/dosbox"};
     struct Case {
         const char* setting;
         const char* path;

@@ -151,17 +151,28 @@ namespace {
 
 const char* dos_error_text(unsigned code) {
     switch (code) {
-    case 1: return "the DOS call is not supported";
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 8: return "not enough memory";
-    case 10: return "bad environment";
-    case 11: return "bad program format";
-    case 13: return "the job was not complete";
-    case 15: return "no such drive";
-    default: return "a DOS error";
+    case 1:
+        return "the DOS call is not supported";
+    case 2:
+        return "file not found";
+    case 3:
+        return "path not found";
+    case 4:
+        return "too many open files";
+    case 5:
+        return "access denied";
+    case 8:
+        return "not enough memory";
+    case 10:
+        return "bad environment";
+    case 11:
+        return "bad program format";
+    case 13:
+        return "the job was not complete";
+    case 15:
+        return "no such drive";
+    default:
+        return "a DOS error";
     }
 }
 
@@ -177,7 +188,8 @@ DosboxOutcome dosbox_outcome(const std::string& result_file) {
     if (kind == 0) return {true, static_cast<int>(code), ""};
     if (kind == 1)
         return {false, -1,
-                std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) + number};
+                std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
+                    number};
     if (kind == 2)
         return {false, -1,
                 std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};

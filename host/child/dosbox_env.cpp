@@ -30,8 +30,8 @@ std::string dos_path_value(const DosView& view, const std::vector<std::string>& 
     return value;
 }
 
-std::string dos_variables(const std::vector<std::string>& environment,
-                          const std::string& dos_path, std::size_t limit) {
+std::string dos_variables(const std::vector<std::string>& environment, const std::string& dos_path,
+                          std::size_t limit) {
     std::string block;
     for (const std::string& variable : environment) {
         std::size_t eq = variable.find('=');

@@ -20,7 +20,7 @@ std::string dos_path_value(const DosView& view, const std::vector<std::string>& 
 // those whose name and value are printable ASCII, with PATH's value given
 // as dos_path (left out when empty) and COMSPEC left to DOSBox; a variable
 // that would take the whole past limit bytes is left out.
-std::string dos_variables(const std::vector<std::string>& environment,
-                          const std::string& dos_path, std::size_t limit);
+std::string dos_variables(const std::vector<std::string>& environment, const std::string& dos_path,
+                          std::size_t limit);
 
 } // namespace host

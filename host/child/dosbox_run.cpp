@@ -176,8 +176,7 @@ bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const 
            write_new_file(work.at("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
 }
 
-int not_started(const char* program, const char* setting, const std::string& binary,
-                int error) {
+int not_started(const char* program, const char* setting, const std::string& binary, int error) {
     if (binary.empty() || error == ENOENT) {
         if (setting && *setting)
             add_exit_note(std::string(program) + " is a DOS program; LOFTEX_DOSBOX names " +

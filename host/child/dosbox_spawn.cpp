@@ -87,7 +87,8 @@ DosboxRun run_dosbox(const std::string& binary, const std::string& config) {
     }
     sigset_t ending = ending_set(), old_mask;
     sigprocmask(SIG_BLOCK, &ending, &old_mask);
-    struct sigaction action {}, old_actions[4]{};
+    struct sigaction action {
+    }, old_actions[4]{};
     action.sa_handler = kill_dosbox;
     sigemptyset(&action.sa_mask);
     caught = 0;
