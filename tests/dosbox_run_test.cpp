@@ -349,6 +349,27 @@ TEST_F(DosboxRun, ASignalEndsDosboxAndRemovesTheWorkFolder) {
     }
 }
 
+// A SIGKILL cannot be caught: DOSBox goes with LOFTEX all the same, though
+// the work folder stays.
+TEST_F(DosboxRun, DosboxDiesWithAKilledLoftex) {
+    DosInstallation inst(dos_exe(dos_endless_loop()));
+    inst.tree.folder("tmp");
+    std::string tmp = inst.tree.path("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = tmp;
+    bool started = false;
+    run.while_running = [&](int pid) {
+        started = wait_for([&] { return !processes_naming(tmp).empty(); }, 20);
+        usleep(300000);
+        kill(pid, SIGKILL);
+    };
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(o.status, 128 + SIGKILL);
+    EXPECT_TRUE(wait_for([&] { return processes_naming(tmp).empty(); }, 5))
+        << "DOSBox is still running";
+}
+
 // An empty element of PATH is no way to the current folder's dosbox.
 TEST_F(DosboxRun, AnEmptyPathElementNeverRunsTheCurrentFoldersDosbox) {
     for (const char* elements : {":{nothing}", "{nothing}::{nothing}", "{nothing}:"}) {
