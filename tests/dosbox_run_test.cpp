@@ -230,16 +230,30 @@ TEST_F(DosboxRun, AProgramDosCannotLoadIsALaunchFailure) {
     }
 }
 
+// Host names that differ only in case stand for one DOS name, and DOSBox
+// could take either: for the program, or for a folder on its way.
 TEST_F(StandInRun, CaseTwinsAreRefused) {
-    for (const char* twin : {"C/KAVORN/brasko.exe", "C/KAVORN/Brasko.Exe"}) {
-        SCOPED_TRACE(twin);
+    struct Case {
+        const char* twin;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C/KAVORN/brasko.exe", "BRASKO.EXE"},
+        {"C/KAVORN/Brasko.Exe", "BRASKO.EXE"},
+        {"C/kavorn/BRASKO.EXE", "KAVORN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twin);
         DosInstallation inst;
-        inst.tree.file(twin, read_file(dos_install_program()));
+        inst.tree.file(c.twin, read_file(dos_install_program()));
         Outcome o = run_loftex(inst.tree, inst.typical());
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_TRUE(rows_are(o, 4, cannot_start));
-        EXPECT_NE(o.err.find("more than one host name for BRASKO.EXE"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(std::string("more than one host name for ") + c.name),
+                  std::string::npos)
+            << o.err;
         EXPECT_EQ(inst.received(), "");
+        EXPECT_EQ(inst.received("C/kavorn"), "");
     }
 }
 
