@@ -28,14 +28,9 @@ bool ends_with_com(const char* dos_path) {
 } // namespace
 
 bool dosbox_shows_names(const std::string& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('\\', start);
-        if (end == std::string::npos) end = path.size();
-        std::string name = path.substr(start, end - start);
-        if (!name.empty() && !is_valid_83(name.c_str())) return false;
-        start = end + 1;
-    }
+    TextPiece piece;
+    for (const char* p = path.c_str(); next_path_name(p, piece);)
+        if (!is_valid_83(std::string(piece.text, piece.length).c_str())) return false;
     return true;
 }
 

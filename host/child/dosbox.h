@@ -71,9 +71,9 @@ struct DosboxOutcome {
 DosboxOutcome dosbox_outcome(const std::string& result_file);
 
 // Runs program (a DOS path) with tail (blank first, as DOS passes it) under
-// DOSBox and waits for it: the program's exit code in the low byte and how
-// it ended in the high one, or -1 when it could not be run; the reason for
-// a -1 is kept as an exit note.
-int run_under_dosbox(const char* program, const char* tail);
+// DOSBox and waits for it. True with what os_run_and_wait gives back (the
+// program's exit code in the low byte, how it ended in the high one); false
+// with the reason, a sentence for the user, when it could not be run.
+bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason);
 
 } // namespace host

@@ -6,7 +6,7 @@
 #include "host/child/dosbox_spawn.h"
 #include "host/child/launcher_image.h"
 #include "host/dosview/dos_names.h"
-#include "host/terminal/exit_notes.h"
+#include "host/io/write_all.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,15 +27,8 @@ namespace {
 bool write_new_file(const std::string& path, const void* bytes, std::size_t size) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    auto p = static_cast<const char*>(bytes);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return close(fd) == 0 && size == 0;
+    bool written = write_all(fd, bytes, size);
+    return close(fd) == 0 && written;
 }
 
 bool write_new_file(const std::string& path, const std::string& text) {
@@ -94,13 +87,13 @@ struct WorkFolder {
     }
 };
 
-int fail(const char* program, const std::string& clause) {
-    add_exit_note(std::string(program) + " is a DOS program, and " + clause + ".");
-    return -1;
+bool fail(const char* program, const std::string& clause, std::string& reason) {
+    reason = std::string(program) + " is a DOS program, and " + clause + ".";
+    return false;
 }
 
-int refuse(const char* program, const std::string& reason) {
-    return fail(program, "DOSBox cannot run it: " + reason);
+bool refuse(const char* program, const std::string& why, std::string& reason) {
+    return fail(program, "DOSBox cannot run it: " + why, reason);
 }
 
 // How many entries of folder have the DOS name name, letter case aside;
@@ -176,48 +169,48 @@ bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const 
            write_new_file(work.at("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
 }
 
-int not_started(const char* program, const char* setting, const std::string& binary, int error) {
-    if (binary.empty() || error == ENOENT) {
-        if (setting && *setting)
-            add_exit_note(std::string(program) + " is a DOS program; LOFTEX_DOSBOX names " +
-                          setting + " to run it, which is not a program.");
-        else
-            add_exit_note(std::string(program) +
-                          " is a DOS program; running it needs DOSBox (dosbox), which is not "
-                          "installed or not on PATH.");
-    } else {
-        add_exit_note(std::string(program) + " is a DOS program, and DOSBox could not be " +
-                      "started: " + std::strerror(error) + ".");
-    }
-    return -1;
+bool not_started(const char* program, const char* setting, int error, std::string& reason) {
+    if (error != ENOENT)
+        return fail(program, std::string("DOSBox could not be started: ") + std::strerror(error),
+                    reason);
+    if (setting && *setting)
+        reason = std::string(program) + " is a DOS program; LOFTEX_DOSBOX names " + setting +
+                 " to run it, which is not a program.";
+    else
+        reason = std::string(program) +
+                 " is a DOS program; running it needs DOSBox (dosbox), which is not installed "
+                 "or not on PATH.";
+    return false;
 }
 
 } // namespace
 
-int run_under_dosbox(const char* program, const char* tail) {
+bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason) {
     const DosView& view = dos_view();
-    std::string dos_program, reason;
-    if (!dosbox_program_path(view, program, dos_program, reason)) return refuse(program, reason);
+    std::string dos_program, why;
+    if (!dosbox_program_path(view, program, dos_program, why)) return refuse(program, why, reason);
     int work_drive = dosbox_work_drive(view);
-    if (work_drive < 0) return refuse(program, "no drive letter is left for its work folder");
-    if (!one_host_name_each(view, dos_program, reason)) return refuse(program, reason);
+    if (work_drive < 0)
+        return refuse(program, "no drive letter is left for its work folder", reason);
+    if (!one_host_name_each(view, dos_program, why)) return refuse(program, why, reason);
     const char* setting = std::getenv("LOFTEX_DOSBOX");
     std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
-    if (binary.empty()) return not_started(program, setting, binary, ENOENT);
+    if (binary.empty()) return not_started(program, setting, ENOENT, reason);
 
     WorkFolder work;
-    if (work.path.empty()) return refuse(program, "no work folder can be made for it");
+    if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
     std::string job = dosbox_job(view, dos_program, tail, program_variables(view));
     if (!prepare(work, view, work_drive, job))
-        return refuse(program, "its work files cannot be written");
+        return refuse(program, "its work files cannot be written", reason);
     DosboxRun run = run_dosbox(binary, work.at("DOSBOX.CNF"));
     std::string result = read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);
-    if (!run.started) return not_started(program, setting, binary, run.start_error);
+    if (!run.started) return not_started(program, setting, run.start_error, reason);
     DosboxOutcome outcome = dosbox_outcome(result);
-    if (!outcome.ran) return fail(program, outcome.reason);
-    return outcome.result;
+    if (!outcome.ran) return fail(program, outcome.reason, reason);
+    code = outcome.result;
+    return true;
 }
 
 } // namespace host
