@@ -73,13 +73,13 @@ Vt shown(const Outcome& o) {
     Vt vt(25, 80);
     host::Shown state;
     std::string out;
-    host::present(o.dump.data(), o.cursor_row(), o.cursor_col(), {25, 80}, state, out);
+    host::present(o.screen->video.data(), o.cursor_row(), o.cursor_col(), {25, 80}, state, out);
     vt.feed(out);
     return vt;
 }
 
 ::testing::AssertionResult legible(const Outcome& o) {
-    if (o.dump.size() != 4002u) return ::testing::AssertionFailure() << "no screen: " << o.err;
+    if (!o.screen) return ::testing::AssertionFailure() << "no screen: " << o.err;
     Vt vt = shown(o);
     if (!vt.errors.empty()) return ::testing::AssertionFailure() << vt.errors[0];
     int glyphs = 0;

@@ -33,7 +33,7 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput) {
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, "");
         EXPECT_FALSE(o.install_program_ran);
-        EXPECT_TRUE(o.dump.empty()) << "a screen was written to LOFTEX_DUMP";
+        EXPECT_FALSE(o.dump_written) << "a screen was written to LOFTEX_DUMP";
         EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
         std::vector<std::string> lines = lines_of(o.out);
         ASSERT_FALSE(lines.empty());

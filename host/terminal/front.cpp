@@ -2,12 +2,14 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/terminal/front.h"
 
+#include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/exit_notes.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
+#include "pc/keys.h"
 #include "screen/screen.h"
 
 #include <cerrno>
@@ -67,16 +69,6 @@ sigset_t asynchronous_signals() {
     return set;
 }
 
-void write_all(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-}
-
 // The steady clock, which both the key decoder and the BIOS ticks run on.
 timespec steady_now() {
     timespec t{};
@@ -128,9 +120,8 @@ void reraise(int sig) {
 
 void restore_and_reraise(int sig) {
     if (front.plan.draw && !front.handed_over) {
-        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
-        ignored = ::write(1, front.leave, static_cast<std::size_t>(front.leave_length));
-        (void)ignored;
+        write_all(1, restore_modes, sizeof restore_modes - 1);
+        write_all(1, front.leave, static_cast<std::size_t>(front.leave_length));
     }
     reraise(sig);
 }
@@ -186,10 +177,6 @@ void catch_signals() {
 
 // The devices.
 
-// One sync point: what changed on the screen with the terminal's cursor at
-// (row, col), and then the bytes of extra (the bell), in a single write.
-// Until the program changes the screen after the install program, the
-// terminal keeps what that program left, its cursor included.
 // The length is 0 while the bytes change, so a signal meanwhile writes none.
 void note_leave() {
     std::string leave;
@@ -200,6 +187,10 @@ void note_leave() {
     front.leave_length = static_cast<sig_atomic_t>(leave.size());
 }
 
+// One sync point: what changed on the screen with the terminal's cursor at
+// (row, col), and then the bytes of extra (the bell), in a single write.
+// Until the program changes the screen after the install program, the
+// terminal keeps what that program left, its cursor included.
 void sync_at(int row, int col, const char* extra) {
     if (!front.plan.draw) return;
     VirtualPC& pc = vpc();
@@ -269,7 +260,7 @@ std::uint16_t poll_key() {
         if (std::uint16_t key = key_take(front.keys)) return key;
     }
     // Once input has ended every key is Esc, so no wait can last forever.
-    return front.input_ended ? 0x011B : 0;
+    return front.input_ended ? pc::key_esc : 0;
 }
 
 std::uint32_t ticks() {
@@ -333,7 +324,7 @@ void write_dump() {
     if (fd < 0) return;
     std::uint8_t dump[screen_bytes + 2];
     dump_screen(dump);
-    write_all(fd, reinterpret_cast<const char*>(dump), sizeof dump);
+    write_all(fd, dump, sizeof dump);
     ::close(fd);
 }
 
@@ -383,14 +374,14 @@ void restore_at_exit() {
 
 } // namespace
 
-bool front_start(std::string& problem) {
+bool front_start(std::string& reason) {
     reset(3);
     bool to_terminal = isatty(1) == 1;
     front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && text_only_terminal());
     if (front.plan.draw) {
         winsize w = terminal_size();
-        problem = size_problem(w.ws_row, w.ws_col);
-        if (!problem.empty()) return false;
+        reason = size_problem(w.ws_row, w.ws_col);
+        if (!reason.empty()) return false;
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
     }

@@ -1,8 +1,10 @@
 // DOSBox and the DOS programs of the build, for the tests that run them.
 #pragma once
 
+#include "support/picture.h"
 #include "support/program.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,19 @@ std::string dosbox_folder();
 // Why the DOS tests cannot run here, or "" when they can.
 std::string dos_tests_unavailable();
 
+// Why DOSBox cannot run here, or "" when it can (the launcher that runs a
+// DOS program under it is always built).
+std::string dosbox_unavailable();
+
+// A DOS executable of the code bytes behind an MZ header that asks DOS for
+// min_paragraphs of memory beyond them (0xFFFF: more than DOS has).
+std::string dos_exe(const std::string& code, unsigned min_paragraphs = 0x20);
+
+// Machine code of a DOS program that ends at once with the exit code, and of
+// one that never ends.
+std::string dos_exit_code(unsigned char code);
+std::string dos_endless_loop();
+
 // The variables that keep DOSBox headless and silent and give it a home
 // folder of its own, so that no run touches the user's.
 std::vector<std::string> dosbox_environment(const std::string& home);
@@ -30,6 +45,15 @@ void allow_dosbox(Invocation& run, const std::string& home);
 // The installation with the DOS stand-in as its install program, and the
 // folder .home for DOSBox.
 void use_dos_install_program(const FixtureTree& tree, const std::string& folder = "C/KAVORN");
+
+// What HARNESS.COM recorded once the program it ran had ended: the screen
+// and the program's exit code. None when the record is not a record's size
+// or says that the program did not end by itself.
+struct HarnessRecord {
+    picture::Screen screen;
+    int exit_code = -1;
+};
+std::optional<HarnessRecord> harness_record(const std::string& bytes);
 
 // Runs DOSBox headless on the configuration file, ended by a host timeout
 // if it has not finished by itself. True when it ended by itself.
