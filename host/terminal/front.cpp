@@ -12,6 +12,7 @@
 #include "pc/keys.h"
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -191,13 +192,21 @@ void note_leave() {
 // (row, col), and then the bytes of extra (the bell), in a single write.
 // Until the program changes the screen after the install program, the
 // terminal keeps what that program left, its cursor included.
+// Whether the terminal still shows what the install program left: nothing
+// has changed the screen since, and the terminal was not resized or drawn
+// over.
+bool child_screen_stands() {
+    if (front.child_screen && (front.resized || front.repaint ||
+                               std::memcmp(vpc().video, front.video_at_return, screen_bytes) != 0))
+        front.child_screen = false;
+    return front.child_screen;
+}
+
 void sync_at(int row, int col, const char* extra) {
     if (!front.plan.draw) return;
     VirtualPC& pc = vpc();
     front.out.clear();
-    if (front.child_screen && (front.resized || front.repaint ||
-                               std::memcmp(pc.video, front.video_at_return, screen_bytes) != 0))
-        front.child_screen = false;
+    child_screen_stands();
     if (front.resized || front.repaint) {
         front.resized = 0;
         front.repaint = 0;
@@ -331,11 +340,14 @@ void write_dump() {
 void finish() {
     if (front.finished) return;
     front.finished = true;
-    if (front.plan.draw) {
-        sync_screen();
-        int col = front.child_screen ? child_cursor_col() : front.shown.cursor_col;
-        std::string line = prompt_line(col);
+    if (front.plan.draw && child_screen_stands()) {
+        std::string line = prompt_line(child_cursor_col());
         write_all(1, line.data(), line.size());
+        leave_raw();
+    } else if (front.plan.draw) {
+        // The new line goes with the last screen, in the same write.
+        int col = std::min<int>(vpc().hw_col, front.size.cols - 1);
+        sync_with(prompt_line(col).c_str());
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);
