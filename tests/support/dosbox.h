@@ -35,4 +35,8 @@ void use_dos_install_program(const FixtureTree& tree, const std::string& folder 
 // if it has not finished by itself. True when it ended by itself.
 bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds);
 
+// The configuration DOSBox writes for a user on its first start, made by
+// running it once with home as the home folder; "" when it wrote none.
+std::string first_dosbox_conf(const std::string& home);
+
 } // namespace testing_support
