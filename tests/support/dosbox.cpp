@@ -73,6 +73,14 @@ void use_dos_install_program(const FixtureTree& tree, const std::string& folder)
     tree.folder(".home");
 }
 
+std::optional<HarnessRecord> harness_record(const std::string& bytes) {
+    using namespace screen_layout;
+    if (bytes.size() != harness_record_bytes || bytes[ended_how_at] != 0) return std::nullopt;
+    std::optional<picture::Screen> screen = picture::Screen::from_dump(bytes.substr(0, dump_bytes));
+    if (!screen) return std::nullopt;
+    return HarnessRecord{*screen, static_cast<unsigned char>(bytes[exit_code_at])};
+}
+
 namespace {
 
 // Runs DOSBox headless with the arguments after its name, ended by a host
