@@ -4,6 +4,7 @@
 
 #include "support/program.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ TEST(Documentation, ManualPageReadmeAndHelpAgree) {
         EXPECT_NE(man_environment.find("\n.B " + name + "\n"), std::string::npos)
             << name << " in the manual page";
         EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " in README";
+    }
+    // ... and every variable of the manual page is in --help.
+    for (const std::string& line : lines_of(man_environment)) {
+        bool variable = line.rfind(".B ", 0) == 0 && line.find(' ', 3) == std::string::npos &&
+                        man_environment.find(".TP\n" + line + "\n") != std::string::npos;
+        if (!variable) continue;
+        EXPECT_NE(std::find(settings.begin(), settings.end(), line.substr(3)), settings.end())
+            << line.substr(3) << " in --help";
     }
 
     std::vector<std::string> statuses = listed(help, "Exit status:");
