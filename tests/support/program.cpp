@@ -71,7 +71,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
               pid_t child) {
     const std::string& input = run.input;
     std::size_t written = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.deadline_seconds);
     if (run.while_waiting) {
         wait_until_polling(child, deadline);
         run.while_waiting(child);

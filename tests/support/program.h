@@ -41,6 +41,8 @@ struct Invocation {
     // Runs once the program waits for a key, before any input is sent; it is
     // given the program's process id.
     std::function<void(int pid)> while_waiting;
+    // A run still going after this long is taken to hang, and killed.
+    int deadline_seconds = 30;
 };
 
 struct Outcome {
