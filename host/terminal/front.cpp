@@ -2,17 +2,17 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/terminal/front.h"
 
+#include "host/machine/vpc.h"
+#include "host/terminal/dump_file.h"
 #include "host/terminal/exit_notes.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
-#include "host/machine/vpc.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -257,12 +257,12 @@ void resume() {
 void write_dump() {
     const char* path = std::getenv("LOFTEX_DUMP");
     if (!path || !*path) return;
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
     std::uint8_t dump[screen_bytes + 2];
     dump_screen(dump);
-    write_all(fd, reinterpret_cast<const char*>(dump), sizeof dump);
-    ::close(fd);
+    std::string problem;
+    if (!write_dump_file(path, dump, sizeof dump, problem))
+        add_exit_note(std::string("LOFTEX_DUMP: the screen could not be written to ") + path +
+                      ": " + problem);
 }
 
 void finish() {

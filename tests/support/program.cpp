@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ std::vector<std::string> environment_for(const FixtureTree& tree, const Invocati
     std::vector<std::string> env;
     if (!run.unset_path)
         env.push_back("PATH=" + (run.path.empty() ? std::string("/usr/bin:/bin") : run.path));
-    env.push_back("LOFTEX_DUMP=" + dump_path(tree));
+    env.push_back("LOFTEX_DUMP=" + (run.dump_to.empty() ? dump_path(tree) : run.dump_to));
     env.push_back("BRASKO_RECORD=" + record_path(tree));
     if (!run.drives.empty()) env.push_back("LOFTEX_DRIVES=" + run.drives);
     if (run.debug) env.push_back("DEBUG=");
@@ -196,6 +197,12 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         if (run.close_stdin) close(0);
         if (run.close_stdout) close(1);
         if (run.as_other_user && running_as_root()) become_nobody();
+        if (run.file_size_limit >= 0) {
+            rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                         static_cast<rlim_t>(run.file_size_limit)};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         if (chdir(run.cwd.empty() ? tree.root().c_str() : run.cwd.c_str()) != 0) _exit(126);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -215,8 +222,10 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::string dump = read_file(dump_path(tree));
-    outcome.dump.assign(dump.begin(), dump.end());
+    if (run.dump_to.empty()) {
+        std::string dump = read_file(dump_path(tree));
+        outcome.dump.assign(dump.begin(), dump.end());
+    }
     struct stat st;
     outcome.install_program_ran = stat(record_path(tree).c_str(), &st) == 0;
     if (outcome.install_program_ran) outcome.received = lines_of(read_file(record_path(tree)));

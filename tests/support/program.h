@@ -43,6 +43,12 @@ struct Invocation {
     std::function<void(int pid)> while_waiting;
     // A run still going after this long is taken to hang, and killed.
     int deadline_seconds = 30;
+    // LOFTEX_DUMP when not empty; Outcome::dump is then left empty, the
+    // test reads what it needs.
+    std::string dump_to;
+    // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
+    // ignored so that a write past it fails instead); -1 for no limit.
+    long file_size_limit = -1;
 };
 
 struct Outcome {
