@@ -246,9 +246,11 @@ void suspend() {
 }
 
 // What the child drew stays; only what the program changes later is sent,
-// from wherever the child left the cursor.
+// from wherever the child left the cursor. Modes the child left on would
+// outlast the program, so they go back first.
 void resume() {
     if (!front.plan.draw) return;
+    write_all(1, after_child_modes, sizeof after_child_modes - 1);
     enter_raw();
     forget_terminal_state(front.shown);
     front.handed_over = 0;
