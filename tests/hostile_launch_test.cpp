@@ -121,10 +121,14 @@ TEST(HostileLaunch, InstallProgramThatFailsOrIsKilled) {
 TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
     struct Case {
         const char* name;
-        bool link_out, fifo;
+        bool link_out, fifo, without_openat2;
     };
     const Case cases[] = {
-        {"a link out", true, false}, {"a FIFO", false, true}, {"both", true, true}};
+        {"a link out", true, false, false},
+        {"a FIFO", false, true, false},
+        {"both", true, true, false},
+        {"both, without openat2", true, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FencedInstallation inst;
@@ -150,6 +154,7 @@ TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
         });
         Invocation run = inst.typical();
         run.deadline_seconds = 5;
+        run.without_openat2 = c.without_openat2;
         int runs = 0, installed = 0, refused = 0, not_found = 0, hung = 0;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (runs < 300 && hung == 0 && std::chrono::steady_clock::now() < until) {
@@ -175,6 +180,7 @@ TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
         stop = true;
         swapper.join();
         EXPECT_EQ(hung, 0) << "a run hung";
+        EXPECT_GT(installed, 0) << "no run got the real program, so no launch was tried";
         std::printf("%s: %d runs, %ld swaps: %d installed, %d refused at the launch, %d not "
                     "found\n",
                     c.name, runs, swaps.load(), installed, refused, not_found);

@@ -49,6 +49,8 @@ struct Invocation {
     // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
     // ignored so that a write past it fails instead); -1 for no limit.
     long file_size_limit = -1;
+    // The kernel answers openat2 with ENOSYS, as one older than 5.6 does.
+    bool without_openat2 = false;
 };
 
 struct Outcome {
