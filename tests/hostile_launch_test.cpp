@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -185,4 +187,21 @@ TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
                     "found\n",
                     c.name, runs, swaps.load(), installed, refused, not_found);
     }
+}
+
+// A binary its user may run but not read: there is no header to tell it by,
+// but the host runs it, as it would from a shell.
+TEST(HostileLaunch, ProgramThatMayBeRunButNotRead) {
+    FencedInstallation inst;
+    if (!permissions_bind(inst.tree))
+        GTEST_SKIP() << "running as root, and no other user can reach the program";
+    std::remove(program(inst.tree).c_str());
+    std::ifstream binary("/bin/true", std::ios::binary);
+    inst.tree.file("C/KAVORN/BRASKO.EXE", std::string(std::istreambuf_iterator<char>(binary), {}),
+                   0711);
+    Invocation run = inst.typical();
+    run.as_other_user = true;
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.row(4), "");
 }
