@@ -35,10 +35,11 @@ struct ProgramFile {
     bool keep_descriptor = false;
 };
 
-// Opens the program a DOS path names, beneath its drive's folder and
-// without waiting on a FIFO, and tells what it is. False, with nothing
-// left open, when the path names nothing or nothing that can be opened;
-// otherwise the caller closes it with close_program, whatever its kind.
+// Opens the program a DOS path names, beneath its drive's folder, without
+// opening a FIFO or a device that stands there, and tells what it is.
+// False, with nothing left open, when the path names nothing or nothing
+// that can be opened; otherwise the caller closes it with close_program,
+// whatever its kind.
 bool open_program(const char* dos_path, ProgramFile& out);
 void close_program(ProgramFile& program);
 
