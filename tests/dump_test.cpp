@@ -1,6 +1,7 @@
 // LOFTEX_DUMP naming a place no one means to give it: the dump goes into a
-// new file renamed into place, never through a link nor into a FIFO, and a
-// dump that cannot be written is reported without changing the exit status.
+// new file renamed over nothing or an old file, never through a link nor
+// into a FIFO, and a dump that cannot be written is reported without
+// changing the exit status.
 #include <gtest/gtest.h>
 
 #include "support/hostile.h"
@@ -36,6 +37,7 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
     t.file("victim.txt", "keep me");
     t.link("places/link", t.path("victim.txt"));
     t.folder("places/folder");
+    t.file("places/old", "old dump");
     ASSERT_EQ(mkfifo(t.path("places/fifo").c_str(), 0644), 0);
     struct Case {
         std::string place;
@@ -47,9 +49,9 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
         {t.path("places/folder"), "it is a folder", S_IFDIR},
         {t.path("places/folder/"), "it is a folder", S_IFDIR},
         {"/dev/full", "it is not a regular file", S_IFCHR},
-        {"/dev/null", "it is not a regular file", S_IFCHR},
         {t.path("places/missing/dump"), "No such file or directory", 0},
-        {t.path("places/link"), nullptr, S_IFREG}, // the link is replaced, not followed
+        {t.path("places/link"), "it is a link, which is not followed", S_IFLNK},
+        {t.path("places/old"), nullptr, S_IFREG}, // an old dump is replaced
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
@@ -67,7 +69,7 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
         EXPECT_EQ(read_file(t.path("victim.txt")), "keep me");
         EXPECT_TRUE(no_leftovers(t, "places"));
     }
-    EXPECT_EQ(read_file(t.path("places/link")).size(), 4002u);
+    EXPECT_EQ(read_file(t.path("places/old")).size(), 4002u);
 }
 
 // A dump cut short (the disk full, or over the file size allowed) is

@@ -43,7 +43,7 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
-// Into place: only over nothing, an old file or a link.
+// Into place: only over nothing or an old file.
 bool put_in_place(int folder, const std::string& from, const std::string& to,
                   std::string& problem) {
     struct stat st;
@@ -72,7 +72,8 @@ bool write_in(int folder, const std::string& name, const void* bytes, std::size_
 } // namespace
 
 std::string dump_place_problem(mode_t mode) {
-    if (S_ISREG(mode) || S_ISLNK(mode)) return {};
+    if (S_ISREG(mode)) return {};
+    if (S_ISLNK(mode)) return "it is a link, which is not followed";
     if (S_ISDIR(mode)) return "it is a folder";
     if (S_ISFIFO(mode)) return "it is a FIFO";
     return "it is not a regular file";

@@ -1,6 +1,6 @@
 // LOFTEX_DUMP written safely: into a new file beside the one named, then
 // renamed into its place, so that nothing waits on a FIFO, no link is
-// written through and a reader never sees half a dump.
+// written through or replaced, and a reader never sees half a dump.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,8 @@ namespace host {
 
 // Why an entry already at the dump's place, of the type in mode, may not be
 // replaced: a folder, a FIFO, a device or a socket is someone's, not an old
-// dump. Empty when it may be: a regular file, or a link, which is replaced
-// itself and not followed.
+// dump, and so is a link (/dev/stdout is one), which is not followed
+// either. Empty when it may be: a regular file.
 std::string dump_place_problem(mode_t mode);
 
 // Writes size bytes to path as above. False, with the reason in problem and
