@@ -15,8 +15,8 @@ using dos_test::Tree;
 std::string parsed(const char* drives) {
     host::DriveEntry entries[host::dos_drive_count];
     int count = 0;
-    char error[128] = "";
-    if (!host::parse_drive_table(drives, entries, count, error, sizeof error)) return error;
+    std::string reason;
+    if (!host::parse_drive_table(drives, entries, count, reason)) return reason;
     std::string out;
     for (int i = 0; i < count; ++i) {
         if (i > 0) out += ' ';

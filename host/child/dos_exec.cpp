@@ -8,12 +8,14 @@
 #include "host/child/dosbox.h"
 #include "host/child/program_file.h"
 #include "host/child/spawn.h"
+#include "host/terminal/exit_notes.h"
 #include "host/terminal/handover.h"
 #include "os/args.h"
 #include "os/os.h"
 #include "os/tail.h"
 
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,9 +42,19 @@ int run_native(const host::ProgramFile& program, const char* tail) {
     host::SpawnOptions options;
     options.program_fd = program.fd;
     options.keep_program_fd = program.keep_descriptor;
-    int start_error = 0;
-    int status = host::spawn_and_wait(child_argv, options, start_error);
-    return status < 0 ? -1 : host::dos_child_result(status);
+    int status = 0;
+    std::string reason;
+    if (!host::spawn_and_wait(child_argv, options, status, reason)) return -1;
+    return host::dos_child_result(status);
+}
+
+// A DOS program that cannot be run says why on standard error at the end.
+int run_dos_program(const char* dos_path, const char* tail) {
+    int code = -1;
+    std::string reason;
+    if (host::run_under_dosbox(dos_path, tail, code, reason)) return code;
+    host::add_exit_note(reason);
+    return -1;
 }
 
 } // namespace
@@ -57,7 +69,7 @@ int os_run_and_wait(const char* path, const char* const* argv) {
     if (program.kind != host::ProgramKind::none) {
         std::fflush(nullptr);
         host::terminal_hand_over();
-        result = program.kind == host::ProgramKind::dos ? host::run_under_dosbox(path, tail)
+        result = program.kind == host::ProgramKind::dos ? run_dos_program(path, tail)
                                                         : run_native(program, tail);
         host::terminal_take_back();
     }

@@ -1,6 +1,6 @@
 #include "host/dosview/dos_resolve.h"
 
-#include "host/dosview/dos_names.h"
+#include "os/dos_name.h"
 
 #include <climits>
 #include <cstdlib>
@@ -11,10 +11,6 @@
 namespace host {
 
 namespace {
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Appends one name to a directory of the form "A\B", or takes the last one
 // off for "..".
@@ -40,13 +36,9 @@ bool step(char* out, std::size_t& used, std::size_t size, const char* name, std:
 }
 
 bool walk(char* out, std::size_t& used, std::size_t size, const char* text) {
-    for (const char* p = text; *p;) {
-        while (is_separator(*p)) ++p;
-        const char* name = p;
-        while (*p && !is_separator(*p)) ++p;
-        if (p > name && !step(out, used, size, name, static_cast<std::size_t>(p - name)))
-            return false;
-    }
+    TextPiece name;
+    for (const char* p = text; next_path_name(p, name);)
+        if (!step(out, used, size, name.text, name.length)) return false;
     return true;
 }
 
@@ -67,9 +59,8 @@ bool dos_split_drive(const DosView& view, const char* path, int& drive, const ch
     rest = path;
     drive = view.current;
     if (path[0] != '\0' && path[1] == ':') {
-        char up = dos_upper(path[0]);
-        if (up < 'A' || up > 'Z') return false;
-        drive = up - 'A';
+        drive = dos_drive_of(path[0]);
+        if (drive < 0) return false;
         rest = path + 2;
     }
     return view.configured && view.drives[drive].mapped;
@@ -80,7 +71,7 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
     char work[2 * dos_path_size];
     std::size_t used = 0;
     work[0] = '\0';
-    if (!is_separator(rest[0]) && !walk(work, used, sizeof work, directory)) return false;
+    if (!is_dos_separator(rest[0]) && !walk(work, used, sizeof work, directory)) return false;
     if (!walk(work, used, sizeof work, rest) || used >= size) return false;
     std::memcpy(out, work, used + 1);
     return true;
@@ -127,18 +118,17 @@ bool dos_resolve(const char* dos_path, DosResolved& out) {
 
     char* host = out.host;
     std::strcpy(host, view.drives[drive].folder);
-    for (char* p = directory; *p;) {
-        char* name = p;
-        while (*p && *p != '\\') ++p;
-        bool last = *p == '\0';
-        *p = '\0';
+    TextPiece piece;
+    for (const char* p = directory; next_path_name(p, piece);) {
+        char name[dos_path_size];
+        std::memcpy(name, piece.text, piece.length);
+        name[piece.length] = '\0';
         char found[NAME_MAX + 1];
         char next[host_path_size];
         if (!dos_lookup(host, name, found, sizeof found) ||
             !join_host_path(next, sizeof next, host, found))
             return false;
         std::strcpy(host, next);
-        if (!last) ++p;
     }
     out.drive = drive;
     return dos_inside_drive(view, drive, host);

@@ -2,7 +2,7 @@
 // each drive with its own current directory.
 #pragma once
 
-#include <cstddef>
+#include <string>
 
 namespace host {
 
@@ -10,9 +10,8 @@ namespace host {
 // ("C=/;B=/media/floppy"; nullptr means C: is "/"), and the current drive and
 // directory from host_cwd. A relative folder is taken from host_cwd. On a
 // malformed entry, a missing folder or a current directory that no drive
-// holds (or whose DOS form does not fit), returns false with a one-line
-// message in error.
-bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
-                        std::size_t error_size);
+// holds (or whose DOS form does not fit), returns false with the reason, one
+// line.
+bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason);
 
 } // namespace host

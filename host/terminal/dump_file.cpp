@@ -1,5 +1,7 @@
 #include "host/terminal/dump_file.h"
 
+#include "host/io/write_all.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,17 +34,6 @@ int create_beside(int folder, std::string& name) {
     return -1;
 }
 
-bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Into place: only over nothing or an old file.
 bool put_in_place(int folder, const std::string& from, const std::string& to,
                   std::string& problem) {
@@ -61,7 +52,7 @@ bool write_in(int folder, const std::string& name, const void* bytes, std::size_
     std::string temporary;
     int fd = create_beside(folder, temporary);
     if (fd < 0) return fail_errno(problem);
-    bool written = write_all(fd, static_cast<const unsigned char*>(bytes), size);
+    bool written = write_all(fd, bytes, size);
     if (!written) fail_errno(problem);
     if (::close(fd) != 0 && written) written = fail_errno(problem);
     if (written && put_in_place(folder, temporary, name, problem)) return true;

@@ -1,8 +1,8 @@
 #include "host/terminal/exit_notes.h"
 
+#include "host/io/write_all.h"
 #include "host/terminal/printable.h"
 
-#include <unistd.h>
 #include <utility>
 
 namespace host {
@@ -28,11 +28,7 @@ void write_exit_notes(int fd) {
         // A note may carry folder names and settings as given: shown, not
         // acted on by the terminal.
         std::string line = "loftex: " + printable_text(note.c_str()) + "\n";
-        for (std::size_t done = 0; done < line.size();) {
-            ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        write_all(fd, line.data(), line.size());
     }
 }
 

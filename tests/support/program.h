@@ -47,9 +47,12 @@ struct Invocation {
     // own as standard output, and Outcome::out holds what it was sent.
     std::function<void(int pid)> while_waiting;
     std::string waiting_shows;
+    // Runs as soon as the program has started, before any input is sent or
+    // output read; it is given the program's process id.
+    std::function<void(int pid)> while_running;
     // A run still going after this long is taken to hang, and killed.
     int deadline_seconds = 30;
-    // LOFTEX_DUMP when not empty; Outcome::dump is then left empty, the
+    // LOFTEX_DUMP when not empty; Outcome::screen is then left empty, the
     // test reads what it needs.
     std::string dump_to;
     // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
