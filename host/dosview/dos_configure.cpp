@@ -21,12 +21,12 @@ static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder
 
 // The real path of one drive's folder; a relative folder is taken from the
 // host's current directory.
-bool map_drive(const DriveEntry& entry, const char* host_cwd, DosDrive& drive,
+bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd, DosDrive& drive,
                std::string& reason) {
     std::string folder(entry.folder, entry.folder_length);
     std::string text = entry.folder[0] == '/' ? folder : std::string(host_cwd) + "/" + folder;
     std::string where =
-        std::string("LOFTEX_DRIVES: folder of ") + static_cast<char>('A' + entry.drive) + ":";
+        std::string(source) + ": folder of " + static_cast<char>('A' + entry.drive) + ":";
     if (text.size() >= host_path_size) {
         reason = where + " is too long";
         return false;
@@ -46,27 +46,21 @@ bool map_drive(const DriveEntry& entry, const char* host_cwd, DosDrive& drive,
     return true;
 }
 
-bool load_drives(const char* drives, const char* host_cwd, DosView& view, std::string& reason) {
-    DriveEntry entries[dos_drive_count];
-    int count = 0;
-    if (!drives) {
-        entries[0] = {'C' - 'A', "/", 1};
-        count = 1;
-    } else if (!parse_drive_table(drives, entries, count, reason)) {
-        return false;
-    }
+bool map_drives(const DriveEntry* entries, int count, const char* source, const char* host_cwd,
+                DosView& view, std::string& reason) {
     for (int i = 0; i < count; ++i)
-        if (!map_drive(entries[i], host_cwd, view.drives[entries[i].drive], reason)) return false;
+        if (!map_drive(entries[i], source, host_cwd, view.drives[entries[i].drive], reason))
+            return false;
     return true;
 }
 
 // The current drive and its directory from the real host directory.
-bool place_cwd(const char* real_cwd, DosView& view, std::string& reason) {
+bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::string& reason) {
     const char* rest = nullptr;
     int drive = drive_holding(view, real_cwd, &rest);
     std::string where = std::string("current directory ") + real_cwd;
     if (drive < 0) {
-        reason = where + " is on no drive of LOFTEX_DRIVES";
+        reason = where + " is on no drive of " + source;
         return false;
     }
     const char* bad = nullptr;
@@ -100,7 +94,8 @@ bool round_trip(const char* real_cwd, std::string& reason) {
 
 } // namespace
 
-bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason) {
+bool dos_view_configure(const DriveEntry* entries, int count, const char* source,
+                        const char* host_cwd, std::string& reason) {
     DosView& view = dos_view();
     std::memset(&view, 0, sizeof view);
     char real_cwd[PATH_MAX];
@@ -109,11 +104,25 @@ bool dos_view_configure(const char* drives, const char* host_cwd, std::string& r
         reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
         return false;
     }
-    bool ok = load_drives(drives, real_cwd, view, reason) && place_cwd(real_cwd, view, reason);
+    bool ok = map_drives(entries, count, source, real_cwd, view, reason) &&
+              place_cwd(real_cwd, source, view, reason);
     view.configured = ok;
     if (ok && !round_trip(real_cwd, reason)) ok = false;
     if (!ok) std::memset(&view, 0, sizeof view);
     return ok;
+}
+
+bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason) {
+    DriveEntry entries[dos_drive_count];
+    int count = 0;
+    if (!drives) {
+        entries[0] = {'C' - 'A', "/", 1};
+        count = 1;
+    } else if (!parse_drive_table(drives, entries, count, reason)) {
+        std::memset(&dos_view(), 0, sizeof(DosView));
+        return false;
+    }
+    return dos_view_configure(entries, count, "LOFTEX_DRIVES", host_cwd, reason);
 }
 
 } // namespace host
