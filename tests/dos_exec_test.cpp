@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -48,6 +50,11 @@ TEST(DosCommandTail, KeepsToOneHundredTwentySixCharacters) {
     }
 }
 
+std::string read_all(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A stand-in program that writes the arguments it received, one a line, to
 // the file named by DOS_RECORD and ends with DOS_EXIT.
 const char* const recorder =
@@ -63,6 +70,10 @@ class DosRun : public ::testing::Test {
         tree.file("c/Kavorn/killed.exe", "#!/bin/sh\nkill -KILL $$\n", 0755);
         tree.file("c/Kavorn/exit127.exe", "#!/bin/sh\nexit 127\n", 0755);
         tree.folder("c/Kavorn/folder.exe");
+        tree.file("c/Kavorn/binary.exe", read_all("/bin/false"), 0755);
+        mkfifo(tree.at("c/Kavorn/fifo.exe").c_str(), 0755);
+        tree.file("outside/brasko.exe", recorder, 0755);
+        tree.link("c/Kavorn/out.exe", "../../outside/brasko.exe");
         record = tree.at("record.txt");
         ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c"), "");
     }
@@ -114,6 +125,7 @@ TEST_F(DosRun, ResultTellsHowTheChildEnded) {
         EXPECT_EQ(run("KAVORN\\BRASKO.EXE", {}), 7) << "the environment reaches the child";
     }
     EXPECT_EQ(run("KAVORN\\EXIT127.EXE", {}), 127);
+    EXPECT_EQ(run("KAVORN\\BINARY.EXE", {}), 1) << "a binary runs as well as a script";
     EXPECT_EQ(run("KAVORN\\KILLED.EXE", {}), 1 << 8 | 9);
 }
 
@@ -123,6 +135,8 @@ TEST_F(DosRun, ProgramsThatCannotStartGiveMinusOne) {
         "KAVORN\\PLAIN.EXE",   // not executable
         "KAVORN\\GARBAGE.EXE", // executable, but not a program the host runs
         "KAVORN\\FOLDER.EXE",  // a folder
+        "KAVORN\\FIFO.EXE",    // a FIFO: refused, not waited on
+        "KAVORN\\OUT.EXE",     // a link out of the drive
         "A:\\BRASKO.EXE",      // no such drive
     };
     for (const char* path : paths) EXPECT_EQ(run(path, {"X"}), -1) << path;

@@ -84,6 +84,39 @@ TEST(HostileEnvironment, MalformedDriveTables) {
     }
 }
 
+// Raw C1 bytes, which a terminal reading eight-bit controls obeys (0x9B
+// starts a control sequence there, 0x85 is a line break), are shown as
+// \xNN like the C0 controls; a UTF-8 letter whose second byte lies in the
+// same range stays a letter.
+TEST(HostileEnvironment, EightBitControlsInTheDriveTableAreShownNotSent) {
+    FencedInstallation inst;
+    const std::string c = inst.tree.path("C");
+    struct Case {
+        std::string drives;
+        std::string shown; // in the message
+        std::string raw;   // not in it
+    };
+    const std::string csi = "\x9B";
+    const Case cases[] = {
+        {.drives = "C=" + c + "/" + csi + "2J", .shown = "/\\x9B2J: not found", .raw = csi},
+        {.drives = "C=" + c + "/\x85x\x9F", .shown = "/\\x85x\\x9F: not found", .raw = "\x85"},
+        {.drives = csi + "C=" + c, .shown = "\\x9BC=", .raw = csi},
+        // a UTF-8 sequence cut short
+        {.drives = "C=" + c + "/\xE2" + csi, .shown = "/\xE2\\x9B: not found", .raw = csi},
+        // a letter whose second byte lies in the C1 range
+        {.drives = "C=" + c + "/caf\xC3\x89", .shown = "/caf\xC3\x89: not found", .raw = "\\x89"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.drives));
+        Invocation run = inst.typical();
+        run.drives.clear();
+        run.env["LOFTEX_DRIVES"] = k.drives;
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_TRUE(refused_before_the_screen(o, k.shown));
+        EXPECT_EQ(o.err.find(k.raw), std::string::npos) << testing::PrintToString(o.err);
+    }
+}
+
 TEST(HostileEnvironment, CurrentDirectoriesDosCannotName) {
     FencedInstallation inst;
     // A directory string of 67 characters, the longest there is: C:\ and

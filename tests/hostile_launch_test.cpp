@@ -4,9 +4,15 @@
 
 #include "support/hostile.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -115,4 +121,94 @@ TEST(HostileLaunch, InstallProgramThatFailsOrIsKilled) {
         EXPECT_EQ(o.cursor_row(), 4);
         EXPECT_EQ(o.cursor_col(), 0);
     }
+}
+
+// Between the search and the launch the install program is swapped, in a
+// tight loop while the program runs again and again, for a link out of
+// every drive or for a FIFO, and back for the real one. The program outside
+// must never run and no run may hang on the FIFO.
+TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
+    struct Case {
+        const char* name;
+        bool link_out = false, fifo = false, without_openat2 = false;
+    };
+    const Case cases[] = {
+        {.name = "a link out", .link_out = true},
+        {.name = "a FIFO", .fifo = true},
+        {.name = "both", .link_out = true, .fifo = true},
+        {.name = "both, without openat2", .link_out = true, .fifo = true, .without_openat2 = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FencedInstallation inst;
+        const FixtureTree& t = inst.tree;
+        const std::string outside_ran = t.path("outside-ran");
+        t.file("outside/BRASKO.EXE", "#!/bin/sh\n: > '" + outside_ran + "'\n", 0755);
+        t.recording_install_program("C/KAVORN/.real");
+        const std::string place = program(t), staged = t.path("C/KAVORN/.staged");
+        const std::string real = t.path("C/KAVORN/.real"), out = t.path("outside/BRASKO.EXE");
+
+        std::atomic<bool> stop{false};
+        std::atomic<long> swaps{0};
+        std::thread swapper([&] {
+            while (!stop) {
+                unlink(staged.c_str());
+                if (c.link_out && symlink(out.c_str(), staged.c_str()) == 0)
+                    rename(staged.c_str(), place.c_str());
+                if (c.fifo && mkfifo(staged.c_str(), 0755) == 0)
+                    rename(staged.c_str(), place.c_str());
+                if (link(real.c_str(), staged.c_str()) == 0) rename(staged.c_str(), place.c_str());
+                ++swaps;
+            }
+        });
+        Invocation run = inst.typical();
+        run.deadline_seconds = 5;
+        run.without_openat2 = c.without_openat2;
+        int runs = 0, installed = 0, refused = 0, not_found = 0, hung = 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (runs < 300 && hung == 0 && std::chrono::steady_clock::now() < until) {
+            ++runs;
+            Outcome o = run_loftex(t, run);
+            struct stat st;
+            if (stat(outside_ran.c_str(), &st) == 0) {
+                ADD_FAILURE() << "the program outside every drive ran, on run " << runs;
+                break;
+            }
+            if (o.status == 128 + SIGKILL)
+                ++hung;
+            else if (o.status == 0 && o.install_program_ran)
+                ++installed;
+            else if (o.status == 1 && rows_are(o, 4, cannot_start))
+                ++refused;
+            else if (o.status == 1 && o.row(4).find("Cannot locate") != std::string::npos)
+                ++not_found;
+            else
+                ADD_FAILURE() << "run " << runs << " ended with " << o.status << ": " << o.row(4)
+                              << "; " << o.err;
+        }
+        stop = true;
+        swapper.join();
+        EXPECT_EQ(hung, 0) << "a run hung";
+        EXPECT_GT(installed, 0) << "no run got the real program, so no launch was tried";
+        std::printf("%s: %d runs, %ld swaps: %d installed, %d refused at the launch, %d not "
+                    "found\n",
+                    c.name, runs, swaps.load(), installed, refused, not_found);
+    }
+}
+
+// A binary its user may run but not read: there is no header to tell it by,
+// but the host runs it, as it would from a shell.
+TEST(HostileLaunch, ProgramThatMayBeRunButNotRead) {
+    FencedInstallation inst;
+    if (!permissions_bind(inst.tree))
+        GTEST_SKIP() << "running as root, and no other user can reach the program";
+    std::remove(program(inst.tree).c_str());
+    std::ifstream binary("/bin/true", std::ios::binary);
+    inst.tree.file("C/KAVORN/BRASKO.EXE", std::string(std::istreambuf_iterator<char>(binary), {}),
+                   0711);
+    Invocation run = inst.typical();
+    run.as_other_user = true;
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.row(4), "");
 }

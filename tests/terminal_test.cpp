@@ -470,6 +470,57 @@ TEST(Terminal, TheInstallProgramWritesBelowTheFrameAndThePromptFollowsIt) {
     }
 }
 
+// An install program that turns on the modes full-screen programs use and
+// ends without turning them off (crashed, or careless): once the program
+// has ended, the terminal is back to normal for the shell.
+TEST(Terminal, ModesTheInstallProgramLeavesOnAreTurnedOff) {
+    REQUIRE_TMUX();
+    const std::string modes = "\\033[?25l\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
+                              "\\033[?2004h\\033=\\033[?1h\\033[?7l\\033[31;44m";
+    struct Case {
+        const char* name;
+        std::string output;
+        int prompt_row; // below the frame, or on the line after the output
+    };
+    const Case cases[] = {
+        {"on the alternate screen", "\\033[?1049h" + modes + "FULL SCREEN", 4},
+        {"on the normal screen", modes + "COLOURED", 5},
+    };
+    // tmux's name for each mode's flag, and the value it must have.
+    const std::pair<const char*, const char*> flags[] = {
+        {"alternate_on", "0"},      {"cursor_flag", "1"},        {"mouse_standard_flag", "0"},
+        {"mouse_button_flag", "0"}, {"mouse_any_flag", "0"},     {"mouse_sgr_flag", "0"},
+        {"keypad_flag", "0"},       {"keypad_cursor_flag", "0"}, {"wrap_flag", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        inst.tree.file("C/KAVORN/BRASKO.EXE", "#!/bin/sh\nprintf '" + c.output + "'\n", 0755);
+        TerminalRun run(tmux, inst, inst.typical());
+        ASSERT_EQ(run.status(), 0);
+        for (const auto& [flag, value] : flags)
+            EXPECT_EQ(tmux.query({"display-message", "-p", std::string("#{") + flag + "}"}), value)
+                << flag;
+        // Bracketed paste: a paste reaches the shell as it is, not between
+        // the markers, which the terminal would echo as ^[[200~.
+        tmux.query({"set-buffer", "PASTED"});
+        tmux.query({"paste-buffer", "-p"});
+        ASSERT_TRUE(tmux.wait_until([&] { return tmux.cursor_col() > 2; }));
+        int row = tmux.cursor_row();
+        EXPECT_EQ(row, c.prompt_row) << "the prompt below the frame or the output";
+        EXPECT_EQ(tmux.screen()[1], title) << "the screen the program drew";
+        EXPECT_EQ(tmux.screen()[static_cast<std::size_t>(row)], "$ PASTED");
+        // What the shell writes next has the terminal's own colours (tmux
+        // names them at the start of a row after coloured text).
+        std::string shown = tmux.screen(true)[static_cast<std::size_t>(row)];
+        const std::string own = "\x1b[39m\x1b[49m";
+        if (shown.rfind(own, 0) == 0) shown.erase(0, own.size());
+        EXPECT_EQ(shown, "$ PASTED");
+        EXPECT_TRUE(run.settings_kept());
+    }
+}
+
 // Whether the process is stopped: its state, as ps tells it, begins with T.
 bool stopped(pid_t pid) {
     std::string command = "ps -o stat= -p " + std::to_string(pid);

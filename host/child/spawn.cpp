@@ -45,10 +45,14 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
     if (pid == 0) {
         close(report[0]);
         if (options.quiet) send_to_null();
-        if (options.search_path)
+        if (options.program_fd >= 0) {
+            if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);
+            fexecve(options.program_fd, argv, environ);
+        } else if (options.search_path) {
             execvp(argv[0], argv);
-        else
+        } else {
             execve(argv[0], argv, environ);
+        }
         int error = errno;
         write_all(report[1], &error, sizeof error);
         _exit(127);

@@ -9,6 +9,10 @@ namespace host {
 struct SpawnOptions {
     bool search_path = false; // look the program up along the host's PATH
     bool quiet = false;       // its standard output and error go nowhere
+    // When not -1, the program is run from this open descriptor instead of
+    // by the path in argv[0], which the program then only gets as its name.
+    int program_fd = -1;
+    bool keep_program_fd = false; // the descriptor stays open in the program
 };
 
 // The reason spawn_and_wait gives when there is no such program (at its path,

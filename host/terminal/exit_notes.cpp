@@ -1,6 +1,7 @@
 #include "host/terminal/exit_notes.h"
 
 #include "host/io/write_all.h"
+#include "host/terminal/printable.h"
 
 #include <utility>
 
@@ -24,7 +25,9 @@ const std::vector<std::string>& exit_notes() {
 
 void write_exit_notes(int fd) {
     for (const std::string& note : notes()) {
-        std::string line = "loftex: " + note + "\n";
+        // A note may carry folder names and settings as given: shown, not
+        // acted on by the terminal.
+        std::string line = "loftex: " + printable_text(note.c_str()) + "\n";
         write_all(fd, line.data(), line.size());
     }
 }

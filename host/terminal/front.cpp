@@ -4,6 +4,7 @@
 
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
+#include "host/terminal/dump_file.h"
 #include "host/terminal/exit_notes.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
@@ -294,8 +295,10 @@ void suspend() {
 }
 
 // What the child drew stays; only what the program changes later is sent,
-// from wherever the child left the cursor.
+// from wherever the child left the cursor. Modes the child left on would
+// outlast the program, so they go back first.
 void resume() {
+    if (front.plan.draw) write_all(1, after_child_modes, sizeof after_child_modes - 1);
     enter_raw();
     if (front.plan.draw) {
         forget_terminal_state(front.shown);
@@ -329,12 +332,12 @@ int child_cursor_col() {
 void write_dump() {
     const char* path = std::getenv("LOFTEX_DUMP");
     if (!path || !*path) return;
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
     std::uint8_t dump[screen_bytes + 2];
     dump_screen(dump);
-    write_all(fd, dump, sizeof dump);
-    ::close(fd);
+    std::string problem;
+    if (!write_dump_file(path, dump, sizeof dump, problem))
+        add_exit_note(std::string("LOFTEX_DUMP: the screen could not be written to ") + path +
+                      ": " + problem);
 }
 
 void finish() {

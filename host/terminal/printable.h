@@ -7,8 +7,10 @@
 namespace host {
 
 // The text with every control character shown as \xNN instead: the C0
-// controls, DEL and the C1 controls in their UTF-8 form. Other bytes,
-// UTF-8 text included, stay as they are.
+// controls, DEL, the C1 controls in their UTF-8 form, and the bytes
+// 0x80-0x9F that are not part of a UTF-8 sequence, which a terminal reading
+// eight-bit controls would obey (0x9B starts a control sequence there).
+// Other bytes, UTF-8 text included, stay as they are.
 std::string printable_text(const char* text);
 
 } // namespace host

@@ -34,6 +34,19 @@ termios raw_mode(const termios& saved);
 // signal ends the process, in case it came while the terminal was not.
 inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 
+// The modes a child may turn on and leave so, put back once it has ended:
+// the normal screen (the cursor saved first, so that leaving a screen the
+// child never switched to does not move it), the cursor shown, mouse
+// reporting and bracketed paste off, the normal keypad and cursor keys,
+// autowrap on, rendition reset.
+inline constexpr char after_child_modes[] = "\x1b"
+                                            "7\x1b[?1049l"
+                                            "\x1b[?25h"
+                                            "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
+                                            "\x1b[?2004l"
+                                            "\x1b[?1l\x1b>"
+                                            "\x1b[?7h\x1b[0m";
+
 // What puts the shell's prompt at the start of a line of its own at exit:
 // nothing when the cursor is already at the start of one (or its column is
 // not known), otherwise a carriage return and a line feed, which scrolls

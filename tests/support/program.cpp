@@ -4,17 +4,23 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,7 +50,7 @@ std::vector<std::string> environment_for(const FixtureTree& tree, const Invocati
     std::vector<std::string> env;
     if (!run.unset_path)
         env.push_back("PATH=" + (run.path.empty() ? std::string("/usr/bin:/bin") : run.path));
-    env.push_back("LOFTEX_DUMP=" + dump_path(tree));
+    env.push_back("LOFTEX_DUMP=" + (run.dump_to.empty() ? dump_path(tree) : run.dump_to));
     env.push_back("BRASKO_RECORD=" + record_path(tree));
     if (!run.drives.empty()) env.push_back("LOFTEX_DRIVES=" + run.drives);
     if (run.debug) env.push_back("DEBUG=");
@@ -104,7 +110,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
               pid_t child) {
     const std::string& input = run.input;
     std::size_t written = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.deadline_seconds);
     if (run.while_running) run.while_running(child);
     if (run.while_waiting) {
         wait_until_shown(out_fd, run.waiting_shows, outcome.out, deadline);
@@ -175,6 +181,22 @@ bool running_as_root() {
 
 namespace {
 
+// From here on openat2 fails with ENOSYS, for this process and what it runs.
+// Every syscall of a 64-bit process has openat2's number on every
+// architecture, so the filter need not look at which one it runs on.
+void forbid_openat2() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(125);
+}
+
 // Gives up root for another user, so that permissions bind the program.
 void become_nobody() {
     if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
@@ -236,6 +258,13 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         if (run.close_stdin) close(0);
         if (run.close_stdout) close(1);
         if (run.as_other_user && running_as_root()) become_nobody();
+        if (run.without_openat2) forbid_openat2();
+        if (run.file_size_limit >= 0) {
+            rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                         static_cast<rlim_t>(run.file_size_limit)};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         if (chdir(run.cwd.empty() ? tree.root().c_str() : run.cwd.c_str()) != 0) _exit(126);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -255,9 +284,11 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::string dump = read_file(dump_path(tree));
-    outcome.dump_written = !dump.empty();
-    outcome.screen = picture::Screen::from_dump(dump);
+    if (run.dump_to.empty()) {
+        std::string dump = read_file(dump_path(tree));
+        outcome.dump_written = !dump.empty();
+        outcome.screen = picture::Screen::from_dump(dump);
+    }
     struct stat st;
     outcome.install_program_ran = stat(record_path(tree).c_str(), &st) == 0;
     if (outcome.install_program_ran) outcome.received = lines_of(read_file(record_path(tree)));

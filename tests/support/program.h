@@ -50,6 +50,16 @@ struct Invocation {
     // Runs as soon as the program has started, before any input is sent or
     // output read; it is given the program's process id.
     std::function<void(int pid)> while_running;
+    // A run still going after this long is taken to hang, and killed.
+    int deadline_seconds = 30;
+    // LOFTEX_DUMP when not empty; Outcome::screen is then left empty, the
+    // test reads what it needs.
+    std::string dump_to;
+    // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
+    // ignored so that a write past it fails instead); -1 for no limit.
+    long file_size_limit = -1;
+    // The kernel answers openat2 with ENOSYS, as one older than 5.6 does.
+    bool without_openat2 = false;
 };
 
 struct Outcome {
