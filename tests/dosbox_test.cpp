@@ -3,8 +3,8 @@
 // stand-in.
 #include <gtest/gtest.h>
 
-#include "host/dosview/dos_drives.h"
 #include "host/child/dosbox.h"
+#include "host/dosview/dos_drives.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
@@ -56,11 +56,14 @@ TEST(Dosbox, ExitCodeFromTheBatchRecord) {
 
 // Drives C: (current, in KAVORN) and B: (in SUB).
 host::DosView two_drives() {
-    host::DosView view{};
+    host::DosView view;
+    host::dos_view_clear(view);
     view.configured = true;
     view.current = 2;
-    view.drives[2] = {true, "/srv/c", "KAVORN"};
-    view.drives[1] = {true, "/srv/100%", "SUB"};
+    host::dos_view_map(view, 2, "/srv/c");
+    host::dos_view_set_directory(view, 2, "KAVORN");
+    host::dos_view_map(view, 1, "/srv/100%");
+    host::dos_view_set_directory(view, 1, "SUB");
     return view;
 }
 
@@ -109,18 +112,11 @@ TEST(Dosbox, RefusesWhatItCannotPassUnchanged) {
         {"a pipe in the tail", nullptr, "BRASKO.EXE", " A|B"},
         {"a control character in the tail", nullptr, "BRASKO.EXE", " A\tB"},
         {"a blank at the end of the tail", nullptr, "BRASKO.EXE", " A "},
-        {"drive Z:",
-         [](host::DosView& v) {
-             v.drives[25] = {true, "/z", ""};
-         },
-         "BRASKO.EXE", ""},
-        {"a quote in a folder",
-         [](host::DosView& v) {
-             v.drives[3] = {true, "/a\"b", ""};
-         },
+        {"drive Z:", [](host::DosView& v) { host::dos_view_map(v, 25, "/z"); }, "BRASKO.EXE", ""},
+        {"a quote in a folder", [](host::DosView& v) { host::dos_view_map(v, 3, "/a\"b"); },
          "BRASKO.EXE", ""},
         {"a long current directory",
-         [](host::DosView& v) { std::strcpy(v.drives[1].directory, "LONGERNAME"); }, "BRASKO.EXE",
+         [](host::DosView& v) { host::dos_view_set_directory(v, 1, "LONGERNAME"); }, "BRASKO.EXE",
          ""},
     };
     for (const Case& c : cases) {
@@ -138,9 +134,9 @@ TEST(Dosbox, RefusesWhatItCannotPassUnchanged) {
 TEST(Dosbox, WorkDriveIsAFreeLetterBelowZ) {
     host::DosView view = two_drives();
     EXPECT_EQ(host::dosbox_work_drive(view), 'Y' - 'A');
-    view.drives['Y' - 'A'].mapped = true;
+    host::dos_view_map(view, 'Y' - 'A', "/srv/y");
     EXPECT_EQ(host::dosbox_work_drive(view), 'X' - 'A');
-    for (auto& d : view.drives) d.mapped = true;
+    for (int d = 0; d < host::dos_drive_count; ++d) host::dos_view_map(view, d, "/srv/any");
     EXPECT_EQ(host::dosbox_work_drive(view), -1);
 }
 

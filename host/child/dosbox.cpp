@@ -65,7 +65,7 @@ std::string batch_text(const char* text) {
 
 bool add_mounts(const DosView& view, std::ostringstream& batch, std::string& reason) {
     for (int d = 0; d < dos_drive_count; ++d) {
-        const DosDrive& drive = view.drives[d];
+        const DosDrive drive = view.drive(d);
         if (!drive.mapped) continue;
         if (d == dosbox_drive) {
             reason = "drive Z: is DOSBox's own";
@@ -91,9 +91,9 @@ bool add_mounts(const DosView& view, std::ostringstream& batch, std::string& rea
 void add_directories(const DosView& view, std::ostringstream& batch) {
     for (int i = 0; i <= dos_drive_count; ++i) {
         int d = i < dos_drive_count ? i : view.current;
-        if (!view.drives[d].mapped || (i < dos_drive_count && d == view.current)) continue;
+        if (!view.is_mapped(d) || (i < dos_drive_count && d == view.current)) continue;
         batch << letter(d) << ":\r\n";
-        batch << "CD \\" << batch_text(view.drives[d].directory) << "\r\n";
+        batch << "CD \\" << batch_text(view.directory(d)) << "\r\n";
     }
 }
 
@@ -107,7 +107,7 @@ bool is_dos_executable(const unsigned char* head, std::size_t length, const char
 
 int dosbox_work_drive(const DosView& view) {
     for (int d = dosbox_drive - 1; d >= 0; --d)
-        if (!view.drives[d].mapped) return d;
+        if (!view.is_mapped(d)) return d;
     return -1;
 }
 

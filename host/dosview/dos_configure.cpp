@@ -1,6 +1,7 @@
 // Setting up the drive table from the drive configuration and the host's
 // current directory.
 #include "host/dosview/dos_drives.h"
+#include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_resolve.h"
 #include "host/dosview/dos_view.h"
 
@@ -21,8 +22,8 @@ static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder
 
 // The real path of one drive's folder; a relative folder is taken from the
 // host's current directory.
-bool map_drive(const DriveEntry& entry, const char* host_cwd, DosDrive& drive, char* error,
-               std::size_t error_size) {
+bool map_drive(const char* source, const DriveEntry& entry, const char* host_cwd, DosView& view,
+               char* error, std::size_t error_size) {
     char text[host_path_size];
     int n = entry.folder[0] == '/'
                 ? std::snprintf(text, sizeof text, "%.*s", static_cast<int>(entry.folder_length),
@@ -31,38 +32,27 @@ bool map_drive(const DriveEntry& entry, const char* host_cwd, DosDrive& drive, c
                                 static_cast<int>(entry.folder_length), entry.folder);
     char letter = static_cast<char>('A' + entry.drive);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) {
-        std::snprintf(error, error_size, "LOFTEX_DRIVES: folder of %c: is too long", letter);
+        std::snprintf(error, error_size, "%s: folder of %c: is too long", source, letter);
         return false;
     }
+    char real[host_path_size];
     struct stat st;
-    if (!realpath(text, drive.folder) || stat(drive.folder, &st) != 0) {
-        std::snprintf(error, error_size, "LOFTEX_DRIVES: folder of %c: %s: %s", letter, text,
+    if (!realpath(text, real) || stat(real, &st) != 0) {
+        std::snprintf(error, error_size, "%s: folder of %c: %s: %s", source, letter, text,
                       errno == ENOENT ? "not found" : std::strerror(errno));
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        std::snprintf(error, error_size, "LOFTEX_DRIVES: folder of %c: %s: not a folder", letter,
+        std::snprintf(error, error_size, "%s: folder of %c: %s: not a folder", source, letter,
                       text);
         return false;
     }
-    drive.mapped = true;
-    drive.directory[0] = '\0';
-    return true;
-}
-
-bool load_drives(const char* drives, const char* host_cwd, DosView& view, char* error,
-                 std::size_t error_size) {
-    DriveEntry entries[dos_drive_count];
-    int count = 0;
-    if (!drives) {
-        entries[0] = {'C' - 'A', "/", 1};
-        count = 1;
-    } else if (!parse_drive_table(drives, entries, count, error, error_size)) {
+    FolderId id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (!dos_view_map(view, entry.drive, real, id)) {
+        std::snprintf(error, error_size, "%s: the folders of the drives are too long together",
+                      source);
         return false;
     }
-    for (int i = 0; i < count; ++i)
-        if (!map_drive(entries[i], host_cwd, view.drives[entries[i].drive], error, error_size))
-            return false;
     return true;
 }
 
@@ -76,9 +66,10 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
         return false;
     }
     const char* bad = nullptr;
+    char directory[dos_current_dir_size];
     // DOS keeps at most 63 characters of current directory below the root, so
     // that a directory string made of it still fits the path splitter.
-    if (!dos_form_of(rest, view.drives[drive].directory, dos_current_dir_size, &bad)) {
+    if (!dos_form_of(rest, directory, sizeof directory, &bad)) {
         if (bad)
             std::snprintf(error, error_size,
                           "current directory %s: the name \"%.*s\" has no DOS form", real_cwd,
@@ -89,7 +80,11 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
                           static_cast<int>(dos_current_dir_size - 1));
         return false;
     }
-    view.current = drive;
+    if (!dos_view_set_directory(view, drive, directory)) {
+        std::snprintf(error, error_size, "the drive table has no room for the current directory");
+        return false;
+    }
+    view.current = static_cast<std::int8_t>(drive);
     return true;
 }
 
@@ -111,19 +106,39 @@ bool round_trip(const char* real_cwd, char* error, std::size_t error_size) {
 
 bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
                         std::size_t error_size) {
+    DriveEntry entries[dos_drive_count];
+    int count = 0;
+    if (!drives) {
+        entries[0] = {'C' - 'A', "/", 1};
+        count = 1;
+    } else if (!parse_drive_table(drives, entries, count, error, error_size)) {
+        dos_view_clear(dos_view());
+        return false;
+    }
+    return dos_view_configure_entries("LOFTEX_DRIVES", entries, count, host_cwd, error, error_size);
+}
+
+bool dos_view_configure_entries(const char* source, const DriveEntry* entries, int count,
+                                const char* host_cwd, char* error, std::size_t error_size) {
     DosView& view = dos_view();
-    std::memset(&view, 0, sizeof view);
+    dos_view_clear(view);
+    forget_folder_listings();
     char real_cwd[PATH_MAX];
     if (!host_cwd || !realpath(host_cwd, real_cwd)) {
         std::snprintf(error, error_size, "current directory %s: %s", host_cwd ? host_cwd : "",
                       host_cwd ? std::strerror(errno) : "unknown");
         return false;
     }
-    bool ok = load_drives(drives, real_cwd, view, error, error_size) &&
-              place_cwd(real_cwd, view, error, error_size);
+    bool ok = true;
+    for (int i = 0; ok && i < count; ++i)
+        ok = map_drive(source, entries[i], real_cwd, view, error, error_size);
+    ok = ok && place_cwd(real_cwd, view, error, error_size);
     view.configured = ok;
     if (ok && !round_trip(real_cwd, error, error_size)) ok = false;
-    if (!ok) std::memset(&view, 0, sizeof view);
+    if (!ok) {
+        dos_view_clear(view);
+        forget_folder_listings();
+    }
     return ok;
 }
 

@@ -1,6 +1,9 @@
 // The DOS view of the host's folders: drive letters mapped onto host folders,
-// each drive with its own current directory.
+// each drive with its own current directory. A configuration is one run:
+// the folders read under it are read once and kept until the next.
 #pragma once
+
+#include "host/dosview/dos_drives.h"
 
 #include <cstddef>
 
@@ -14,5 +17,10 @@ namespace host {
 // message in error.
 bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
                         std::size_t error_size);
+
+// The same from entries, whatever text they came from; source names that
+// text in messages ("LOFTEX_DRIVES").
+bool dos_view_configure_entries(const char* source, const DriveEntry* entries, int count,
+                                const char* host_cwd, char* error, std::size_t error_size);
 
 } // namespace host
