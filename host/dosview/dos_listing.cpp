@@ -9,31 +9,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/mman.h>
 
 namespace host {
 
 namespace {
 
-// A buffer that grows by doubling through realloc, which for large blocks
-// moves pages instead of copying them.
+// A buffer of whole pages that grows by doubling. Its pages are moved, not
+// copied, when it grows, so a listing leaves no earlier copy of itself
+// behind in memory, and pages never written take none.
 struct Growing {
     char* data = nullptr;
     std::size_t used = 0;
     std::size_t capacity = 0;
 
     bool append(const void* bytes, std::size_t length) {
-        if (used + length > capacity) {
-            std::size_t grown = capacity ? capacity * 2 : 4096;
-            while (grown < used + length) grown *= 2;
-            void* moved = std::realloc(data, grown);
-            if (!moved) return false;
-            data = static_cast<char*>(moved);
-            capacity = grown;
-        }
+        if (used + length > capacity && !grow(used + length)) return false;
         std::memcpy(data + used, bytes, length);
         used += length;
         return true;
     }
+
+    bool grow(std::size_t need) {
+        std::size_t size = capacity ? capacity * 2 : first_size;
+        while (size < need) size *= 2;
+        void* moved = data ? mremap(data, capacity, size, MREMAP_MAYMOVE)
+                           : mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (moved == MAP_FAILED) return false;
+        data = static_cast<char*>(moved);
+        capacity = size;
+        return true;
+    }
+
+    void release() {
+        if (data) munmap(data, capacity);
+        *this = {};
+    }
+
+    static constexpr std::size_t first_size = 64 * 1024;
 };
 
 // One folder read in this run; unreadable folders are kept too, with no
@@ -42,17 +56,11 @@ struct Read {
     Read* next;
     FolderId id;
     bool readable;
+    Growing names, starts;
     FolderListing listing;
 };
 
 Read* first_read = nullptr;
-
-// Shrinks a buffer to what it holds, so that the listing keeps no slack.
-char* trimmed(Growing& g) {
-    if (g.used == 0) return g.data;
-    void* fitted = std::realloc(g.data, g.used);
-    return fitted ? static_cast<char*>(fitted) : g.data;
-}
 
 bool read_names(DIR* dir, Growing& names, Growing& starts) {
     for (;;) {
@@ -67,25 +75,26 @@ bool read_names(DIR* dir, Growing& names, Growing& starts) {
     }
 }
 
-bool read_listing(const char* path, FolderListing& out) {
+bool read_listing(const char* path, Read& r) {
     DIR* dir = opendir(path);
     if (!dir) return false;
-    Growing names, starts;
-    bool whole = read_names(dir, names, starts);
+    bool whole = read_names(dir, r.names, r.starts);
     closedir(dir);
     if (!whole) {
-        std::free(names.data);
-        std::free(starts.data);
+        r.names.release();
+        r.starts.release();
         return false;
     }
-    out.names = trimmed(names);
-    auto* index = reinterpret_cast<std::uint32_t*>(trimmed(starts));
-    out.count = starts.used / sizeof(std::uint32_t);
-    const char* text = out.names;
-    std::sort(index, index + out.count, [text](std::uint32_t a, std::uint32_t b) {
-        return dos_name_order(text + a, text + b) < 0;
-    });
-    out.starts = index;
+    static const char no_names[1] = {};
+    static const std::uint32_t no_starts[1] = {};
+    const char* text = r.names.data ? r.names.data : no_names;
+    auto* index = r.starts.data ? reinterpret_cast<std::uint32_t*>(r.starts.data) : nullptr;
+    std::size_t count = r.starts.used / sizeof(std::uint32_t);
+    if (index)
+        std::sort(index, index + count, [text](std::uint32_t a, std::uint32_t b) {
+            return dos_name_order(text + a, text + b) < 0;
+        });
+    r.listing = {text, index ? index : no_starts, count};
     return true;
 }
 
@@ -97,7 +106,7 @@ const FolderListing* folder_listing(const char* path, FolderId id) {
     auto* r = static_cast<Read*>(std::calloc(1, sizeof(Read)));
     if (!r) return nullptr;
     r->id = id;
-    r->readable = read_listing(path, r->listing);
+    r->readable = read_listing(path, *r);
     r->next = first_read;
     first_read = r;
     return r->readable ? &r->listing : nullptr;
@@ -115,8 +124,8 @@ std::size_t listing_lower_bound(const FolderListing& listing, const char* upper,
 void forget_folder_listings() {
     while (Read* r = first_read) {
         first_read = r->next;
-        std::free(const_cast<char*>(r->listing.names));
-        std::free(const_cast<std::uint32_t*>(r->listing.starts));
+        r->names.release();
+        r->starts.release();
         std::free(r);
     }
 }
