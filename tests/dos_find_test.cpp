@@ -27,6 +27,8 @@ class DosFind : public ::testing::Test {
         tree.file("c/Kavorn/.profile");
         tree.file("c/hidden/.kvl");
         tree.folder("c/Kavorn/BRASKO.EXE");
+        tree.folder("c/Kavorn/TWIN.TXT");
+        tree.file("c/Kavorn/twin.txt");
         tree.file("c/Kavorn/longfilename.exe");
         tree.file("c/Kavorn/my file.txt");
         tree.file("c/a-very-long-folder-name/Drvl300.kvl");
@@ -70,6 +72,9 @@ TEST_F(DosFind, FindsThePlainFilesThatMatch) {
         {"*.*", "ALPHA"},
         // directories, dot files, long and blank-holding names are not seen
         {"BRASKO.EXE", ""},
+        // of names equal but for case, the folder comes first in byte order
+        {"TWIN.TXT", "TWIN.TXT"},
+        {"TW*.*", "TWIN.TXT"},
         {"*.KVL", "QMD300.KVL"},
         {"\\HIDDEN\\*.KVL", ""},
         {"\\HIDDEN\\*.*", ""},

@@ -92,9 +92,10 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
 // not when another folder on the way has the same name in other letter case.
 bool round_trip(const char* real_cwd, char* error, std::size_t error_size) {
     DosResolved resolved;
-    char real[PATH_MAX];
-    if (dos_resolve("", resolved) && realpath(resolved.host, real) &&
-        std::strcmp(real, real_cwd) == 0)
+    struct stat st;
+    if (dos_resolve("", resolved) && stat(real_cwd, &st) == 0 &&
+        resolved.id ==
+            FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})
         return true;
     std::snprintf(error, error_size,
                   "current directory %s has a name DOS cannot tell from another's by case",
