@@ -15,25 +15,59 @@ extern void (*__init_array_end[])();
 [[noreturn]] void dos_start();
 }
 
-// Before anything touches the stack: the memory DOS gave the program must
-// reach the end of the stack (PSP offset 2 holds the first segment past
-// it). The memory block is then cut to what the program uses, so a child
-// started with EXEC gets the rest. .bss is zeroed: DOS does not clear it.
+// The processor is checked first, in 8086 instructions only: everything
+// after the check is 386 code, which an 8086 or a 286 would run as
+// something else. FLAGS bits 12-15 tell them apart: an 8086 or 8088 keeps
+// them all set, a 286 in real mode keeps them all clear, and a 386 lets a
+// program set some (IOPL and NT). The flags are then put back as they were.
+//
+// Then, before anything touches the stack: the memory DOS gave the program
+// must reach the end of the stack (PSP offset 2 holds the first segment
+// past it). The memory block is then cut to what the program uses, so a
+// child started with EXEC gets the rest. .bss is zeroed: DOS does not clear
+// it. Every jump of the check stays short, as the 8086 has no near
+// conditional jumps, so the messages come after the code.
 asm(R"(
     .section .text.start,"ax",@progbits
     .code16
     .globl _start
 _start:
+    pushfw
+    popw %bx
+    movw %bx, %ax
+    andw $0x0FFF, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    andw $0xF000, %ax
+    cmpw $0xF000, %ax
+    je 2f
+    movw %bx, %ax
+    orw $0xF000, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    pushw %bx
+    popfw
+    testw $0xF000, %ax
+    jnz cpu_checked
+2:  movw $old_cpu_text, %dx
+    movw $0x4C01, %cx
+3:  movb $0x09, %ah
+    int $0x21
+    movw %cx, %ax
+    int $0x21
+cpu_checked:
     movw 2, %ax
     movw %cs, %bx
     subw %bx, %ax
     cmpw $__memory_paragraphs, %ax
     jae 1f
-    movb $0x09, %ah
     movw $no_memory_text, %dx
-    int $0x21
-    movw $0x4C08, %ax
-    int $0x21
+    movw $0x4C08, %cx
+    jmp 3b
 1:  movl $__stack_top, %esp
     movw $0x4A00, %ax
     movw $__memory_paragraphs, %bx
@@ -45,6 +79,8 @@ _start:
     xorb %al, %al
     rep stosb
     calll dos_start
+old_cpu_text:
+    .ascii "LOFTEX needs a 386 or later.\r\n$"
 no_memory_text:
     .ascii "Not enough memory.\r\n$"
     .code16gcc

@@ -10,6 +10,7 @@
 #include "screen/text.h"
 #include "check.h"
 #include "host/machine/vpc.h"
+#include "screen/reset.h"
 #include "screen/screen.h"
 
 #include <cstddef>
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < setup_bytes) return 0;
     const Setup s = read_setup(data);
     host::reset(video_modes[data[8] % sizeof video_modes]);
-    screen_state = ScreenState{};
+    screen_library_reset();
     paint_pattern();
     scr_set_bounds(s.top, s.left, s.bottom, s.right);
     scr_set_cursor(s.row, s.col);

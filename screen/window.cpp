@@ -263,10 +263,11 @@ std::int16_t win_box_style() {
 void win_draw_title(std::int16_t row, std::int16_t col, const char* title) {
     const BoxChars& box = screen_state.box_chars;
     if (title == nullptr || scr_read_char(row, col) != box.top_left) return;
-    // The tees and the two spaces take four of the edge's cells; an edge with
-    // no cell left over for the title shows none.
+    // The tees and the two spaces take four of the edge's cells: an edge of
+    // exactly four shows them around a title cut to nothing, and a shorter
+    // one, which cannot hold them, shows nothing.
     const int room = title_room(row, col) - 4;
-    if (room <= 0) return;
+    if (room < 0) return;
     std::strncpy(title_work, title, title_work_size - 1);
     title_work[title_work_size - 1] = '\0';
     if (std::strlen(title_work) > static_cast<std::size_t>(room)) title_work[room] = '\0';

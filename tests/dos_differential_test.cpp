@@ -5,12 +5,13 @@
 // the DOS stand-in on both sides; the host build runs it under DOSBox.
 #include <gtest/gtest.h>
 
-#include "host/terminal/terminal.h"
 #include "support/dosbox.h"
+#include "support/picture.h"
 #include "support/program.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,12 +221,10 @@ void install(const FixtureTree& tree, const Scenario& s) {
     if (s.prepare) s.prepare(tree);
 }
 
-// What one side recorded: the 4000 bytes of the screen, the cursor, the
-// exit status and the install program's tail file (empty when it did not
-// run).
+// What one side recorded: the screen with its cursor, the exit status and
+// the install program's tail file (empty when it did not run).
 struct Record {
-    std::string screen;
-    int cursor_row = -1, cursor_col = -1;
+    std::optional<picture::Screen> screen;
     int status = -1;
     std::string tail;
     std::string log; // what to show when something went wrong
@@ -252,11 +251,7 @@ Record run_on_host(const Installation& inst, const Scenario& s) {
     Record r;
     r.status = o.status;
     r.log = o.err;
-    if (o.dump.size() == 4002) {
-        r.screen.assign(o.dump.begin(), o.dump.begin() + 4000);
-        r.cursor_row = o.dump[4000];
-        r.cursor_col = o.dump[4001];
-    }
+    r.screen = o.screen;
     r.tail = take_tail(tree, s);
     return r;
 }
@@ -299,56 +294,14 @@ Record run_in_dosbox(const FixtureTree& tree, const Scenario& s) {
     bool ended = run_dosbox(work.path("dosbox.conf"), work.root(), 60);
     std::string record = read_file(work.path("SCREEN.BIN"));
     r.log = (ended ? "" : "DOSBox did not end in time\n") + read_file(work.path("dosbox.log"));
-    if (record.size() == 4004 && record[4003] == 0) {
-        r.screen = record.substr(0, 4000);
-        r.cursor_row = static_cast<unsigned char>(record[4000]);
-        r.cursor_col = static_cast<unsigned char>(record[4001]);
-        r.status = static_cast<unsigned char>(record[4002]);
+    if (std::optional<HarnessRecord> recorded = harness_record(record)) {
+        r.screen = recorded->screen;
+        r.status = recorded->exit_code;
     } else {
         r.log += "harness record: " + record;
     }
     r.tail = take_tail(tree, s);
     return r;
-}
-
-std::string show_screen(const std::string& screen) {
-    if (screen.size() != 4000) return "<no screen>\n";
-    return host::screen_text(reinterpret_cast<const std::uint8_t*>(screen.data()));
-}
-
-// One row as characters (printable ASCII as it is, any other byte as '.')
-// or as its attribute bytes in hex.
-std::string row_text(const std::string& screen, int row) {
-    std::string text;
-    for (int c = 0; c < 80; ++c) {
-        unsigned char ch = static_cast<unsigned char>(screen[(row * 80 + c) * 2]);
-        text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
-    }
-    return text;
-}
-std::string row_attrs(const std::string& screen, int row) {
-    std::string text;
-    for (int c = 0; c < 80; ++c) {
-        char h[4];
-        std::snprintf(h, sizeof h, "%02X",
-                      static_cast<unsigned char>(screen[(row * 80 + c) * 2 + 1]));
-        text += h;
-    }
-    return text;
-}
-
-// The rows where the two screens differ.
-std::string differences(const std::string& host, const std::string& dos) {
-    std::ostringstream out;
-    for (int row = 0; row < 25; ++row) {
-        if (row_text(host, row) != row_text(dos, row))
-            out << "row " << row << " host |" << row_text(host, row) << "|\n"
-                << "row " << row << " dos  |" << row_text(dos, row) << "|\n";
-        if (row_attrs(host, row) != row_attrs(dos, row))
-            out << "row " << row << " host attributes " << row_attrs(host, row) << "\n"
-                << "row " << row << " dos  attributes " << row_attrs(dos, row) << "\n";
-    }
-    return out.str();
 }
 
 std::string hex(const std::string& bytes) {
@@ -376,14 +329,9 @@ TEST_P(DosDifferential, HostAndDosAgree) {
     Record host = run_on_host(inst, s);
     Record dos = run_in_dosbox(inst.tree, s);
 
-    ASSERT_EQ(host.screen.size(), 4000u) << host.log;
-    ASSERT_EQ(dos.screen.size(), 4000u) << dos.log;
-    EXPECT_TRUE(host.screen == dos.screen)
-        << "host screen:\n"
-        << show_screen(host.screen) << "DOS screen:\n"
-        << show_screen(dos.screen) << differences(host.screen, dos.screen);
-    EXPECT_EQ(host.cursor_row, dos.cursor_row);
-    EXPECT_EQ(host.cursor_col, dos.cursor_col);
+    ASSERT_TRUE(host.screen.has_value()) << "no screen from the host\n" << host.log;
+    ASSERT_TRUE(dos.screen.has_value()) << "no screen from DOS\n" << dos.log;
+    EXPECT_TRUE(picture::same(*host.screen, *dos.screen, "host", "DOS"));
     EXPECT_EQ(host.status, dos.status) << host.log;
     EXPECT_EQ(hex(host.tail), hex(dos.tail)) << "the install program's tails";
 

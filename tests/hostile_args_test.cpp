@@ -110,17 +110,21 @@ TEST(HostileArguments, AHundredArguments) {
 TEST(HostileArguments, AQuestionMarkShowsHelpOnlyWhenAlone) {
     struct Case {
         std::vector<std::string> args;
-        int status;
-        const char* row4; // "" when the install program runs on a cleared body
+        int status = 0;
+        const char* row4 = ""; // "" when the install program runs on a cleared body
     };
     const Case cases[] = {
-        {{"?"}, 1, "In order to update your Print Driver library, this program needs to know"},
-        {{"?B:"}, 1, "In order to update your Print Driver library, this program needs to know"},
-        {{"?", "B:"}, 0, ""},
-        {{"?HELP", "B:"}, 0, ""},
-        {{"B:", "?"}, 0, ""},
-        {{"?", "?"}, 1, update_missing},
-        {{"??", "*"}, 1, update_missing},
+        {.args = {"?"},
+         .status = fails,
+         .row4 = "In order to update your Print Driver library, this program needs to know"},
+        {.args = {"?B:"},
+         .status = fails,
+         .row4 = "In order to update your Print Driver library, this program needs to know"},
+        {.args = {"?", "B:"}},
+        {.args = {"?HELP", "B:"}},
+        {.args = {"B:", "?"}},
+        {.args = {"?", "?"}, .status = fails, .row4 = update_missing},
+        {.args = {"??", "*"}, .status = fails, .row4 = update_missing},
     };
     FencedInstallation inst;
     for (const Case& c : cases) {
@@ -134,14 +138,15 @@ TEST(HostileArguments, AQuestionMarkShowsHelpOnlyWhenAlone) {
 TEST(HostileArguments, EmptyAndBlankArguments) {
     struct Case {
         std::vector<std::string> args;
-        int status;
-        const char* example; // the example row, when the guidance shows
+        int status = 0;
+        const char* example = nullptr; // the example row, when the guidance shows
     };
     const Case cases[] = {
-        {{""}, 1, "Example: LOFTEX  (path)"},
-        {{"", "B:"}, 0, nullptr},
-        {{" ", "\t"}, 1, "Example: LOFTEX          (path)"}, // the tab reaches column 24
-        {{"B:", ""}, 0, nullptr},
+        {.args = {""}, .status = fails, .example = "Example: LOFTEX  (path)"},
+        {.args = {"", "B:"}},
+        // The tab reaches column 24.
+        {.args = {" ", "\t"}, .status = fails, .example = "Example: LOFTEX          (path)"},
+        {.args = {"B:", ""}},
     };
     FencedInstallation inst;
     for (const Case& c : cases) {

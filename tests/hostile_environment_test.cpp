@@ -19,7 +19,7 @@ namespace {
 // a terminal would act on, exit status 1.
 testing::AssertionResult refused_before_the_screen(const Outcome& o, const std::string& about) {
     if (o.status != 1) return testing::AssertionFailure() << "status " << o.status;
-    if (!o.out.empty() || !o.dump.empty())
+    if (!o.out.empty() || o.dump_written)
         return testing::AssertionFailure() << "the screen was drawn: " << o.out;
     if (o.err.rfind("loftex: ", 0) != 0 || o.err.find('\n') != o.err.size() - 1)
         return testing::AssertionFailure()
@@ -49,30 +49,31 @@ TEST(HostileEnvironment, MalformedDriveTables) {
         const char* about;
     };
     const Case cases[] = {
-        {"", "no drive is given"},
-        {";", "no drive is given"},
-        {";;;", "no drive is given"},
-        {"C", "is not LETTER=FOLDER"},
-        {"C=", "is not LETTER=FOLDER"},
-        {"=", "is not LETTER=FOLDER"},
-        {"=/tmp", "is not LETTER=FOLDER"},
-        {"CC=" + c, "is not LETTER=FOLDER"},
-        {"1=" + c, "is not LETTER=FOLDER"},
-        {"\xC3\x89=" + c, "is not LETTER=FOLDER"},
-        {" C=" + c, "is not LETTER=FOLDER"},
-        {"C =" + c, "is not LETTER=FOLDER"},
-        {"C:" + c, "is not LETTER=FOLDER"},
-        {"C=" + c + ";C=" + c, "drive C: is given twice"},
-        {"c=" + c + ";C=" + c, "drive C: is given twice"},
-        {"C=" + inst.tree.path("missing"), "not found"},
-        {"C=" + inst.tree.path("plain-file"), "not a folder"},
-        {"C=" + inst.tree.path("plain-file") + "/below", "LOFTEX_DRIVES: folder of C:"},
-        {"C=relative/missing", "not found"},
-        {"C=" + c + "/" + std::string(5000, 'x'), "too long"},
-        {"C=" + c + "\x1b[2J\x07", "not found"},
-        {"C=" + inst.tree.path("loop"), "LOFTEX_DRIVES: folder of C:"},
-        {repeated, "drive C: is given twice"},
-        {"B=" + inst.tree.path("B"), "is on no drive"},
+        {.drives = "", .about = "no drive is given"},
+        {.drives = ";", .about = "no drive is given"},
+        {.drives = ";;;", .about = "no drive is given"},
+        {.drives = "C", .about = "is not LETTER=FOLDER"},
+        {.drives = "C=", .about = "is not LETTER=FOLDER"},
+        {.drives = "=", .about = "is not LETTER=FOLDER"},
+        {.drives = "=/tmp", .about = "is not LETTER=FOLDER"},
+        {.drives = "CC=" + c, .about = "is not LETTER=FOLDER"},
+        {.drives = "1=" + c, .about = "is not LETTER=FOLDER"},
+        {.drives = "\xC3\x89=" + c, .about = "is not LETTER=FOLDER"},
+        {.drives = " C=" + c, .about = "is not LETTER=FOLDER"},
+        {.drives = "C =" + c, .about = "is not LETTER=FOLDER"},
+        {.drives = "C:" + c, .about = "is not LETTER=FOLDER"},
+        {.drives = "C=" + c + ";C=" + c, .about = "drive C: is given twice"},
+        {.drives = "c=" + c + ";C=" + c, .about = "drive C: is given twice"},
+        {.drives = "C=" + inst.tree.path("missing"), .about = "not found"},
+        {.drives = "C=" + inst.tree.path("plain-file"), .about = "not a folder"},
+        {.drives = "C=" + inst.tree.path("plain-file") + "/below",
+         .about = "LOFTEX_DRIVES: folder of C:"},
+        {.drives = "C=relative/missing", .about = "not found"},
+        {.drives = "C=" + c + "/" + std::string(5000, 'x'), .about = "too long"},
+        {.drives = "C=" + c + "\x1b[2J\x07", .about = "not found"},
+        {.drives = "C=" + inst.tree.path("loop"), .about = "LOFTEX_DRIVES: folder of C:"},
+        {.drives = repeated, .about = "drive C: is given twice"},
+        {.drives = "B=" + inst.tree.path("B"), .about = "is on no drive"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.drives));
@@ -103,11 +104,11 @@ TEST(HostileEnvironment, CurrentDirectoriesDosCannotName) {
         const char* about;
     };
     const Case cases[] = {
-        {longest + "X", "is too long for DOS"},
-        {"C/MY DIR", "has no DOS form"},
-        {"C/Twin", "cannot tell from another's by case"},
-        {"outside", "is on no drive"},
-        {"C/ESC\x1b[2J", "has no DOS form"},
+        {.cwd = longest + "X", .about = "is too long for DOS"},
+        {.cwd = "C/MY DIR", .about = "has no DOS form"},
+        {.cwd = "C/Twin", .about = "cannot tell from another's by case"},
+        {.cwd = "outside", .about = "is on no drive"},
+        {.cwd = "C/ESC\x1b[2J", .about = "has no DOS form"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.cwd));
@@ -139,25 +140,26 @@ TEST(HostileEnvironment, PathEmptyUnsetHoledOrLong) {
 
     struct Case {
         const char* name;
-        std::string path;
-        bool unset;
-        const char* place; // where the install program is run from; nullptr: not found
+        std::string path{};
+        bool unset = false;
+        const char* place = nullptr; // where the install program is run from; nullptr: not found
     };
     std::string many;
     for (int i = 0; i < 2000; ++i) many += "/no/such/folder" + std::to_string(i) + ":";
     const Case cases[] = {
-        {"unset", "", true, nullptr},
-        {"empty", "", false, nullptr},
-        {"only separators", ":::", false, nullptr},
-        {"empty elements around", "::" + bin + "::", false, "C:\\BIN\\"},
-        {"relative to the current directory", "BIN", false, "C:\\KAVORN\\BIN\\"},
-        {"outside every drive", inst.tree.path("outside"), false, nullptr},
-        {"linked out of every drive", inst.tree.path("C/OUTLINK"), false, nullptr},
-        {"a file", inst.tree.path("C/KAVORN/KAVORN.EXE"), false, nullptr},
-        {"a folder without a DOS name", inst.tree.path("C/MY BIN"), false, nullptr},
-        {"an element longer than any folder", "/" + std::string(5000, 'p') + ":" + bin, false,
-         "C:\\BIN\\"},
-        {"two thousand elements first", many + bin, false, "C:\\BIN\\"},
+        {.name = "unset", .unset = true},
+        {.name = "empty"},
+        {.name = "only separators", .path = ":::"},
+        {.name = "empty elements around", .path = "::" + bin + "::", .place = "C:\\BIN\\"},
+        {.name = "relative to the current directory", .path = "BIN", .place = "C:\\KAVORN\\BIN\\"},
+        {.name = "outside every drive", .path = inst.tree.path("outside")},
+        {.name = "linked out of every drive", .path = inst.tree.path("C/OUTLINK")},
+        {.name = "a file", .path = inst.tree.path("C/KAVORN/KAVORN.EXE")},
+        {.name = "a folder without a DOS name", .path = inst.tree.path("C/MY BIN")},
+        {.name = "an element longer than any folder",
+         .path = "/" + std::string(5000, 'p') + ":" + bin,
+         .place = "C:\\BIN\\"},
+        {.name = "two thousand elements first", .path = many + bin, .place = "C:\\BIN\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,13 +34,16 @@ TEST(HostileLaunch, InstallProgramThatCannotRun) {
         void (*prepare)(const FixtureTree&);
     };
     const Case cases[] = {
-        {"not executable", [](const FixtureTree& t) { chmod(program(t).c_str(), 0644); }},
-        {"executable by nobody", [](const FixtureTree& t) { chmod(program(t).c_str(), 0); }},
-        {"a folder",
-         [](const FixtureTree& t) {
-             std::remove(program(t).c_str());
-             t.folder("C/KAVORN/BRASKO.EXE");
-         }},
+        {.name = "not executable",
+         .prepare = [](const FixtureTree& t) { chmod(program(t).c_str(), 0644); }},
+        {.name = "executable by nobody",
+         .prepare = [](const FixtureTree& t) { chmod(program(t).c_str(), 0); }},
+        {.name = "a folder",
+         .prepare =
+             [](const FixtureTree& t) {
+                 std::remove(program(t).c_str());
+                 t.folder("C/KAVORN/BRASKO.EXE");
+             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,17 +65,20 @@ TEST(HostileLaunch, InstallProgramThatChangesBeforeTheLaunch) {
         void (*change)(const FixtureTree&);
     };
     const Case cases[] = {
-        {"deleted", [](const FixtureTree& t) { std::remove(program(t).c_str()); }},
-        {"made a folder",
-         [](const FixtureTree& t) {
-             std::remove(program(t).c_str());
-             t.folder("C/KAVORN/BRASKO.EXE");
-         }},
-        {"linked out of every drive",
-         [](const FixtureTree& t) {
-             std::remove(program(t).c_str());
-             t.link("C/KAVORN/BRASKO.EXE", t.path("outside/BRASKO.EXE"));
-         }},
+        {.name = "deleted",
+         .change = [](const FixtureTree& t) { std::remove(program(t).c_str()); }},
+        {.name = "made a folder",
+         .change =
+             [](const FixtureTree& t) {
+                 std::remove(program(t).c_str());
+                 t.folder("C/KAVORN/BRASKO.EXE");
+             }},
+        {.name = "linked out of every drive",
+         .change =
+             [](const FixtureTree& t) {
+                 std::remove(program(t).c_str());
+                 t.link("C/KAVORN/BRASKO.EXE", t.path("outside/BRASKO.EXE"));
+             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +87,7 @@ TEST(HostileLaunch, InstallProgramThatChangesBeforeTheLaunch) {
         run.debug = true;
         run.input = "g";
         run.while_waiting = [&](int) { c.change(inst.tree); };
+        run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_TRUE(frame_intact(o));

@@ -21,16 +21,18 @@ using expected::update_missing;
 
 namespace {
 
+void none(const FixtureTree&) {}
+
+// The typical installation changed by prepare, and the typical command line
+// with args in place of "B:".
 struct Case {
     const char* name;
-    void (*prepare)(const FixtureTree&);
-    std::vector<std::string> args;
-    int status;
-    const char* row4;         // "" when the install program ran
-    const char* update_place; // word 4 of the tail, when it ran
+    void (*prepare)(const FixtureTree&) = none;
+    std::vector<std::string> args = {"B:"};
+    int status = 0;
+    const char* row4 = "";         // "" when the install program ran
+    const char* update_place = ""; // word 4 of the tail, when it ran
 };
-
-void none(const FixtureTree&) {}
 
 void remove(const FixtureTree& t, const char* relative) {
     std::remove(t.path(relative).c_str());
@@ -62,138 +64,138 @@ void run_cases(const Case* begin, const Case* end) {
 
 TEST(HostilePlaces, PlacesThatNameNothing) {
     const Case cases[] = {
-        {"unmapped drive", none, {"Q:\\"}, 1, update_missing, ""},
-        {"unmapped drive alone", none, {"Q:"}, 1, update_missing, ""},
-        {"a drive that is no letter", none, {"1:\\B"}, 1, update_missing, ""},
-        {"a file as a folder", none, {"B:\\DRVL300U.UPK\\"}, 1, update_missing, ""},
-        {"a file on the way", none, {"C:\\KAVORN\\KAVORN.EXE\\B\\"}, 1, update_missing, ""},
-        {"the product's file as a folder",
-         [](const FixtureTree& t) { t.file("B/FILE/DRVL300U.UPK"); },
-         {"B:\\DRVL300U.UPK\\FILE"},
-         1,
-         update_missing,
-         ""},
+        {.name = "unmapped drive", .args = {"Q:\\"}, .status = fails, .row4 = update_missing},
+        {.name = "unmapped drive alone", .args = {"Q:"}, .status = fails, .row4 = update_missing},
+        {.name = "a drive that is no letter",
+         .args = {"1:\\B"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a file as a folder",
+         .args = {"B:\\DRVL300U.UPK\\"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a file on the way",
+         .args = {"C:\\KAVORN\\KAVORN.EXE\\B\\"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "the product's file as a folder",
+         .prepare = [](const FixtureTree& t) { t.file("B/FILE/DRVL300U.UPK"); },
+         .args = {"B:\\DRVL300U.UPK\\FILE"},
+         .status = fails,
+         .row4 = update_missing},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
 
 TEST(HostilePlaces, LinksAreFollowedOnlyInsideTheirDrive) {
     const Case cases[] = {
-        {"a folder link out of every drive",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.link("B/ESCAPE", "../outside");
-         },
-         {"B:\\ESCAPE"},
-         1,
-         update_missing,
-         ""},
-        {"a file link out of every drive",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.link("B/DRVL300U.UPK", "../outside/DRVL300U.UPK");
-         },
-         {"B:"},
-         1,
-         update_missing,
-         ""},
-        {"an absolute link out of every drive",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.link("B/ABS", t.path("outside").c_str());
-         },
-         {"B:\\ABS\\"},
-         1,
-         update_missing,
-         ""},
-        {"a link into another drive",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.file("C/LIB/DRVL300U.UPK");
-             t.link("B/LIBLINK", "../C/LIB");
-         },
-         {"B:\\LIBLINK"},
-         1,
-         update_missing,
-         ""},
-        {"a link that loops",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.link("B/LOOP", "LOOP");
-         },
-         {"B:\\LOOP\\"},
-         1,
-         update_missing,
-         ""},
-        {"a link inside the drive",
-         [](const FixtureTree& t) {
-             update_library_in(t, "OLD");
-             t.link("B/NEW", "OLD");
-         },
-         {"B:\\NEW"},
-         0,
-         "",
-         "B:\\NEW\\"},
-        {"the install program linked out of every drive",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/BRASKO.EXE");
-             t.link("C/KAVORN/BRASKO.EXE", "../../outside/BRASKO.EXE");
-         },
-         {"B:"},
-         1,
-         program_missing,
-         ""},
-        {"the product linked out of every drive",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/KAVORN.EXE");
-             t.link("C/KAVORN/KAVORN.EXE", "../../outside/KAVORN.EXE");
-         },
-         {"B:"},
-         1,
-         product_missing,
-         ""},
+        {.name = "a folder link out of every drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.link("B/ESCAPE", "../outside");
+             },
+         .args = {"B:\\ESCAPE"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a file link out of every drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.link("B/DRVL300U.UPK", "../outside/DRVL300U.UPK");
+             },
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "an absolute link out of every drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.link("B/ABS", t.path("outside").c_str());
+             },
+         .args = {"B:\\ABS\\"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a link into another drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.file("C/LIB/DRVL300U.UPK");
+                 t.link("B/LIBLINK", "../C/LIB");
+             },
+         .args = {"B:\\LIBLINK"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a link that loops",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.link("B/LOOP", "LOOP");
+             },
+         .args = {"B:\\LOOP\\"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a link inside the drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 update_library_in(t, "OLD");
+                 t.link("B/NEW", "OLD");
+             },
+         .args = {"B:\\NEW"},
+         .update_place = "B:\\NEW\\"},
+        {.name = "the install program linked out of every drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/BRASKO.EXE");
+                 t.link("C/KAVORN/BRASKO.EXE", "../../outside/BRASKO.EXE");
+             },
+         .status = fails,
+         .row4 = program_missing},
+        {.name = "the product linked out of every drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/KAVORN.EXE");
+                 t.link("C/KAVORN/KAVORN.EXE", "../../outside/KAVORN.EXE");
+             },
+         .status = fails,
+         .row4 = product_missing},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
 
 TEST(HostilePlaces, DotDotStopsAtTheRootOfItsDrive) {
     const Case cases[] = {
-        {"up from the root",
-         [](const FixtureTree& t) { remove(t, "B/DRVL300U.UPK"); },
-         {"B:\\..\\..\\..\\OUTSIDE"},
-         1,
-         update_missing,
-         ""},
-        {"up from the current directory",
-         [](const FixtureTree& t) { remove(t, "B/DRVL300U.UPK"); },
-         {"B:..\\..\\..\\OUTSIDE\\X.Y"},
-         1,
-         update_missing,
-         ""},
-        {"a relative chain is a name",
-         [](const FixtureTree& t) { remove(t, "B/DRVL300U.UPK"); },
-         {"..\\..\\..\\..\\..\\..\\OUTSIDE\\"},
-         1,
-         update_missing,
-         ""},
-        {"over to a sibling of the drive's folder",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.file("C/DRVL300U.UPK");
-         },
-         {"C:\\..\\B"},
-         1,
-         update_missing,
-         ""},
-        {"down and up again inside the drive",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.file("C/LIB/DRVL300U.UPK");
-         },
-         {"C:\\KAVORN\\..\\LIB"},
-         0,
-         "",
-         "C:\\KAVORN\\..\\LIB\\"},
+        {.name = "up from the root",
+         .prepare = [](const FixtureTree& t) { remove(t, "B/DRVL300U.UPK"); },
+         .args = {"B:\\..\\..\\..\\OUTSIDE"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "up from the current directory",
+         .prepare = [](const FixtureTree& t) { remove(t, "B/DRVL300U.UPK"); },
+         .args = {"B:..\\..\\..\\OUTSIDE\\X.Y"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a relative chain is a name",
+         .prepare = [](const FixtureTree& t) { remove(t, "B/DRVL300U.UPK"); },
+         .args = {"..\\..\\..\\..\\..\\..\\OUTSIDE\\"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "over to a sibling of the drive's folder",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.file("C/DRVL300U.UPK");
+             },
+         .args = {"C:\\..\\B"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "down and up again inside the drive",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.file("C/LIB/DRVL300U.UPK");
+             },
+         .args = {"C:\\KAVORN\\..\\LIB"},
+         .update_place = "C:\\KAVORN\\..\\LIB\\"},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
@@ -201,172 +203,149 @@ TEST(HostilePlaces, DotDotStopsAtTheRootOfItsDrive) {
 TEST(HostilePlaces, NamesThatDifferOnlyInCase) {
     const Case cases[] = {
         // Of folders equal but for case, the first in byte order is taken.
-        {"the library in the first of two folders",
-         [](const FixtureTree& t) {
-             update_library_in(t, "Lib");
-             t.folder("B/lib");
-         },
-         {"b:\\lib"},
-         0,
-         "",
-         "B:\\LIB\\"},
-        {"the library in the second of two folders",
-         [](const FixtureTree& t) {
-             update_library_in(t, "lib");
-             t.folder("B/Lib");
-         },
-         {"b:\\lib"},
-         1,
-         update_missing,
-         ""},
-        {"the same file twice",
-         [](const FixtureTree& t) { t.file("B/drvl300u.upk"); },
-         {"B:"},
-         0,
-         "",
-         "B:\\"},
-        {"a file in lower case",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.file("B/drvl300u.upk");
-         },
-         {"B:"},
-         0,
-         "",
-         "B:\\"},
+        {.name = "the library in the first of two folders",
+         .prepare =
+             [](const FixtureTree& t) {
+                 update_library_in(t, "Lib");
+                 t.folder("B/lib");
+             },
+         .args = {"b:\\lib"},
+         .update_place = "B:\\LIB\\"},
+        {.name = "the library in the second of two folders",
+         .prepare =
+             [](const FixtureTree& t) {
+                 update_library_in(t, "lib");
+                 t.folder("B/Lib");
+             },
+         .args = {"b:\\lib"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "the same file twice",
+         .prepare = [](const FixtureTree& t) { t.file("B/drvl300u.upk"); },
+         .update_place = "B:\\"},
+        {.name = "a file in lower case",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.file("B/drvl300u.upk");
+             },
+         .update_place = "B:\\"},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
 
 TEST(HostilePlaces, NamesLongerThanEightDotThree) {
     const Case cases[] = {
-        {"an extension of four",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.file("B/DRVL300U.UPKX");
-         },
-         {"B:"},
-         1,
-         update_missing,
-         ""},
-        {"a name of nine",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.file("B/DRVL300UU.UPK");
-         },
-         {"B:"},
-         1,
-         update_missing,
-         ""},
-        {"a long folder name",
-         [](const FixtureTree& t) { update_library_in(t, "LongFolderName"); },
-         {"B:\\LONGFOLDERNAME"},
-         0,
-         "",
-         "B:\\LONGFOLDERNAME\\"},
-        {"a long module file is not seen",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.file("C/KAVORN/QMD299000.KVL");
-         },
-         {"B:"},
-         0,
-         "",
-         "B:\\"},
+        {.name = "an extension of four",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.file("B/DRVL300U.UPKX");
+             },
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a name of nine",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.file("B/DRVL300UU.UPK");
+             },
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a long folder name",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "LongFolderName"); },
+         .args = {"B:\\LONGFOLDERNAME"},
+         .update_place = "B:\\LONGFOLDERNAME\\"},
+        {.name = "a long module file is not seen",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.file("C/KAVORN/QMD299000.KVL");
+             },
+         .update_place = "B:\\"},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
 
 TEST(HostilePlaces, ModuleFilesWithOddVersions) {
     const Case cases[] = {
-        {"QMD.KVL",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.file("C/KAVORN/QMD.KVL");
-         },
-         {"B:"},
-         1,
-         "The .KV version of KAVORN residing in C:\\KAVORN\\ is not a version",
-         ""},
-        {"QMD31.KVL",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.file("C/KAVORN/QMD31.KVL");
-         },
-         {"B:"},
-         1,
-         "The 31. version of KAVORN residing in C:\\KAVORN\\ is not a version",
-         ""},
-        {"QMDABC.KVL",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.file("C/KAVORN/QMDABC.KVL");
-         },
-         {"B:"},
-         1,
-         "The ABC version of KAVORN residing in C:\\KAVORN\\ is not a version",
-         ""},
-        {"QMD-12.KVL",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.file("C/KAVORN/QMD-12.KVL");
-         },
-         {"B:"},
-         1,
-         "The -12 version of KAVORN residing in C:\\KAVORN\\ is not a version",
-         ""},
-        {"QMD30000.KVL",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.file("C/KAVORN/QMD30000.KVL");
-             t.file("C/KAVORN/DRVL300.KVL");
-         },
-         {"B:"},
-         0,
-         "",
-         "B:\\"},
-        {"a module file that is a folder",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/QMD300.KVL");
-             t.folder("C/KAVORN/QMD299.KVL");
-         },
-         {"B:"},
-         0,
-         "",
-         "B:\\"},
+        {.name = "QMD.KVL",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.file("C/KAVORN/QMD.KVL");
+             },
+         .status = fails,
+         .row4 = "The .KV version of KAVORN residing in C:\\KAVORN\\ is not a version"},
+        {.name = "QMD31.KVL",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.file("C/KAVORN/QMD31.KVL");
+             },
+         .status = fails,
+         .row4 = "The 31. version of KAVORN residing in C:\\KAVORN\\ is not a version"},
+        {.name = "QMDABC.KVL",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.file("C/KAVORN/QMDABC.KVL");
+             },
+         .status = fails,
+         .row4 = "The ABC version of KAVORN residing in C:\\KAVORN\\ is not a version"},
+        {.name = "QMD-12.KVL",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.file("C/KAVORN/QMD-12.KVL");
+             },
+         .status = fails,
+         .row4 = "The -12 version of KAVORN residing in C:\\KAVORN\\ is not a version"},
+        {.name = "QMD30000.KVL",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.file("C/KAVORN/QMD30000.KVL");
+                 t.file("C/KAVORN/DRVL300.KVL");
+             },
+         .update_place = "B:\\"},
+        {.name = "a module file that is a folder",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/QMD300.KVL");
+                 t.folder("C/KAVORN/QMD299.KVL");
+             },
+         .update_place = "B:\\"},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
 
 TEST(HostilePlaces, FilesThatAreFolders) {
     const Case cases[] = {
-        {"the installed library",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/DRVL300.KVL");
-             t.folder("C/KAVORN/DRVL300.KVL");
-         },
-         {"B:"},
-         1,
-         library_missing,
-         ""},
-        {"the update library",
-         [](const FixtureTree& t) {
-             remove(t, "B/DRVL300U.UPK");
-             t.folder("B/DRVL300U.UPK");
-         },
-         {"B:"},
-         1,
-         update_missing,
-         ""},
-        {"the product",
-         [](const FixtureTree& t) {
-             remove(t, "C/KAVORN/KAVORN.EXE");
-             t.folder("C/KAVORN/KAVORN.EXE");
-         },
-         {"B:"},
-         1,
-         product_missing,
-         ""},
+        {.name = "the installed library",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/DRVL300.KVL");
+                 t.folder("C/KAVORN/DRVL300.KVL");
+             },
+         .status = fails,
+         .row4 = library_missing},
+        {.name = "the update library",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "B/DRVL300U.UPK");
+                 t.folder("B/DRVL300U.UPK");
+             },
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "the product",
+         .prepare =
+             [](const FixtureTree& t) {
+                 remove(t, "C/KAVORN/KAVORN.EXE");
+                 t.folder("C/KAVORN/KAVORN.EXE");
+             },
+         .status = fails,
+         .row4 = product_missing},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
@@ -376,48 +355,40 @@ TEST(HostilePlaces, FilesThatAreFolders) {
 // reach the install program as other words than the ones composed.
 TEST(HostilePlaces, FolderNamesNoDosNameHolds) {
     const Case cases[] = {
-        {"a blank",
-         [](const FixtureTree& t) { update_library_in(t, "MY DIR"); },
-         {"B:\\MY DIR"},
-         1,
-         update_missing,
-         ""},
-        {"a double quote",
-         [](const FixtureTree& t) { update_library_in(t, "A\"B"); },
-         {"B:\\A\"B"},
-         1,
-         update_missing,
-         ""},
-        {"a tab",
-         [](const FixtureTree& t) { update_library_in(t, "A\tB"); },
-         {"B:\\A\tB"},
-         1,
-         update_missing,
-         ""},
-        {"a plus",
-         [](const FixtureTree& t) { update_library_in(t, "A+B"); },
-         {"B:\\A+B"},
-         1,
-         update_missing,
-         ""},
-        {"bytes above 127",
-         [](const FixtureTree& t) { update_library_in(t, "M\xC3\x9CLLER"); },
-         {"B:\\M\xC3\x9CLLER"},
-         1,
-         update_missing,
-         ""},
-        {"a folder on the way",
-         [](const FixtureTree& t) { update_library_in(t, "MY DIR/SUB"); },
-         {"B:\\MY DIR\\SUB"},
-         1,
-         update_missing,
-         ""},
-        {"dots and DOS characters are fine",
-         [](const FixtureTree& t) { update_library_in(t, "V1.2_(NEW)-~!"); },
-         {"B:\\V1.2_(NEW)-~!\\"},
-         0,
-         "",
-         "B:\\V1.2_(NEW)-~!\\"},
+        {.name = "a blank",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "MY DIR"); },
+         .args = {"B:\\MY DIR"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a double quote",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "A\"B"); },
+         .args = {"B:\\A\"B"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a tab",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "A\tB"); },
+         .args = {"B:\\A\tB"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a plus",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "A+B"); },
+         .args = {"B:\\A+B"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "bytes above 127",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "M\xC3\x9CLLER"); },
+         .args = {"B:\\M\xC3\x9CLLER"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "a folder on the way",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "MY DIR/SUB"); },
+         .args = {"B:\\MY DIR\\SUB"},
+         .status = fails,
+         .row4 = update_missing},
+        {.name = "dots and DOS characters are fine",
+         .prepare = [](const FixtureTree& t) { update_library_in(t, "V1.2_(NEW)-~!"); },
+         .args = {"B:\\V1.2_(NEW)-~!\\"},
+         .update_place = "B:\\V1.2_(NEW)-~!\\"},
     };
     run_cases(std::begin(cases), std::end(cases));
 }
@@ -426,17 +397,21 @@ TEST(HostilePlaces, FolderNamesNoDosNameHolds) {
 TEST(HostilePlaces, FoldersThatCannotBeRead) {
     struct Locked {
         const char* name;
-        const char* folder; // below the tree
-        unsigned mode;
-        std::vector<std::string> args;
-        const char* row4;
+        const char* folder = "B/LOCKED"; // below the tree
+        unsigned mode = 0;
+        std::vector<std::string> args = {"B:\\LOCKED"};
+        const char* row4 = update_missing;
     };
     const Locked cases[] = {
-        {"no permission at all", "B/LOCKED", 0, {"B:\\LOCKED"}, update_missing},
-        {"searchable, not readable", "B/LOCKED", 0111, {"B:\\LOCKED"}, update_missing},
-        {"readable, not searchable", "B/LOCKED", 0444, {"B:\\LOCKED"}, update_missing},
-        {"a locked folder on the way", "B/LOCKED", 0, {"B:\\LOCKED\\SUB"}, update_missing},
-        {"the current directory", "C/KAVORN", 0111, {"B:"}, product_missing},
+        {.name = "no permission at all"},
+        {.name = "searchable, not readable", .mode = 0111},
+        {.name = "readable, not searchable", .mode = 0444},
+        {.name = "a locked folder on the way", .args = {"B:\\LOCKED\\SUB"}},
+        {.name = "the current directory",
+         .folder = "C/KAVORN",
+         .mode = 0111,
+         .args = {"B:"},
+         .row4 = product_missing},
     };
     if (!permissions_bind(FencedInstallation().tree))
         GTEST_SKIP() << "running as root, and no other user can reach the program";

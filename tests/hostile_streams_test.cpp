@@ -17,14 +17,14 @@ namespace {
 
 struct Streams {
     const char* name;
-    bool close_stdin, close_stdout;
+    bool close_stdin = false, close_stdout = false;
 };
 
 const Streams streams[] = {
-    {"input at its end", false, false},
-    {"input closed", true, false},
-    {"output closed", false, true},
-    {"both closed", true, true},
+    {.name = "input at its end"},
+    {.name = "input closed", .close_stdin = true},
+    {.name = "output closed", .close_stdout = true},
+    {.name = "both closed", .close_stdin = true, .close_stdout = true},
 };
 
 Outcome run_with(const FencedInstallation& inst, Invocation run, const Streams& s) {
@@ -88,6 +88,7 @@ TEST(HostileStreams, HangUpWhileWaitingForAKey) {
     run.debug = true;
     run.input = "g";
     run.while_waiting = [](int pid) { kill(pid, SIGHUP); };
+    run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 128 + SIGHUP) << o.err;
     EXPECT_FALSE(o.install_program_ran);

@@ -14,10 +14,10 @@ namespace {
 struct Case {
     const char* name;
     std::vector<std::string> args;
-    const char* redirect; // shell redirections after the command
-    int status;
-    int row; // a terminal row and what it shows
-    const char* text;
+    const char* redirect = ""; // shell redirections after the command
+    int status = fails;
+    int row = 0; // a terminal row and what it shows
+    const char* text = "";
 };
 
 } // namespace
@@ -31,26 +31,26 @@ TEST(HostileTerminal, TheTerminalComesBackWhateverTheRun) {
         every_byte.push_back(arg);
     }
     const Case cases[] = {
-        {"every byte value in the arguments", every_byte, "", 1, 4,
-         " Cannot locate Print Driver Update library file DRVL300U.UPK"},
-        {"no standard input",
-         {"?"},
-         "<&-",
-         1,
-         11,
-         "HARD DISK USERS:  (floppy disk users on next page)"},
-        {"standard input at its end",
-         {"?"},
-         "</dev/null",
-         1,
-         11,
-         "HARD DISK USERS:  (floppy disk users on next page)"},
-        {"the install program killed",
-         {"B:"},
-         "",
-         0,
-         1,
-         "│                   KAVORN Print Driver Update Utility v1.05                   │"},
+        {.name = "every byte value in the arguments",
+         .args = every_byte,
+         .row = 4,
+         .text = " Cannot locate Print Driver Update library file DRVL300U.UPK"},
+        {.name = "no standard input",
+         .args = {"?"},
+         .redirect = "<&-",
+         .row = 11,
+         .text = "HARD DISK USERS:  (floppy disk users on next page)"},
+        {.name = "standard input at its end",
+         .args = {"?"},
+         .redirect = "</dev/null",
+         .row = 11,
+         .text = "HARD DISK USERS:  (floppy disk users on next page)"},
+        {.name = "the install program killed",
+         .args = {"B:"},
+         .status = 0,
+         .row = 1,
+         .text =
+             "│                   KAVORN Print Driver Update Utility v1.05                   │"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::FixtureTree;
@@ -209,7 +210,21 @@ TEST_F(Locate, ProductVersionComesFromTheFirstModulePrefix) {
         std::int16_t result;
     };
     const Case cases[] = {
+        // Each prefix alone.
+        {{"QMD301.KVL"}, "301", 0},
+        {{"ZRT302.KVL"}, "302", 0},
+        {{"HKN303.KVL"}, "303", 0},
+        {{"FEV304.KVL"}, "304", 0},
+        {{"JUC305.KVL"}, "305", 0},
+        {{"BIX306.KVL"}, "306", 0},
+        {{"NAW307.KVL"}, "307", 0},
+        // Neighbours together: the earlier prefix wins, whatever the names'
+        // own order.
         {{"QMD310.KVL", "ZRT320.KVL"}, "310", 0},
+        {{"HKN330.KVL", "ZRT320.KVL"}, "320", 0},
+        {{"HKN330.KVL", "FEV340.KVL"}, "330", 0},
+        {{"JUC350.KVL", "FEV340.KVL"}, "340", 0},
+        {{"JUC350.KVL", "BIX360.KVL"}, "350", 0},
         {{"NAW330.KVL", "BIX320.KVL"}, "320", 0},
         {{"ZRT299.KVL"}, "299", 0},
         {{"QMD310.TXT", "XYZ320.KVL"}, "300", -1},
@@ -221,8 +236,42 @@ TEST_F(Locate, ProductVersionComesFromTheFirstModulePrefix) {
         start_in(fresh, "C");
         std::strcpy(install_dir, "C:\\KAVORN\\");
         std::memcpy(product_version, "300", 4);
-        EXPECT_EQ(locate_product_version(), c.result) << c.version;
-        EXPECT_STREQ(product_version, c.version);
+        std::string files;
+        for (const char* f : c.files) files += std::string(" ") + f;
+        EXPECT_EQ(locate_product_version(), c.result) << "files" << files;
+        EXPECT_STREQ(product_version, c.version) << "files" << files;
+    }
+}
+
+// The places are searched in the order given: with the file in two of
+// them, every search records the first, whichever it is.
+TEST_F(Locate, TheFirstPlaceGivenWins) {
+    using Search = std::int16_t (*)(int, char**);
+    struct Case {
+        const char* search;
+        Search run;
+        const char* file;
+        const char* recorded_in; // the buffer the search writes
+    };
+    const Case cases[] = {
+        {"installation", locate_installation, "KAVORN.EXE", install_dir},
+        {"install program", locate_install_program, "BRASKO.EXE", install_prog_dir},
+        {"installed library", locate_installed_library, "DRVL300.KVL", install_dir},
+        {"update library", locate_update_library, "DRVL300U.UPK", update_lib_dir},
+    };
+    for (const Case& c : cases) {
+        FixtureTree fresh;
+        fresh.file(std::string("C/ONE/") + c.file);
+        fresh.file(std::string("B/TWO/") + c.file);
+        start_in(fresh, "C/ELSEWHERE");
+        std::memcpy(product_version, "300", 4);
+        for (const auto& [first, second] :
+             {std::pair{"C:\\ONE", "B:\\TWO"}, std::pair{"B:\\TWO", "C:\\ONE"}}) {
+            Arguments args({"A:", first, second});
+            EXPECT_EQ(c.run(args.argc(), args.argv()), 0) << c.search << " in " << first;
+            EXPECT_EQ(std::string(c.recorded_in), std::string(first) + "\\")
+                << c.search << " given " << first << " then " << second;
+        }
     }
 }
 
@@ -262,7 +311,7 @@ TEST_F(Locate, DebugTracesOnlyTheCurrentDirectoryCandidates) {
     ASSERT_EQ(locate_installation(args.argc(), args.argv()), 0);
     ASSERT_EQ(locate_install_program(args.argc(), args.argv()), 0);
     ASSERT_EQ(locate_installed_library(args.argc(), args.argv()), -1);
-    auto row = picture::trimmed_row;
+    const auto row = [](int r) { return picture::trimmed_row(r); };
     EXPECT_EQ(row(0), "CHECKING: C:\\KAVORN\\KAVORN.EXE");
     EXPECT_EQ(row(1), "CHECKING: C:\\KAVORN\\BRASKO.EXE");
     EXPECT_EQ(row(2), "");

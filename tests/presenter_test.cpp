@@ -3,6 +3,7 @@
 #include "host/terminal/cp437.h"
 #include "host/terminal/presenter.h"
 
+#include "support/picture.h"
 #include "support/vt.h"
 
 #include <cstring>
@@ -17,7 +18,6 @@ using testing_support::rendition_after;
 using testing_support::Vt;
 using testing_support::VtCell;
 
-using host::screen_bytes;
 using host::screen_cols;
 using host::screen_rows;
 
@@ -27,30 +27,16 @@ Rendition rendition_of(std::uint8_t attr, host::Colours colours = host::Colours:
     return r;
 }
 
-// The PC screen as a test builds it.
-struct Screen {
-    std::uint8_t cells[screen_bytes];
-    int cursor_row = 0, cursor_col = 0;
+using picture::Screen;
 
-    Screen() { clear(); }
-    void clear() {
-        for (std::size_t i = 0; i < screen_bytes; i += 2) {
-            cells[i] = ' ';
-            cells[i + 1] = 7;
-        }
-    }
-    void set(int r, int c, std::uint8_t ch, std::uint8_t attr) {
-        cells[(r * screen_cols + c) * 2] = ch;
-        cells[(r * screen_cols + c) * 2 + 1] = attr;
-    }
-    void text(int r, int c, const char* s, std::uint8_t attr) {
-        for (; *s; ++s) set(r, c++, static_cast<std::uint8_t>(*s), attr);
-    }
-};
+// Characters of text from (r, c) on in one attribute.
+void put_text(Screen& s, int r, int c, const char* text, std::uint8_t attr) {
+    for (; *text; ++text) s.set(r, c++, static_cast<std::uint8_t>(*text), attr);
+}
 
 std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
     std::string out;
-    host::present(s.cells, s.cursor_row, s.cursor_col, size, shown, out);
+    host::present(s.video.data(), s.cursor_row, s.cursor_col, size, shown, out);
     return out;
 }
 
@@ -71,8 +57,8 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
                            << "not erased outside at " << r << "," << c;
                 continue;
             }
-            std::uint8_t ch = s.cells[(r * screen_cols + c) * 2];
-            std::uint8_t attr = s.cells[(r * screen_cols + c) * 2 + 1];
+            std::uint8_t ch = s.ch(r, c);
+            std::uint8_t attr = s.attr(r, c);
             Rendition want = rendition_of(attr, colours);
             std::uint32_t cp = host::cp437_code_point(ch);
             // A blank shows only its background, reverse and underline.
@@ -101,9 +87,9 @@ std::string spaces(int n) {
 // the rest blank, cursor below the text.
 Screen startup_frame() {
     Screen s;
-    s.text(0, 0, "Title", 0x70);
+    put_text(s, 0, 0, "Title", 0x70);
     for (int c = 5; c < screen_cols; ++c) s.set(0, c, ' ', 0x70);
-    s.text(2, 0, "Hello", 7);
+    put_text(s, 2, 0, "Hello", 7);
     s.cursor_row = 3;
     return s;
 }
@@ -186,7 +172,7 @@ TEST(Presenter, MovesAreTheCheapest) {
     vt.feed(sync(s, {25, 80}, shown));
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
-        s.text(st.row, st.col, st.text, st.attr);
+        put_text(s, st.row, st.col, st.text, st.attr);
         s.cursor_row = st.cursor_row;
         s.cursor_col = st.cursor_col;
         std::string out = sync(s, {25, 80}, shown);
@@ -201,7 +187,7 @@ TEST(Presenter, ControlBytesInCellsShowAsGlyphs) {
     const std::uint8_t specials[] = {0x1B, 0x07, 0x0A, 0x0D, 0x00, 0x08, 0x7F, 0x9B, 0x9C, 0xFF};
     for (int i = 0; i < 10; ++i) s.set(1, i, specials[i], 7);
     for (int c = 0; c < screen_cols; ++c) s.set(24, c, 0x1B, 0x70); // up to the last cell
-    s.text(5, 0, "\x1b[2J\x1b]0;title\x07", 0x0F);
+    put_text(s, 5, 0, "\x1b[2J\x1b]0;title\x07", 0x0F);
     host::Shown shown;
     std::string out = sync(s, {25, 80}, shown);
     Vt vt(25, 80);
@@ -321,7 +307,7 @@ void change(Screen& s, std::mt19937& rng) {
         break;
     }
     default:
-        s.clear();
+        s = Screen{};
         break;
     }
     s.cursor_row = row(rng);

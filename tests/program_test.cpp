@@ -24,7 +24,7 @@ std::vector<std::string> guidance_rows(const std::string& description,
 }
 
 void expect_frame(const Outcome& o) {
-    ASSERT_EQ(o.dump.size(), 4002u) << o.err;
+    ASSERT_TRUE(o.screen.has_value()) << o.err;
     EXPECT_EQ(o.row(1).substr(20, 40), "KAVORN Print Driver Update Utility v1.05");
     EXPECT_EQ(static_cast<unsigned char>(o.row(1)[79]), 0xB3);
     EXPECT_EQ(static_cast<unsigned char>(o.row(0)[0]), 0xDA);

@@ -30,9 +30,12 @@ std::string blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-// The whole page, to tell that an operation left it alone.
-std::vector<std::uint8_t> page() {
-    return std::vector<std::uint8_t>(host::vpc().video, host::vpc().video + host::screen_bytes);
+// The whole page, to tell that an operation left it alone; the cursor does
+// not count.
+picture::Screen page() {
+    picture::Screen s = picture::Screen::of_virtual_pc();
+    s.cursor_row = s.cursor_col = 0;
+    return s;
 }
 
 // Fills the page with a pattern in attribute 0x1E, so that saved and blanked
@@ -185,7 +188,7 @@ TEST_F(Windows, OpeningAgain) {
     // The current window: nothing visible changes, the cursor stays.
     auto before = page();
     EXPECT_EQ(win_open(a), 0);
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(std::vector<int>({screen_state.cursor_row, screen_state.cursor_col}),
               std::vector<int>({2, 3}));
     EXPECT_EQ(current_window, a);
@@ -226,7 +229,7 @@ TEST_F(Windows, ActivateAndDeactivateRefusals) {
     }
     EXPECT_EQ(win_activate(w), -2); // never opened
     EXPECT_EQ(current_window, 0);
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(window_table[w]->buffer_size, 0);
 }
 
@@ -283,7 +286,7 @@ TEST_F(Windows, ClearWithoutAWindowChangesNothing) {
         SCOPED_TRACE("handle " + std::to_string(handle));
         EXPECT_EQ(win_clear(handle), -1);
     }
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(current_window, 0);
     EXPECT_EQ(window_table[a]->state, 0);
 }
@@ -301,8 +304,10 @@ TEST_F(Windows, TitlesSitInTheTopEdgeCutToTheFrame) {
         {1, "Much too long a title", 14, "┌┤ Much too l ├┐"},
         {1, "Much too long a title", 10, "┌┤ Much t ├┐"},
         {1, "ab", 5, "┌┤ a ├┐"},
-        {1, "ab", 4, "┌────┐"}, // no cell left for the title
-        {1, "ab", 3, "┌───┐"},
+        {1, "XYZ", 4, "┌┤  ├┐"}, // no cell left: the title is cut to nothing
+        {2, "XYZ", 4, "╔╣  ╠╗"},
+        {1, "ab", 3, "┌───┐"}, // no room for the tees either
+        {1, "ab", 2, "┌──┐"},
         {3, "Files", 14, blanks(16)},
         {1, "", 8, "┌────────┐"},
     };
@@ -445,7 +450,7 @@ TEST_F(Windows, OpenWithoutMemoryForUnderChangesNothingElse) {
 
     alloc_fail::fail_nth(1);
     EXPECT_EQ(win_open(b), -2);
-    EXPECT_EQ(page(), before);
+    EXPECT_TRUE(picture::same(before, page(), "before", "after"));
     EXPECT_EQ(current_window, a);
     EXPECT_EQ(window_table[b]->buffer_size, 4 * 8 * 2);
     EXPECT_EQ(window_table[b]->saved_row, 5);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -297,10 +299,15 @@ TEST(Terminal, TheInstallProgramGetsTheTerminalAndKeepsWhatItDraws) {
     EXPECT_TRUE(run.settings_kept());
 }
 
+// Whether the process is stopped: its state, as ps tells it, begins with T.
 bool stopped(pid_t pid) {
-    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    std::size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+    std::string command = "ps -o stat= -p " + std::to_string(pid);
+    FILE* ps = popen(command.c_str(), "r");
+    if (ps == nullptr) return false;
+    char state[16] = {};
+    bool read = std::fgets(state, sizeof state, ps) != nullptr;
+    pclose(ps);
+    return read && state[std::strspn(state, " ")] == 'T';
 }
 
 // Stopped from outside while a page waits, the program gives the terminal

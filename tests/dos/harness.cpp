@@ -7,13 +7,15 @@
 // buffer is empty, the next one is put there; after the last, Esc is
 // delivered for ever, so no run waits without end. tail holds the command
 // tail to start program with. When program has ended, record receives the
-// 4000 bytes of the text page at B800h, the hardware cursor's row and
-// column and the program's exit code and how it ended: 4004 bytes.
+// text page at B800h, the hardware cursor's row and column and the
+// program's exit code and how it ended, laid out as support/screen_layout.h
+// says.
 #include "dos/file_io.h"
 #include "dos/intr.h"
 #include "dos/services.h"
 #include "dos/start.h"
 #include "pc/machine.h"
+#include "support/screen_layout.h"
 
 #include <cstdint>
 
@@ -70,10 +72,12 @@ harness_int16:
 
 namespace {
 
-constexpr std::uint16_t int16_vector = 0x16 * 4;
-constexpr std::size_t screen_bytes = 4000;
+using namespace screen_layout;
 
-std::uint8_t record[screen_bytes + 4];
+constexpr std::uint16_t int16_vector = 0x16 * 4;
+constexpr std::uint16_t text_page_segment = 0xB800;
+
+std::uint8_t record[harness_record_bytes];
 char tail[127];
 
 void hook_keyboard() {
@@ -118,11 +122,11 @@ int main(int argc, char** argv) {
     unhook_keyboard();
     if (!started) return fail("cannot start ", argv[1]);
 
-    for (std::uint16_t i = 0; i < screen_bytes; ++i) record[i] = pc::peek8(0xB800, i);
-    pc::video_read_cursor(record[screen_bytes], record[screen_bytes + 1]);
+    for (std::uint16_t i = 0; i < page_bytes; ++i) record[i] = pc::peek8(text_page_segment, i);
+    pc::video_read_cursor(record[cursor_row_at], record[cursor_col_at]);
     std::uint16_t result = dos::child_result();
-    record[screen_bytes + 2] = static_cast<std::uint8_t>(result);
-    record[screen_bytes + 3] = static_cast<std::uint8_t>(result >> 8);
+    record[exit_code_at] = static_cast<std::uint8_t>(result);
+    record[ended_how_at] = static_cast<std::uint8_t>(result >> 8);
     if (!dos::write_whole_file(argv[4], record, sizeof record))
         return fail("cannot write ", argv[4]);
     return 0;

@@ -71,6 +71,14 @@ void use_dos_install_program(const FixtureTree& tree, const std::string& folder)
     tree.folder(".home");
 }
 
+std::optional<HarnessRecord> harness_record(const std::string& bytes) {
+    using namespace screen_layout;
+    if (bytes.size() != harness_record_bytes || bytes[ended_how_at] != 0) return std::nullopt;
+    std::optional<picture::Screen> screen = picture::Screen::from_dump(bytes.substr(0, dump_bytes));
+    if (!screen) return std::nullopt;
+    return HarnessRecord{*screen, static_cast<unsigned char>(bytes[exit_code_at])};
+}
+
 bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds) {
     std::string dosbox = dosbox_folder() + "/dosbox";
     std::string limit = std::to_string(timeout_seconds);

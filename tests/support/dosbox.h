@@ -1,8 +1,10 @@
 // DOSBox and the DOS programs of the build, for the tests that run them.
 #pragma once
 
+#include "support/picture.h"
 #include "support/program.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,15 @@ void allow_dosbox(Invocation& run, const std::string& home);
 // The installation with the DOS stand-in as its install program, and the
 // folder .home for DOSBox.
 void use_dos_install_program(const FixtureTree& tree, const std::string& folder = "C/KAVORN");
+
+// What HARNESS.COM recorded once the program it ran had ended: the screen
+// and the program's exit code. None when the record is not a record's size
+// or says that the program did not end by itself.
+struct HarnessRecord {
+    picture::Screen screen;
+    int exit_code = -1;
+};
+std::optional<HarnessRecord> harness_record(const std::string& bytes);
 
 // Runs DOSBox headless on the configuration file, ended by a host timeout
 // if it has not finished by itself. True when it ended by itself.

@@ -11,18 +11,40 @@ FencedInstallation::FencedInstallation() {
     tree.recording_install_program("outside/BRASKO.EXE");
 }
 
+namespace {
+
+struct Piece {
+    int row, col;
+    const char* text;
+};
+
+// The corners and sides of the title window's frame, and its title.
+const Piece title_window[] = {
+    {.row = 0, .col = 0, .text = "┌"},
+    {.row = 0, .col = 79, .text = "┐"},
+    {.row = 1, .col = 0, .text = "│"},
+    {.row = 1, .col = 79, .text = "│"},
+    {.row = 2, .col = 0, .text = "└"},
+    {.row = 2, .col = 79, .text = "┘"},
+    {.row = 1, .col = 20, .text = "KAVORN Print Driver Update Utility v1.05"},
+};
+
+// The rows start-up leaves blank in attribute 0x07.
+constexpr int blank_rows[] = {3, 23, 24};
+
+} // namespace
+
 testing::AssertionResult frame_intact(const Outcome& o) {
-    if (o.dump.size() != 4002) return testing::AssertionFailure() << "no screen dump; " << o.err;
-    const auto cell = [&](int r, int c) { return o.dump[(r * 80 + c) * 2]; };
-    if (cell(0, 0) != 0xDA || cell(0, 79) != 0xBF || cell(2, 0) != 0xC0 || cell(2, 79) != 0xD9 ||
-        cell(1, 0) != 0xB3 || cell(1, 79) != 0xB3)
-        return testing::AssertionFailure() << "the title window's frame is broken";
-    if (o.row(1).substr(20, 40) != "KAVORN Print Driver Update Utility v1.05")
-        return testing::AssertionFailure() << "row 1 is \"" << o.row(1) << "\"";
-    for (int r : {3, 23, 24})
-        for (int c = 0; c < 80; ++c)
-            if (cell(r, c) != ' ' || o.attr(r, c) != 7)
-                return testing::AssertionFailure() << "row " << r << " column " << c << " changed";
+    if (!o.screen) return testing::AssertionFailure() << "no screen dump; " << o.err;
+    const picture::Screen& screen = *o.screen;
+    for (const Piece& p : title_window)
+        if (auto shown = picture::shows(screen, p.row, p.col, {p.text}); !shown)
+            return testing::AssertionFailure() << "the title window is broken: " << shown.message();
+    const std::string blank(picture::Screen::cols, ' '), normal(picture::Screen::cols, '.');
+    for (int r : blank_rows)
+        if (auto shown = picture::shows(screen, r, 0, {blank}, {normal}); !shown)
+            return testing::AssertionFailure()
+                   << "a row start-up left blank changed: " << shown.message();
     if (o.cursor_row() < 4 || o.cursor_row() > 23 || o.cursor_col() < 0 || o.cursor_col() > 79)
         return testing::AssertionFailure()
                << "cursor at " << o.cursor_row() << ", " << o.cursor_col();

@@ -12,6 +12,9 @@
 
 namespace testing_support {
 
+// The exit status of a run that ends with the guidance or a message.
+inline constexpr int fails = 1;
+
 // The typical installation, and beside its drives a folder "outside" with a
 // copy of every file the program looks for, which no run may reach; the
 // install program there records its arguments as the real one does.

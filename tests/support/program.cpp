@@ -1,5 +1,7 @@
 #include "support/program.h"
 
+#include "support/vt.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -11,8 +13,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -52,17 +56,46 @@ std::vector<std::string> environment_for(const FixtureTree& tree, const Invocati
     return env;
 }
 
-// Whether the child is blocked in poll(), as the program is only while it
-// waits for a key.
-bool waiting_in_poll(pid_t child) {
-    std::ifstream in("/proc/" + std::to_string(child) + "/syscall");
-    long number = -1;
-    in >> number;
-    return number == 7 /* poll */ || number == 271 /* ppoll */;
+// The terminal of a run that waits: a pseudo-terminal the size of the PC's
+// screen, whose far end the program gets as standard output.
+struct Terminal {
+    int master = -1, slave = -1;
+
+    bool open() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+        const char* name = ptsname(master);
+        if (name == nullptr) return false;
+        slave = ::open(name, O_RDWR | O_NOCTTY);
+        winsize size{};
+        size.ws_row = screen_layout::rows;
+        size.ws_col = screen_layout::cols;
+        return slave >= 0 && ioctl(slave, TIOCSWINSZ, &size) == 0;
+    }
+};
+
+// Whether the bytes a terminal was sent show a row that reads text.
+bool terminal_shows(const std::string& sent, const std::string& text) {
+    Vt vt(screen_layout::rows, screen_layout::cols);
+    vt.feed(sent);
+    for (int r = 0; r < vt.rows; ++r)
+        if (vt.text(r) == text) return true;
+    return false;
 }
 
-void wait_until_polling(pid_t child, std::chrono::steady_clock::time_point deadline) {
-    while (!waiting_in_poll(child) && std::chrono::steady_clock::now() < deadline) usleep(2000);
+// Reads what the program sends its terminal until the screen shows text:
+// the program draws right before it waits for a key. Gives up when the
+// program closes its terminal or the deadline passes.
+void wait_until_shown(int terminal, const std::string& text, std::string& sent,
+                      std::chrono::steady_clock::time_point deadline) {
+    while (!terminal_shows(sent, text) && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        ssize_t r = read(terminal, buffer, sizeof buffer);
+        if (r <= 0) return;
+        sent.append(buffer, static_cast<std::size_t>(r));
+    }
 }
 
 // Feeds the input, collects both output streams, and ends a child that has
@@ -73,7 +106,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
     std::size_t written = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     if (run.while_waiting) {
-        wait_until_polling(child, deadline);
+        wait_until_shown(out_fd, run.waiting_shows, outcome.out, deadline);
         run.while_waiting(child);
     }
     if (input.empty()) {
@@ -128,15 +161,11 @@ void FixtureTree::recording_install_program(const std::string& relative) const {
 }
 
 std::string Outcome::row(int r) const {
-    if (dump.size() != 4002) return "<no dump>";
-    std::string text;
-    for (int c = 0; c < 80; ++c) text += static_cast<char>(dump[(r * 80 + c) * 2]);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return screen ? screen->row_bytes(r) : "<no dump>";
 }
 
 std::uint8_t Outcome::attr(int r, int c) const {
-    return dump.size() == 4002 ? dump[(r * 80 + c) * 2 + 1] : 0;
+    return screen ? screen->attr(r, c) : 0;
 }
 
 bool running_as_root() {
@@ -182,8 +211,18 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     args.insert(args.end(), run.args.begin(), run.args.end());
     std::vector<std::string> env = environment_for(tree, run);
 
+    // A run that waits has a terminal where the others have a pipe: the
+    // test reads from its first end, the program writes to its second.
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) std::abort();
+    Terminal terminal;
+    if (run.while_waiting) {
+        if (!terminal.open()) std::abort();
+        out_pipe[0] = terminal.master;
+        out_pipe[1] = terminal.slave;
+    } else if (pipe(out_pipe)) {
+        std::abort();
+    }
+    if (pipe(in_pipe) || pipe(err_pipe)) std::abort();
     signal(SIGPIPE, SIG_IGN);
     pid_t child = fork();
     if (child == 0) {
@@ -216,7 +255,8 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::string dump = read_file(dump_path(tree));
-    outcome.dump.assign(dump.begin(), dump.end());
+    outcome.dump_written = !dump.empty();
+    outcome.screen = picture::Screen::from_dump(dump);
     struct stat st;
     outcome.install_program_ran = stat(record_path(tree).c_str(), &st) == 0;
     if (outcome.install_program_ran) outcome.received = lines_of(read_file(record_path(tree)));
@@ -225,13 +265,8 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
 
 testing::AssertionResult rows_are(const Outcome& o, int first,
                                   const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        int r = first + static_cast<int>(i);
-        if (o.row(r) != rows[i])
-            return testing::AssertionFailure()
-                   << "row " << r << " is \"" << o.row(r) << "\", not \"" << rows[i] << "\"";
-    }
-    return testing::AssertionSuccess();
+    if (!o.screen) return testing::AssertionFailure() << "no screen dump; " << o.err;
+    return picture::rows_are(*o.screen, first, rows);
 }
 
 std::string read_file(const std::string& path) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "support/dos_fixture.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,28 +40,37 @@ struct Invocation {
     bool close_stdin = false;               // the program starts with no standard input
     bool close_stdout = false;              // ... or with no standard output
     bool as_other_user = false;             // run as "nobody" (only when the tests run as root)
-    // Runs once the program waits for a key, before any input is sent; it is
-    // given the program's process id.
+    // Runs once the program waits for a key with a screen row showing the
+    // plain text waiting_shows, trailing blanks cut, before any input is sent; it
+    // is given the program's process id. The program draws its screen on its
+    // terminal right before it waits, so such a run has a terminal of its
+    // own as standard output, and Outcome::out holds what it was sent.
     std::function<void(int pid)> while_waiting;
+    std::string waiting_shows;
 };
 
 struct Outcome {
     int status = -1;
-    std::string out; // standard output: the final screen as text
+    std::string out; // standard output: the final screen as text (see while_waiting)
     std::string err;
-    std::vector<std::uint8_t> dump; // 4000 bytes of video memory + cursor row, column
+    bool dump_written = false;             // LOFTEX_DUMP holds anything at all
+    std::optional<picture::Screen> screen; // the screen it holds
     bool install_program_ran = false;
     std::vector<std::string> received; // the install program's arguments
 
-    std::string row(int r) const; // characters of one screen row, trailing blanks cut
+    // The characters of one screen row, trailing blanks cut; "<no dump>"
+    // without a screen.
+    std::string row(int r) const;
+    // Without a screen: attribute 0, cursor at -1, -1.
     std::uint8_t attr(int r, int c) const;
-    int cursor_row() const { return dump.size() == 4002 ? dump[4000] : -1; }
-    int cursor_col() const { return dump.size() == 4002 ? dump[4001] : -1; }
+    int cursor_row() const { return screen ? screen->cursor_row : -1; }
+    int cursor_col() const { return screen ? screen->cursor_col : -1; }
 };
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run);
 
-// Screen rows from first on, trailing blanks cut, compared with rows.
+// Screen rows from first on, trailing blanks cut, compared with rows
+// (picture::rows_are).
 testing::AssertionResult rows_are(const Outcome& o, int first,
                                   const std::vector<std::string>& rows);
 

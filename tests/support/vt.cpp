@@ -146,6 +146,24 @@ void Vt::csi(const std::string& params, char final) {
     }
 }
 
+std::string Vt::text(int r) const {
+    std::string out;
+    for (int c = 0; c < cols; ++c) {
+        std::uint32_t cp = grid[r * cols + c].cp;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out.erase(out.find_last_not_of(' ') + 1);
+}
+
 void Vt::feed(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         unsigned char b = static_cast<unsigned char>(s[i]);

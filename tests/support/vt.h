@@ -39,6 +39,8 @@ struct Vt {
     void resize(int r, int c);
 
     VtCell& at(int r, int c) { return grid[r * cols + c]; }
+    // A row's text as UTF-8, trailing blanks cut.
+    std::string text(int r) const;
     void feed(const std::string& bytes);
 
   private:
