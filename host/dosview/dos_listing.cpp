@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <new>
 #include <sys/mman.h>
 
 namespace host {
@@ -33,9 +33,9 @@ struct Growing {
     bool grow(std::size_t need) {
         std::size_t size = capacity ? capacity * 2 : first_size;
         while (size < need) size *= 2;
-        void* moved = data ? mremap(data, capacity, size, MREMAP_MAYMOVE)
-                           : mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* moved =
+            data ? mremap(data, capacity, size, MREMAP_MAYMOVE)
+                 : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (moved == MAP_FAILED) return false;
         data = static_cast<char*>(moved);
         capacity = size;
@@ -103,7 +103,7 @@ bool read_listing(const char* path, Read& r) {
 const FolderListing* folder_listing(const char* path, FolderId id) {
     for (Read* r = first_read; r; r = r->next)
         if (r->id == id) return r->readable ? &r->listing : nullptr;
-    auto* r = static_cast<Read*>(std::calloc(1, sizeof(Read)));
+    Read* r = new (std::nothrow) Read{};
     if (!r) return nullptr;
     r->id = id;
     r->readable = read_listing(path, *r);
@@ -126,7 +126,7 @@ void forget_folder_listings() {
         first_read = r->next;
         r->names.release();
         r->starts.release();
-        std::free(r);
+        delete r;
     }
 }
 
