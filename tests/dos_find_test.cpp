@@ -163,6 +163,8 @@ TEST_F(DosFind, UnreadableFolderFails) {
     tree.file("c/locked/x.txt");
     tree.file("c/open/x.txt");
     ::chmod(tree.at("c/locked").c_str(), 0);
+    // A new run, which sees the folders just made.
+    ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     if (::geteuid() != 0) {
         EXPECT_EQ(find("\\OPEN\\X.TXT"), "X.TXT");
         EXPECT_EQ(find("\\LOCKED\\X.TXT"), "");
