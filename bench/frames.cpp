@@ -9,6 +9,7 @@
 // once they run out every key is Esc. ARG... are the program's arguments.
 #include "host/dosview/dos_view.h"
 #include "host/machine/vpc.h"
+#include "pc/keys.h"
 #include "update/program.h"
 
 #include <climits>
@@ -36,7 +37,7 @@ void capture() {
 
 std::uint16_t poll_key() {
     capture(); // the terminal front end syncs before it waits for a key
-    return next_key < keys.size() ? keys[next_key++] : 0x011B;
+    return next_key < keys.size() ? keys[next_key++] : pc::key_esc;
 }
 
 void finish() {
@@ -59,11 +60,11 @@ bool parse_keys(const std::string& list) {
         std::size_t end = list.find(',', start);
         std::string name = list.substr(start, end == std::string::npos ? end : end - start);
         if (name == "pgdn")
-            keys.push_back(0x5100);
+            keys.push_back(pc::key_pgdn);
         else if (name == "pgup")
-            keys.push_back(0x4900);
+            keys.push_back(pc::key_pgup);
         else if (name == "esc")
-            keys.push_back(0x011B);
+            keys.push_back(pc::key_esc);
         else
             return false;
         if (end == std::string::npos) break;
@@ -81,9 +82,9 @@ int main(int argc, char** argv) {
     }
     frames_path = argv[1];
     char cwd[PATH_MAX];
-    char error[512];
+    std::string reason;
     if (!getcwd(cwd, sizeof cwd) ||
-        !host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, error, sizeof error)) {
+        !host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, reason)) {
         std::fprintf(stderr, "bench_frames: cannot set up the drives\n");
         return 2;
     }

@@ -2,6 +2,7 @@
 // drive and directory.
 #include "dos/intr.h"
 #include "dos/services.h"
+#include "os/dos_name.h"
 #include "os/os.h"
 
 #include <cstring>
@@ -19,10 +20,6 @@ struct [[gnu::packed]] FindArea {
 static_assert(sizeof(FindArea) == 43, "the DTA of find-first is 43 bytes");
 
 FindArea find_area;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 } // namespace
 
@@ -42,7 +39,7 @@ bool find_first(const char* pattern, std::uint16_t attributes, std::uint8_t& att
     if (find.carry) return false;
     attribute = find_area.attribute;
     int i = 0;
-    for (; i < 12 && find_area.name[i]; ++i) name[i] = upper(find_area.name[i]);
+    for (; i < 12 && find_area.name[i]; ++i) name[i] = dos_upper(find_area.name[i]);
     name[i] = '\0';
     return true;
 }
@@ -61,7 +58,7 @@ bool drive_directory(int drive, char directory[64]) {
     r.si = near_ptr(directory);
     call_dos(r);
     if (r.carry) return false;
-    for (char* p = directory; *p; ++p) *p = upper(*p);
+    dos_upper_text(directory);
     return true;
 }
 

@@ -1,19 +1,8 @@
 #include "dos/path_try.h"
 
+#include "os/dos_name.h"
+
 namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool is_letter(char c) {
-    c = upper(c);
-    return c >= 'A' && c <= 'Z';
-}
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Appends to out, never past its 79 characters.
 struct Builder {
@@ -23,7 +12,7 @@ struct Builder {
 
     void put(char c) {
         if (used + 1 < dos::try_size)
-            out[used++] = upper(c);
+            out[used++] = dos_upper(c);
         else
             overflow = true;
     }
@@ -42,15 +31,15 @@ namespace dos {
 bool path_try(const char* element, std::size_t length, int current_drive, DirectoryOf directory_of,
               const char* name, char out[try_size]) {
     int drive = current_drive;
-    if (length >= 2 && is_letter(element[0]) && element[1] == ':') {
-        drive = upper(element[0]) - 'A';
+    if (length >= 2 && dos_drive_of(element[0]) >= 0 && element[1] == ':') {
+        drive = dos_drive_of(element[0]);
         element += 2;
         length -= 2;
     }
     Builder b{out};
     b.put(static_cast<char>('A' + drive));
     b.put(':');
-    if (length == 0 || !is_separator(element[0])) {
+    if (length == 0 || !is_dos_separator(element[0])) {
         char directory[64];
         if (!directory_of(drive, directory)) return false;
         b.put('\\');
@@ -60,7 +49,7 @@ bool path_try(const char* element, std::size_t length, int current_drive, Direct
         }
     }
     b.put(element, length);
-    if (!is_separator(out[b.used - 1])) b.put('\\');
+    if (!is_dos_separator(out[b.used - 1])) b.put('\\');
     b.put(name);
     if (b.overflow) return false;
     out[b.used] = '\0';

@@ -3,6 +3,7 @@
 // environment block, so no length of it is cut.
 #include "dos/path_try.h"
 #include "dos/services.h"
+#include "os/dos_name.h"
 #include "os/os.h"
 
 #include <cstring>
@@ -18,10 +19,6 @@ bool exists(const char* path) {
     std::uint8_t attribute;
     char name[13];
     return dos::find_first(path, any_entry, attribute, name);
-}
-
-bool is_plain_name(const char* name) {
-    return name[0] != '\0' && std::strpbrk(name, "\\/:*?") == nullptr && std::strlen(name) <= 12;
 }
 
 bool try_element(const char* element, std::size_t length, const char* name) {
@@ -44,7 +41,7 @@ std::uint16_t read_element(std::uint16_t at, char (&element)[dos::try_size], std
 } // namespace
 
 const char* os_search_path(const char* name) {
-    if (!name || !is_plain_name(name)) return nullptr;
+    if (!name || !is_plain_dos_name(name, 12)) return nullptr;
     if (try_element("", 0, name)) return result;
     std::uint16_t at;
     if (!dos::find_variable("PATH", at)) return nullptr;

@@ -101,10 +101,10 @@ void configure(int which) {
     if (which == configured) return;
     std::string drives =
         "C=" + root + "/c;B=" + root + "/b;D=" + root + "/c/KAVORN;E=" + root + "/c/mixed";
-    char error[512];
-    if (!host::dos_view_configure(drives.c_str(), (root + "/" + current_dirs[which]).c_str(), error,
-                                  sizeof error)) {
-        std::fprintf(stderr, "%s\n", error);
+    std::string reason;
+    if (!host::dos_view_configure(drives.c_str(), (root + "/" + current_dirs[which]).c_str(),
+                                  reason)) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
         std::abort();
     }
     configured = which;

@@ -11,25 +11,26 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+// Why the program cannot start, on standard error before anything is drawn.
+// The reason may carry folder names and the drive table as given: shown,
+// not acted on by the terminal.
+int cannot_start(const std::string& reason) {
+    std::fprintf(stderr, "loftex: %s\n", host::printable_text(reason.c_str()).c_str());
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     char cwd[PATH_MAX];
-    char error[512];
-    if (!getcwd(cwd, sizeof cwd)) {
-        std::fprintf(stderr, "loftex: the current directory cannot be read\n");
-        return 1;
-    }
+    if (!getcwd(cwd, sizeof cwd)) return cannot_start("the current directory cannot be read");
     // Checked before the screen is touched: a message on the PC screen would
     // need the very drives that are wrong.
-    if (!host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, error, sizeof error)) {
-        // The message may carry folder names and the drive table as given:
-        // shown, not acted on by the terminal.
-        std::fprintf(stderr, "loftex: %s\n", host::printable_text(error).c_str());
-        return 1;
-    }
-    std::string problem;
-    if (!host::front_start(problem)) {
-        std::fputs(problem.c_str(), stderr);
-        return 1;
-    }
+    std::string reason;
+    if (!host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, reason) ||
+        !host::front_start(reason))
+        return cannot_start(reason);
     loftex_main(argc, argv);
 }

@@ -5,6 +5,7 @@
 // the DOS stand-in on both sides; the host build runs it under DOSBox.
 #include <gtest/gtest.h>
 
+#include "pc/keys.h"
 #include "support/dosbox.h"
 #include "support/picture.h"
 #include "support/program.h"
@@ -24,10 +25,10 @@ struct Key {
     const char* host;   // what the terminal sends
     std::uint16_t word; // what the BIOS gives
 };
-const Key pg_dn{"\x1b[6~", 0x5100};
-const Key pg_up{"\x1b[5~", 0x4900};
-const Key esc{"\x1b", 0x011B};
-const Key enter{"\r", 0x1C0D};
+const Key pg_dn{"\x1b[6~", pc::key_pgdn};
+const Key pg_up{"\x1b[5~", pc::key_pgup};
+const Key esc{"\x1b", pc::key_esc};
+const Key enter{"\r", pc::key_enter};
 const Key letter_x{"x", 0x2D78};
 const Key letter_g{"g", 0x2267};
 const Key letter_G{"G", 0x2247};

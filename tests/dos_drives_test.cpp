@@ -16,8 +16,8 @@ using dos_test::Tree;
 std::string parsed(const char* drives) {
     host::DriveEntry entries[host::dos_drive_count];
     int count = 0;
-    char error[128] = "";
-    if (!host::parse_drive_table(drives, entries, count, error, sizeof error)) return error;
+    std::string reason;
+    if (!host::parse_drive_table(drives, entries, count, reason)) return reason;
     std::string out;
     for (int i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
@@ -190,13 +190,12 @@ TEST_F(DosConfigure, ReportsWhatItCannotUse) {
 TEST_F(DosConfigure, FromEntriesOfAnotherSource) {
     std::string c = tree.at("c"), none = tree.at("none");
     const host::DriveEntry entries[] = {{2, c.data(), c.size()}, {1, none.data(), none.size()}};
-    char error[512] = "";
-    EXPECT_FALSE(host::dos_view_configure_entries("dosbox.conf", entries, 2, c.c_str(), error,
-                                                  sizeof error));
-    EXPECT_EQ(std::string(error), "dosbox.conf: folder of B: " + none + ": not found");
+    std::string reason;
+    EXPECT_FALSE(host::dos_view_configure_entries("dosbox.conf", entries, 2, c.c_str(), reason));
+    EXPECT_EQ(reason, "dosbox.conf: folder of B: " + none + ": not found");
     ASSERT_TRUE(host::dos_view_configure_entries("dosbox.conf", entries, 1,
-                                                 tree.at("c/Kavorn").c_str(), error, sizeof error))
-        << error;
+                                                 tree.at("c/Kavorn").c_str(), reason))
+        << reason;
     EXPECT_EQ(current_dir(), "C:\\KAVORN");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/machine/vpc.h"
+#include "pc/keys.h"
 #include "screen/screen.h"
 #include "screen/text.h"
 #include "support/expected_text.h"
@@ -172,7 +173,6 @@ std::vector<std::string> page_attrs(int rows, int key_row, const std::string& ke
 }
 
 constexpr std::uint16_t key_x = 0x2D78;
-constexpr std::uint16_t key_enter = 0x1C0D;
 
 } // namespace
 
@@ -189,7 +189,7 @@ TEST_F(Guidance, HelpShowsTheHardDiskPageAtOnce) {
 }
 
 TEST_F(Guidance, PgDnShowsTheFloppyPageAndLeavesTheCursorBelowTheWindow) {
-    host::feed_key(0x5100);
+    host::feed_key(pc::key_pgdn);
     show_help(body);
     EXPECT_TRUE(shows(4, 0, floppy_disk_page(),
                       page_attrs(19, 18, "      RRRRRR                    RRRRR")));
@@ -199,15 +199,16 @@ TEST_F(Guidance, PgDnShowsTheFloppyPageAndLeavesTheCursorBelowTheWindow) {
 }
 
 TEST_F(Guidance, EachPageKeyRedrawsItsPage) {
-    for (std::uint16_t key : {0x5100, 0x4900, 0x4900}) host::feed_key(key);
+    for (std::uint16_t key : {pc::key_pgdn, pc::key_pgup, pc::key_pgup}) host::feed_key(key);
     show_help(body);
     EXPECT_TRUE(shows(4, 0, hard_disk_page()));
     EXPECT_EQ(host::vpc().tone_count, 0);
 }
 
 TEST_F(Guidance, OtherKeysSoundTheToneAndChangeNothing) {
-    host::feed_key(0x5100);
-    for (std::uint16_t key : {key_x, key_enter, std::uint16_t{0x5100 + 0x30}}) host::feed_key(key);
+    host::feed_key(pc::key_pgdn);
+    for (std::uint16_t key : {key_x, pc::key_enter, std::uint16_t{pc::key_pgdn + 0x30}})
+        host::feed_key(key);
     show_help(body);
     EXPECT_TRUE(shows(4, 0, floppy_disk_page()));
     ASSERT_EQ(host::vpc().tone_count, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/machine/vpc.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"
 
@@ -16,7 +17,7 @@ int polls;
 
 std::uint16_t scripted_key() {
     ++polls;
-    return script_next < script.size() ? script[script_next++] : key_esc;
+    return script_next < script.size() ? script[script_next++] : pc::key_esc;
 }
 
 class Keyboard : public ::testing::Test {
@@ -33,10 +34,10 @@ class Keyboard : public ::testing::Test {
 };
 
 TEST_F(Keyboard, PollTakesTheWaitingKey) {
-    host::feed_key(key_pgdn);
-    EXPECT_EQ(kbd_poll(), key_pgdn);
+    host::feed_key(pc::key_pgdn);
+    EXPECT_EQ(kbd_poll(), pc::key_pgdn);
     // The key is gone: the next poll finds the fed keys used up (Esc).
-    EXPECT_EQ(kbd_poll(), key_esc);
+    EXPECT_EQ(kbd_poll(), pc::key_esc);
 }
 
 TEST_F(Keyboard, PollTakesAKeyAlreadySeenWaiting) {
@@ -55,7 +56,7 @@ TEST_F(Keyboard, PollWithoutAKeyReturnsAtOnce) {
 }
 
 TEST_F(Keyboard, WaitKeyReturnsKeysInOrder) {
-    const std::uint16_t keys[] = {key_pgup, key_pgdn, 0x1E61, 0x1E41, 0x2247, key_esc};
+    const std::uint16_t keys[] = {pc::key_pgup, pc::key_pgdn, 0x1E61, 0x1E41, 0x2247, pc::key_esc};
     for (std::uint16_t k : keys) host::feed_key(k);
     for (std::uint16_t k : keys) EXPECT_EQ(kbd_wait_key(), k);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/terminal/keys.h"
+#include "pc/keys.h"
 
 #include <cstdint>
 #include <string>
@@ -64,11 +65,11 @@ TEST(Keys, TypedCharactersAndControls) {
     check({
         {"g", {{"g", 0}}, {0x2267}},
         {"G", {{"G", 0}}, {0x2247}},
-        {"digits and blank", {{"1 0", 0}}, {0x0231, 0x3920, 0x0B30}},
+        {"digits and blank", {{"1 0", 0}}, {0x0231, pc::key_space, 0x0B30}},
         {"Ctrl+G", {{"\x07", 0}}, {0x2207}},
         {"Ctrl+A and Ctrl+Z", {{"\x01\x1a", 0}}, {0x1E01, 0x2C1A}},
-        {"Enter as CR", {{"\r", 0}}, {0x1C0D}},
-        {"Enter as LF", {{"\n", 0}}, {0x1C0D}},
+        {"Enter as CR", {{"\r", 0}}, {pc::key_enter}},
+        {"Enter as LF", {{"\n", 0}}, {pc::key_enter}},
         {"Backspace as DEL", {{"\x7f", 0}}, {0x0E08}},
         {"Backspace as BS", {{"\x08", 0}}, {0x0E08}},
         {"Tab", {{"\t", 0}}, {0x0F09}},
@@ -80,16 +81,23 @@ TEST(Keys, TypedCharactersAndControls) {
 
 TEST(Keys, EachTerminalsSequences) {
     check({
-        {"xterm PgUp", {{"\x1b[5~", 0}}, {0x4900}},
-        {"xterm PgDn", {{"\x1b[6~", 0}}, {0x5100}},
-        {"xterm arrows", {{"\x1b[A\x1b[B\x1b[C\x1b[D", 0}}, {0x4800, 0x5000, 0x4D00, 0x4B00}},
-        {"xterm application arrows", {{"\x1bOA\x1bOD", 0}}, {0x4800, 0x4B00}},
-        {"xterm Home End", {{"\x1b[H\x1b[F\x1bOH\x1bOF", 0}}, {0x4700, 0x4F00, 0x4700, 0x4F00}},
-        {"xterm F1-F4", {{"\x1bOP\x1bOQ\x1bOR\x1bOS", 0}}, {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+        {"xterm PgUp", {{"\x1b[5~", 0}}, {pc::key_pgup}},
+        {"xterm PgDn", {{"\x1b[6~", 0}}, {pc::key_pgdn}},
+        {"xterm arrows",
+         {{"\x1b[A\x1b[B\x1b[C\x1b[D", 0}},
+         {pc::key_up, pc::key_down, pc::key_right, pc::key_left}},
+        {"xterm application arrows", {{"\x1bOA\x1bOD", 0}}, {pc::key_up, pc::key_left}},
+        {"xterm Home End",
+         {{"\x1b[H\x1b[F\x1bOH\x1bOF", 0}},
+         {pc::key_home, pc::key_end, pc::key_home, pc::key_end}},
+        {"xterm F1-F4",
+         {{"\x1bOP\x1bOQ\x1bOR\x1bOS", 0}},
+         {pc::key_f1, pc::key_f2, pc::key_f3, pc::key_f4}},
         {"xterm F5-F12",
          {{"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~", 0}},
-         {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
-        {"xterm Ins Del", {{"\x1b[2~\x1b[3~", 0}}, {0x5200, 0x5300}},
+         {pc::key_f5, pc::key_f6, pc::key_f7, pc::key_f8, pc::key_f9, pc::key_f10, pc::key_f11,
+          pc::key_f12}},
+        {"xterm Ins Del", {{"\x1b[2~\x1b[3~", 0}}, {pc::key_ins, pc::key_del}},
         {"xterm Ctrl+PgUp", {{"\x1b[5;5~", 0}}, {0x8400}},
         {"xterm Ctrl+Right", {{"\x1b[1;5C", 0}}, {0x7400}},
         {"xterm Alt+Up", {{"\x1b[1;3A", 0}}, {0x9800}},
@@ -97,28 +105,28 @@ TEST(Keys, EachTerminalsSequences) {
         {"xterm Shift+Tab", {{"\x1b[Z", 0}}, {0x0F00}},
         {"Linux console F1-F5",
          {{"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", 0}},
-         {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
-        {"Linux console and tmux Home End", {{"\x1b[1~\x1b[4~", 0}}, {0x4700, 0x4F00}},
-        {"rxvt Home End", {{"\x1b[7~\x1b[8~", 0}}, {0x4700, 0x4F00}},
-        {"rxvt F1", {{"\x1b[11~", 0}}, {0x3B00}},
+         {pc::key_f1, pc::key_f2, pc::key_f3, pc::key_f4, pc::key_f5}},
+        {"Linux console and tmux Home End", {{"\x1b[1~\x1b[4~", 0}}, {pc::key_home, pc::key_end}},
+        {"rxvt Home End", {{"\x1b[7~\x1b[8~", 0}}, {pc::key_home, pc::key_end}},
+        {"rxvt F1", {{"\x1b[11~", 0}}, {pc::key_f1}},
         {"rxvt Ctrl+PgDn", {{"\x1b[6^", 0}}, {0x7600}},
-        {"rxvt Shift+Up", {{"\x1b[a", 0}}, {0x4800}},
+        {"rxvt Shift+Up", {{"\x1b[a", 0}}, {pc::key_up}},
         {"rxvt Ctrl+Left", {{"\x1bOd", 0}}, {0x7300}},
-        {"keypad Enter in application mode", {{"\x1bOM", 0}}, {0x1C0D}},
+        {"keypad Enter in application mode", {{"\x1bOM", 0}}, {pc::key_enter}},
     });
 }
 
 TEST(Keys, EscapeIsToldFromASequenceByTime) {
     const std::uint64_t t = escape_timeout_ms;
     check({
-        {"lone Esc once time runs out", {{"\x1b", 0}}, {0x011B}},
-        {"sequence split across reads in time", {{"\x1b", 0}, {"[5~", t - 1}}, {0x4900}},
-        {"sequence split inside its parameters", {{"\x1b[", 0}, {"6~", t - 1}}, {0x5100}},
+        {"lone Esc once time runs out", {{"\x1b", 0}}, {pc::key_esc}},
+        {"sequence split across reads in time", {{"\x1b", 0}, {"[5~", t - 1}}, {pc::key_pgup}},
+        {"sequence split inside its parameters", {{"\x1b[", 0}, {"6~", t - 1}}, {pc::key_pgdn}},
         {"Esc, then a late [ is Alt-free text",
          {{"\x1b", 0}, {"[5~", t + 1}},
-         {0x011B, 0x1A5B, 0x0635, 0x297E}},
-        {"Esc Esc is one Esc key, then a lone Esc", {{"\x1b\x1b", 0}}, {0x011B, 0x011B}},
-        {"Esc then PgDn", {{"\x1b\x1b[6~", 0}}, {0x011B, 0x5100}},
+         {pc::key_esc, 0x1A5B, 0x0635, 0x297E}},
+        {"Esc Esc is one Esc key, then a lone Esc", {{"\x1b\x1b", 0}}, {pc::key_esc, pc::key_esc}},
+        {"Esc then PgDn", {{"\x1b\x1b[6~", 0}}, {pc::key_esc, pc::key_pgdn}},
         {"Alt+[ alone once time runs out", {{"\x1b[", 0}}, {0x1A00}},
     });
     // Until time runs out, a lone Esc may still begin a sequence.
@@ -150,7 +158,7 @@ TEST(Keys, SequencesThatMeanNoKeyAreSwallowedWhole) {
         {"X10 mouse report with raw bytes", {{"\x1b[M !!g", 0}}, {0x2267}},
         {"SGR mouse report", {{"\x1b[<0;10;5Mg", 0}}, {0x2267}},
         {"bracketed paste is dropped", {{"\x1b[200~gG\r\x1b[201~g", 0}}, {0x2267}},
-        {"broken by a control byte", {{"\x1b[5\rg", 0}}, {0x1C0D, 0x2267}},
+        {"broken by a control byte", {{"\x1b[5\rg", 0}}, {pc::key_enter, 0x2267}},
         {"unknown SS3 key", {{"\x1bOzg", 0}}, {0x2267}},
     });
 }
@@ -160,7 +168,7 @@ TEST(Keys, EndOfInputTakesAPendingEscape) {
     host::key_feed(d, 0x1B, 100);
     EXPECT_TRUE(host::key_incomplete(d));
     host::key_flush(d);
-    EXPECT_EQ(host::key_take(d), 0x011B);
+    EXPECT_EQ(host::key_take(d), pc::key_esc);
     EXPECT_EQ(host::key_take(d), 0);
 }
 

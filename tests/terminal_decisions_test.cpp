@@ -34,9 +34,9 @@ TEST(TerminalDecisions, SizeNeedsEightyColumnsAndTwentyFourRows) {
         {24, 80, ""},
         {60, 200, ""},
         {0, 0, ""}, // no size reported: taken to be enough
-        {23, 80, "loftex: the terminal is 80x23; at least 80 columns and 24 rows are needed\n"},
-        {25, 79, "loftex: the terminal is 79x25; at least 80 columns and 24 rows are needed\n"},
-        {1, 1, "loftex: the terminal is 1x1; at least 80 columns and 24 rows are needed\n"},
+        {23, 80, "the terminal is 80x23; at least 80 columns and 24 rows are needed"},
+        {25, 79, "the terminal is 79x25; at least 80 columns and 24 rows are needed"},
+        {1, 1, "the terminal is 1x1; at least 80 columns and 24 rows are needed"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(host::size_problem(r.rows, r.cols), r.problem) << r.cols << "x" << r.rows;

@@ -1,5 +1,6 @@
 #include "update/guidance.h"
 
+#include "pc/keys.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/text.h"
@@ -50,7 +51,7 @@ const char help_file_list[] =
 
 void show_page(std::uint16_t key) {
     txt_printf("%s", help_file_list);
-    if (key == key_pgup)
+    if (key == pc::key_pgup)
         txt_printf(HARD_DISK_PAGE, esc, reverse, esc, normal, esc, reverse, esc, normal);
     else
         txt_printf(FLOPPY_DISK_PAGE, esc, reverse, esc, normal, esc, reverse, esc, normal);
@@ -81,10 +82,10 @@ void show_cannot_locate(int argc, char** argv, const char* description) {
 }
 
 void show_help(std::int16_t window) {
-    std::uint16_t key = key_pgup;
+    std::uint16_t key = pc::key_pgup;
     for (;;) {
-        if (key == key_esc) return;
-        if (key == key_pgup || key == key_pgdn) {
+        if (key == pc::key_esc) return;
+        if (key == pc::key_pgup || key == pc::key_pgdn) {
             win_clear(window);
             scr_set_hw_cursor(scr_cursor_row(), scr_cursor_col());
             show_page(key);

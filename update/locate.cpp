@@ -1,11 +1,11 @@
 #include "update/locate.h"
 
+#include "os/dos_name.h"
 #include "os/format.h"
 #include "os/os.h"
 #include "screen/path.h"
 #include "screen/text.h"
 #include "update/state.h"
-#include "update/upper_case.h"
 
 #include <cstring>
 
@@ -84,7 +84,7 @@ const char* const module_prefixes[] = {"QMD*", "ZRT*", "HKN*", "FEV*", "JUC*", "
 } // namespace
 
 void locate_dir_string(char* out, char* path) {
-    upper_case(path);
+    dos_upper_text(path);
     char drive[path_drive_size];
     char directory[path_dir_size];
     path_split(path, drive, directory, nullptr, nullptr, 0);

@@ -1,5 +1,6 @@
 #include "update/sequence.h"
 
+#include "os/dos_name.h"
 #include "os/format.h"
 #include "os/os.h"
 #include "screen/keyboard.h"
@@ -9,7 +10,6 @@
 #include "update/launch.h"
 #include "update/locate.h"
 #include "update/state.h"
-#include "update/upper_case.h"
 
 #include <cstring>
 
@@ -23,7 +23,7 @@ constexpr long first_library_version = 300;
 }
 
 void upper_case_arguments(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) upper_case(argv[i]);
+    for (int i = 1; i < argc; ++i) dos_upper_text(argv[i]);
 }
 
 void read_current_dir() {
@@ -68,7 +68,7 @@ void confirm_launch() {
     txt_printf("Command line to exec update is:\n");
     show_command_line();
     txt_printf("\nPress \"G\" to GO, any other key to exit.\n");
-    if (upper_case(static_cast<char>(kbd_wait_key() & 0xFF)) != 'G') os_exit(exit_status);
+    if (dos_upper(static_cast<char>(kbd_wait_key() & 0xFF)) != 'G') os_exit(exit_status);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "host/child/dosbox.h"
 #include "host/child/spawn.h"
 #include "host/dosview/dos_resolve.h"
+#include "host/terminal/exit_notes.h"
 #include "host/terminal/handover.h"
 #include "os/args.h"
 #include "os/os.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,9 +63,19 @@ int run_native(const char* host_path, const char* tail) {
     child_argv[0] = const_cast<char*>(host_path);
     int words = os_split_args(tail, storage, sizeof storage, child_argv + 1, max_child_words);
     child_argv[words + 1] = nullptr;
-    int start_error = 0;
-    int status = host::spawn_and_wait(child_argv, host::SpawnOptions{}, start_error);
-    return status < 0 ? -1 : host::dos_child_result(status);
+    int status = 0;
+    std::string reason;
+    if (!host::spawn_and_wait(child_argv, host::SpawnOptions{}, status, reason)) return -1;
+    return host::dos_child_result(status);
+}
+
+// A DOS program that cannot be run says why on standard error at the end.
+int run_dos_program(const char* dos_path, const char* tail) {
+    int code = -1;
+    std::string reason;
+    if (host::run_under_dosbox(dos_path, tail, code, reason)) return code;
+    host::add_exit_note(reason);
+    return -1;
 }
 
 } // namespace
@@ -77,7 +89,7 @@ int os_run_and_wait(const char* path, const char* const* argv) {
 
     std::fflush(nullptr);
     host::terminal_hand_over();
-    int result = dos_program ? host::run_under_dosbox(path, tail) : run_native(program.host, tail);
+    int result = dos_program ? run_dos_program(path, tail) : run_native(program.host, tail);
     host::terminal_take_back();
     return result;
 }

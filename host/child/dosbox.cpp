@@ -1,6 +1,7 @@
 #include "host/child/dosbox.h"
 
 #include "host/dosview/dos_names.h"
+#include "os/dos_name.h"
 
 #include <cstring>
 #include <sstream>
@@ -25,14 +26,10 @@ bool ends_with_com(const char* dos_path) {
 // "." or ".." or a valid 8.3 name: DOSBox shows longer names only under
 // names of its own making.
 bool names_are_83(const char* path) {
-    const char* p = path[0] && path[1] == ':' ? path + 2 : path;
-    while (*p) {
-        while (*p == '\\' || *p == '/') ++p;
-        const char* start = p;
-        while (*p && *p != '\\' && *p != '/') ++p;
-        std::string name(start, static_cast<std::size_t>(p - start));
-        if (!name.empty() && name != "." && name != ".." && !is_valid_83(name.c_str()))
-            return false;
+    TextPiece piece;
+    for (const char* p = path[0] && path[1] == ':' ? path + 2 : path; next_path_name(p, piece);) {
+        std::string name(piece.text, piece.length);
+        if (name != "." && name != ".." && !is_valid_83(name.c_str())) return false;
     }
     return true;
 }

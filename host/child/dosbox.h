@@ -41,8 +41,9 @@ bool dosbox_script(const DosView& view, int work_drive, const char* work_folder,
 int dosbox_exit_code(const std::string& rc_text);
 
 // Runs program (a DOS path) with tail (blank first, as DOS passes it) under
-// the dosbox found on PATH and waits for it: the program's exit code, or -1
-// when it could not be run. The reason for a -1 is kept as an exit note.
-int run_under_dosbox(const char* program, const char* tail);
+// the dosbox found on PATH and waits for it. True with the program's exit
+// code; false with the reason, a sentence for the user, when it could not
+// be run.
+bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason);
 
 } // namespace host

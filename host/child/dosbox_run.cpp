@@ -1,14 +1,12 @@
 // The system calls behind run_under_dosbox: a work folder of its own for the
 // configuration, the batch file and the exit code, and DOSBox as a child.
-#include "host/dosview/dos_drives.h"
 #include "host/child/dosbox.h"
-#include "host/terminal/exit_notes.h"
 #include "host/child/spawn.h"
+#include "host/dosview/dos_drives.h"
+#include "host/io/write_all.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -18,9 +16,10 @@ namespace host {
 namespace {
 
 bool write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = write_all(fd, text.data(), text.size());
+    return close(fd) == 0 && written;
 }
 
 std::string read_text(const std::string& path) {
@@ -53,47 +52,47 @@ struct WorkFolder {
     std::string at(const char* name) const { return path + "/" + name; }
 };
 
-int refuse(const char* program, const std::string& reason) {
-    add_exit_note(std::string(program) + " is a DOS program, and DOSBox cannot run it: " + reason +
-                  ".");
-    return -1;
+bool refuse(const char* program, const std::string& why, std::string& reason) {
+    reason = std::string(program) + " is a DOS program, and DOSBox cannot run it: " + why + ".";
+    return false;
 }
 
 } // namespace
 
-int run_under_dosbox(const char* program, const char* tail) {
+bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason) {
     const DosView& view = dos_view();
     int work_drive = dosbox_work_drive(view);
-    if (work_drive < 0) return refuse(program, "no drive letter is left for its work folder");
+    if (work_drive < 0)
+        return refuse(program, "no drive letter is left for its work folder", reason);
     WorkFolder work;
-    if (!work.made) return refuse(program, "no work folder can be made for it");
+    if (!work.made) return refuse(program, "no work folder can be made for it", reason);
     DosboxScript script;
-    std::string reason;
     if (!dosbox_script(view, work_drive, work.path.c_str(), program, tail, script, reason))
-        return refuse(program, reason);
+        return refuse(program, reason, reason);
     std::string config = work.at("DOSBOX.CNF");
     if (!write_text(config, script.config) || !write_text(work.at("RUN.BAT"), script.batch))
-        return refuse(program, "its work files cannot be written");
+        return refuse(program, "its work files cannot be written", reason);
 
     char* argv[] = {const_cast<char*>("dosbox"), const_cast<char*>("-conf"), config.data(),
                     nullptr};
     SpawnOptions options;
     options.search_path = true;
     options.quiet = true; // DOSBox reports its start-up on the terminal
-    int start_error = 0;
-    if (spawn_and_wait(argv, options, start_error) < 0) {
-        if (start_error == ENOENT)
-            add_exit_note(std::string(program) +
-                          " is a DOS program; running it needs DOSBox (dosbox), which is not "
-                          "installed or not on PATH.");
+    int status = 0;
+    if (!spawn_and_wait(argv, options, status, reason)) {
+        if (reason == spawn_not_found)
+            reason = std::string(program) +
+                     " is a DOS program; running it needs DOSBox (dosbox), which is not "
+                     "installed or not on PATH.";
         else
-            add_exit_note(std::string(program) + " is a DOS program, and DOSBox could not be " +
-                          "started: " + std::strerror(start_error) + ".");
-        return -1;
+            reason = std::string(program) + " is a DOS program, and DOSBox could not be " +
+                     "started: " + reason + ".";
+        return false;
     }
-    int code = dosbox_exit_code(read_text(work.at("RC.TXT")));
-    if (code < 0) add_exit_note(std::string(program) + " did not run under DOSBox.");
-    return code;
+    code = dosbox_exit_code(read_text(work.at("RC.TXT")));
+    if (code >= 0) return true;
+    reason = std::string(program) + " did not run under DOSBox.";
+    return false;
 }
 
 } // namespace host

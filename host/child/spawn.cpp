@@ -1,6 +1,9 @@
 #include "host/child/spawn.h"
 
+#include "host/io/write_all.h"
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,23 +21,26 @@ void send_to_null() {
     if (null > 2) close(null);
 }
 
+// The reason for a start that failed with error.
+bool not_started(int error, std::string& reason) {
+    reason = error == ENOENT ? spawn_not_found : std::strerror(error);
+    return false;
+}
+
 } // namespace
 
 // The pipe closes on a successful exec; an exec that fails sends its errno
 // through it first.
-int spawn_and_wait(char* const* argv, const SpawnOptions& options, int& start_error) {
-    start_error = 0;
+bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
+                    std::string& reason) {
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        start_error = errno;
-        return -1;
-    }
+    if (pipe2(report, O_CLOEXEC) != 0) return not_started(errno, reason);
     pid_t pid = fork();
     if (pid < 0) {
-        start_error = errno;
+        int error = errno;
         close(report[0]);
         close(report[1]);
-        return -1;
+        return not_started(error, reason);
     }
     if (pid == 0) {
         close(report[0]);
@@ -44,8 +50,7 @@ int spawn_and_wait(char* const* argv, const SpawnOptions& options, int& start_er
         else
             execve(argv[0], argv, environ);
         int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof error);
-        (void)ignored;
+        write_all(report[1], &error, sizeof error);
         _exit(127);
     }
     close(report[1]);
@@ -54,19 +59,13 @@ int spawn_and_wait(char* const* argv, const SpawnOptions& options, int& start_er
     do got = read(report[0], &error, sizeof error);
     while (got < 0 && errno == EINTR);
     close(report[0]);
-    int status = 0;
+    status = 0;
     pid_t ended;
     do ended = waitpid(pid, &status, 0);
     while (ended < 0 && errno == EINTR);
-    if (got > 0) {
-        start_error = error;
-        return -1;
-    }
-    if (ended != pid) {
-        start_error = ECHILD;
-        return -1;
-    }
-    return status;
+    if (got > 0) return not_started(error, reason);
+    if (ended != pid) return not_started(ECHILD, reason);
+    return true;
 }
 
 } // namespace host

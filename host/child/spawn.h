@@ -2,6 +2,8 @@
 // that could not be started from one that ran.
 #pragma once
 
+#include <string>
+
 namespace host {
 
 struct SpawnOptions {
@@ -9,9 +11,15 @@ struct SpawnOptions {
     bool quiet = false;       // its standard output and error go nowhere
 };
 
+// The reason spawn_and_wait gives when there is no such program (at its path,
+// or along PATH with search_path): the one failure a caller may word for
+// itself.
+inline constexpr const char* spawn_not_found = "not found";
+
 // Runs argv[0] with the arguments and this process's environment and waits
-// for it. Returns the wait status, or -1 when it could not be started;
-// start_error then holds the errno of the failed start (0 otherwise).
-int spawn_and_wait(char* const* argv, const SpawnOptions& options, int& start_error);
+// for it. True with the wait status; false with the reason when it could not
+// be started: spawn_not_found, or the system's words for what failed.
+bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
+                    std::string& reason);
 
 } // namespace host

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace host {
@@ -20,49 +20,47 @@ constexpr std::size_t dos_current_dir_size = 64;
 
 static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder");
 
+FolderId id_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // The real path of one drive's folder; a relative folder is taken from the
 // host's current directory.
 bool map_drive(const char* source, const DriveEntry& entry, const char* host_cwd, DosView& view,
-               char* error, std::size_t error_size) {
-    char text[host_path_size];
-    int n = entry.folder[0] == '/'
-                ? std::snprintf(text, sizeof text, "%.*s", static_cast<int>(entry.folder_length),
-                                entry.folder)
-                : std::snprintf(text, sizeof text, "%s/%.*s", host_cwd,
-                                static_cast<int>(entry.folder_length), entry.folder);
-    char letter = static_cast<char>('A' + entry.drive);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) {
-        std::snprintf(error, error_size, "%s: folder of %c: is too long", source, letter);
+               std::string& reason) {
+    std::string folder(entry.folder, entry.folder_length);
+    std::string text = entry.folder[0] == '/' ? folder : std::string(host_cwd) + "/" + folder;
+    std::string where =
+        std::string(source) + ": folder of " + static_cast<char>('A' + entry.drive) + ":";
+    if (text.size() >= host_path_size) {
+        reason = where + " is too long";
         return false;
     }
     char real[host_path_size];
     struct stat st;
-    if (!realpath(text, real) || stat(real, &st) != 0) {
-        std::snprintf(error, error_size, "%s: folder of %c: %s: %s", source, letter, text,
-                      errno == ENOENT ? "not found" : std::strerror(errno));
+    if (!realpath(text.c_str(), real) || stat(real, &st) != 0) {
+        int error = errno;
+        reason = where + " " + text + ": " + (error == ENOENT ? "not found" : std::strerror(error));
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        std::snprintf(error, error_size, "%s: folder of %c: %s: not a folder", source, letter,
-                      text);
+        reason = where + " " + text + ": not a folder";
         return false;
     }
-    FolderId id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    if (!dos_view_map(view, entry.drive, real, id)) {
-        std::snprintf(error, error_size, "%s: the folders of the drives are too long together",
-                      source);
+    if (!dos_view_map(view, entry.drive, real, id_of(st))) {
+        reason = std::string(source) + ": the folders of the drives are too long together";
         return false;
     }
     return true;
 }
 
 // The current drive and its directory from the real host directory.
-bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t error_size) {
+bool place_cwd(const char* real_cwd, DosView& view, std::string& reason) {
     const char* rest = nullptr;
     int drive = drive_holding(view, real_cwd, &rest);
+    std::string where = std::string("current directory ") + real_cwd;
     if (drive < 0) {
-        std::snprintf(error, error_size, "current directory %s is on no drive of LOFTEX_DRIVES",
-                      real_cwd);
+        reason = where + " is on no drive of LOFTEX_DRIVES";
         return false;
     }
     const char* bad = nullptr;
@@ -71,17 +69,15 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
     // that a directory string made of it still fits the path splitter.
     if (!dos_form_of(rest, directory, sizeof directory, &bad)) {
         if (bad)
-            std::snprintf(error, error_size,
-                          "current directory %s: the name \"%.*s\" has no DOS form", real_cwd,
-                          static_cast<int>(std::strcspn(bad, "/")), bad);
+            reason = where + ": the name \"" + std::string(bad, std::strcspn(bad, "/")) +
+                     "\" has no DOS form";
         else
-            std::snprintf(error, error_size,
-                          "current directory %s is too long for DOS (over %d characters)", real_cwd,
-                          static_cast<int>(dos_current_dir_size - 1));
+            reason = where + " is too long for DOS (over " +
+                     std::to_string(dos_current_dir_size - 1) + " characters)";
         return false;
     }
     if (!dos_view_set_directory(view, drive, directory)) {
-        std::snprintf(error, error_size, "the drive table has no room for the current directory");
+        reason = "the drive table has no room for the current directory";
         return false;
     }
     view.current = static_cast<std::int8_t>(drive);
@@ -90,52 +86,49 @@ bool place_cwd(const char* real_cwd, DosView& view, char* error, std::size_t err
 
 // The DOS form, looked up again, must lead back to the same folder: it does
 // not when another folder on the way has the same name in other letter case.
-bool round_trip(const char* real_cwd, char* error, std::size_t error_size) {
+bool round_trip(const char* real_cwd, std::string& reason) {
     DosResolved resolved;
     struct stat st;
-    if (dos_resolve("", resolved) && stat(real_cwd, &st) == 0 &&
-        resolved.id ==
-            FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})
+    if (dos_resolve("", resolved) && stat(real_cwd, &st) == 0 && resolved.id == id_of(st))
         return true;
-    std::snprintf(error, error_size,
-                  "current directory %s has a name DOS cannot tell from another's by case",
-                  real_cwd);
+    reason = std::string("current directory ") + real_cwd +
+             " has a name DOS cannot tell from another's by case";
     return false;
 }
 
 } // namespace
 
-bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
-                        std::size_t error_size) {
+bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason) {
     DriveEntry entries[dos_drive_count];
     int count = 0;
     if (!drives) {
         entries[0] = {'C' - 'A', "/", 1};
         count = 1;
-    } else if (!parse_drive_table(drives, entries, count, error, error_size)) {
+    } else if (!parse_drive_table(drives, entries, count, reason)) {
         dos_view_clear(dos_view());
+        forget_folder_listings();
         return false;
     }
-    return dos_view_configure_entries("LOFTEX_DRIVES", entries, count, host_cwd, error, error_size);
+    return dos_view_configure_entries("LOFTEX_DRIVES", entries, count, host_cwd, reason);
 }
 
 bool dos_view_configure_entries(const char* source, const DriveEntry* entries, int count,
-                                const char* host_cwd, char* error, std::size_t error_size) {
+                                const char* host_cwd, std::string& reason) {
     DosView& view = dos_view();
     dos_view_clear(view);
     forget_folder_listings();
     char real_cwd[PATH_MAX];
     if (!host_cwd || !realpath(host_cwd, real_cwd)) {
-        std::snprintf(error, error_size, "current directory %s: %s", host_cwd ? host_cwd : "",
-                      host_cwd ? std::strerror(errno) : "unknown");
+        const char* why = host_cwd ? std::strerror(errno) : "unknown";
+        reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
         return false;
     }
     bool ok = true;
     for (int i = 0; ok && i < count; ++i)
-        ok = map_drive(source, entries[i], real_cwd, view, error, error_size);
-    ok = ok && place_cwd(real_cwd, view, error, error_size);
+        ok = map_drive(source, entries[i], real_cwd, view, reason);
+    ok = ok && place_cwd(real_cwd, view, reason);
     view.configured = ok;
-    if (ok && !round_trip(real_cwd, error, error_size)) ok = false;
+    if (ok && !round_trip(real_cwd, reason)) ok = false;
     if (!ok) {
         dos_view_clear(view);
         forget_folder_listings();

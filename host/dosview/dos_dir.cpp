@@ -1,8 +1,8 @@
 // The current directory of the current drive, and the search for a
 // program there and along the host's PATH.
 #include "host/dosview/dos_drives.h"
-#include "host/dosview/dos_names.h"
 #include "host/dosview/dos_resolve.h"
+#include "os/dos_name.h"
 #include "os/os.h"
 
 #include <climits>
@@ -23,18 +23,13 @@ bool make_try(int drive, const char* directory, const char* name, char* out) {
     int n = std::snprintf(out, host::dos_path_size, "%c:\\%s%s%s", 'A' + drive, directory,
                           directory[0] ? "\\" : "", name);
     if (n < 0 || static_cast<std::size_t>(n) >= host::dos_path_size) return false;
-    for (char* p = out; *p; ++p) *p = host::dos_upper(*p);
+    dos_upper_text(out);
     return true;
 }
 
 bool try_exists(const char* text) {
     host::DosResolved found;
     return host::dos_resolve(text, found);
-}
-
-bool is_plain_name(const char* name) {
-    return name[0] != '\0' && std::strpbrk(name, "\\/:*?") == nullptr &&
-           std::strlen(name) <= host::dos_path_max;
 }
 
 // The try for one PATH element: the host folder seen through the drive
@@ -68,21 +63,19 @@ std::int16_t os_current_dir(char* buffer, std::int16_t size) {
 const char* os_search_path(const char* name) {
     static char result[host::dos_path_size];
     const host::DosView& view = host::dos_view();
-    if (!view.configured || !name || !is_plain_name(name)) return nullptr;
+    if (!view.configured || !name || !is_plain_dos_name(name, host::dos_path_max)) return nullptr;
     char text[host::dos_path_size];
     if (make_try(view.current, view.directory(view.current), name, text) && try_exists(text)) {
         std::strcpy(result, text);
         return result;
     }
     const char* path = std::getenv("PATH");
-    for (const char* p = path; p && *p;) {
-        const char* end = std::strchr(p, ':');
-        std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
-        if (length > 0 && path_element_try(p, length, name, text) && try_exists(text)) {
+    TextPiece element;
+    for (const char* p = path ? path : ""; next_list_item(p, ":", element);) {
+        if (path_element_try(element.text, element.length, name, text) && try_exists(text)) {
             std::strcpy(result, text);
             return result;
         }
-        p += end ? length + 1 : length;
     }
     return nullptr;
 }

@@ -1,8 +1,7 @@
 #include "host/dosview/dos_drives.h"
 
-#include "host/dosview/dos_names.h"
+#include "os/dos_name.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -29,16 +28,11 @@ int place_text(DosView& view, const char* text) {
     return at;
 }
 
-int drive_index(char letter) {
-    char up = dos_upper(letter);
-    return up >= 'A' && up <= 'Z' ? up - 'A' : -1;
-}
-
-bool parse_entry(const char* text, std::size_t length, DriveEntry& entry) {
-    if (length < 3 || text[1] != '=') return false;
-    entry.drive = drive_index(text[0]);
-    entry.folder = text + 2;
-    entry.folder_length = length - 2;
+bool parse_entry(const TextPiece& text, DriveEntry& entry) {
+    if (text.length < 3 || text.text[1] != '=') return false;
+    entry.drive = dos_drive_of(text.text[0]);
+    entry.folder = text.text + 2;
+    entry.folder_length = text.length - 2;
     return entry.drive >= 0;
 }
 
@@ -89,32 +83,27 @@ bool folder_holds(const char* folder, const char* path, const char** rest) {
 }
 
 bool parse_drive_table(const char* drives, DriveEntry entries[dos_drive_count], int& count,
-                       char* error, std::size_t error_size) {
+                       std::string& reason) {
     count = 0;
     bool seen[dos_drive_count] = {};
-    for (const char* p = drives; *p;) {
-        const char* end = std::strchr(p, ';');
-        std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
-        if (length > 0) {
-            DriveEntry entry;
-            if (!parse_entry(p, length, entry)) {
-                std::snprintf(error, error_size,
-                              "LOFTEX_DRIVES: entry \"%.*s\" is not LETTER=FOLDER",
-                              static_cast<int>(length), p);
-                return false;
-            }
-            if (seen[entry.drive]) {
-                std::snprintf(error, error_size, "LOFTEX_DRIVES: drive %c: is given twice",
-                              'A' + entry.drive);
-                return false;
-            }
-            seen[entry.drive] = true;
-            entries[count++] = entry;
+    TextPiece item;
+    for (const char* p = drives; next_list_item(p, ";", item);) {
+        DriveEntry entry;
+        if (!parse_entry(item, entry)) {
+            reason = "LOFTEX_DRIVES: entry \"" + std::string(item.text, item.length) +
+                     "\" is not LETTER=FOLDER";
+            return false;
         }
-        p += end ? length + 1 : length;
+        if (seen[entry.drive]) {
+            reason = std::string("LOFTEX_DRIVES: drive ") + static_cast<char>('A' + entry.drive) +
+                     ": is given twice";
+            return false;
+        }
+        seen[entry.drive] = true;
+        entries[count++] = entry;
     }
     if (count == 0) {
-        std::snprintf(error, error_size, "LOFTEX_DRIVES: no drive is given");
+        reason = "LOFTEX_DRIVES: no drive is given";
         return false;
     }
     return true;

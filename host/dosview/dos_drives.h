@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -79,10 +80,10 @@ struct DriveEntry {
 
 // Splits "C=/;B=/media/floppy" into entries: letters in either case, the
 // folder everything after the first '='; empty entries are skipped. False
-// with a message on a malformed entry, a letter given twice or no entry
+// with the reason on a malformed entry, a letter given twice or no entry
 // at all.
 bool parse_drive_table(const char* drives, DriveEntry entries[dos_drive_count], int& count,
-                       char* error, std::size_t error_size);
+                       std::string& reason);
 
 // Whether the real path folder is path or a parent of it; rest then
 // receives the part of path below it, without a leading slash.

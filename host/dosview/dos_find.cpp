@@ -4,6 +4,7 @@
 #include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_resolve.h"
+#include "os/dos_name.h"
 #include "os/os.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@ constexpr std::uint8_t attribute_archive = 0x20;
 const char* name_part(const char* pattern) {
     const char* name = pattern[0] != '\0' && pattern[1] == ':' ? pattern + 2 : pattern;
     for (const char* p = name; *p; ++p)
-        if (*p == '\\' || *p == '/') name = p + 1;
+        if (is_dos_separator(*p)) name = p + 1;
     return name;
 }
 

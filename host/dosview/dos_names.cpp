@@ -4,21 +4,6 @@
 
 namespace host {
 
-char dos_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool dos_same_name(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (dos_upper(*a) != dos_upper(*b)) return false;
-    return *a == *b;
-}
-
-bool is_dos_name_char(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
-
 namespace {
 
 // Length of the run of name characters at text, or -1 if a byte that is

@@ -1,21 +1,13 @@
-// DOS file names as the DOS view of the host sees them: the 8.3 form, the
-// characters a DOS name may hold, and find-first's wildcard matching.
+// DOS file names as the DOS view of the host sees them: the 8.3 form and
+// find-first's wildcard matching. Upper case and the name characters are
+// the portable kit's (os/dos_name.h).
 #pragma once
+
+#include "os/dos_name.h"
 
 #include <cstddef>
 
 namespace host {
-
-// A letter as DOS shows it: ASCII a-z upper-cased, every other byte as is.
-char dos_upper(char c);
-
-// Two names equal when letters are compared without case.
-bool dos_same_name(const char* a, const char* b);
-
-// A byte that may stand in a DOS name: letters, digits and
-// ! # $ % & ' ( ) - @ ^ _ ` { } ~. Blanks, control bytes, bytes of 128 and
-// above and the separators and wildcards are not.
-bool is_dos_name_char(char c);
 
 // A name of one to eight name characters, optionally a dot and one to three
 // more. A host name of that form is visible to find-first; any other

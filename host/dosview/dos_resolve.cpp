@@ -2,6 +2,7 @@
 
 #include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
+#include "os/dos_name.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,10 +13,6 @@
 namespace host {
 
 namespace {
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Appends one name to a directory of the form "A\B", or takes the last one
 // off for "..".
@@ -41,13 +38,9 @@ bool step(char* out, std::size_t& used, std::size_t size, const char* name, std:
 }
 
 bool walk(char* out, std::size_t& used, std::size_t size, const char* text) {
-    for (const char* p = text; *p;) {
-        while (is_separator(*p)) ++p;
-        const char* name = p;
-        while (*p && !is_separator(*p)) ++p;
-        if (p > name && !step(out, used, size, name, static_cast<std::size_t>(p - name)))
-            return false;
-    }
+    TextPiece name;
+    for (const char* p = text; next_path_name(p, name);)
+        if (!step(out, used, size, name.text, name.length)) return false;
     return true;
 }
 
@@ -68,9 +61,8 @@ bool dos_split_drive(const DosView& view, const char* path, int& drive, const ch
     rest = path;
     drive = view.current;
     if (path[0] != '\0' && path[1] == ':') {
-        char up = dos_upper(path[0]);
-        if (up < 'A' || up > 'Z') return false;
-        drive = up - 'A';
+        drive = dos_drive_of(path[0]);
+        if (drive < 0) return false;
         rest = path + 2;
     }
     return view.configured && view.is_mapped(drive);
@@ -81,7 +73,7 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
     char work[2 * dos_path_size];
     std::size_t used = 0;
     work[0] = '\0';
-    if (!is_separator(rest[0]) && !walk(work, used, sizeof work, directory)) return false;
+    if (!is_dos_separator(rest[0]) && !walk(work, used, sizeof work, directory)) return false;
     if (!walk(work, used, sizeof work, rest) || used >= size) return false;
     std::memcpy(out, work, used + 1);
     return true;
@@ -159,15 +151,15 @@ bool drive_folder_intact(const DosView& view, int drive) {
 // it should; each name below it is an entry of the folder before, and so
 // inside the drive, unless it is a link: a link is followed only when its
 // real path is inside the drive.
-bool walk_down(const DosView& view, int drive, char* directory, DosResolved& out) {
+bool walk_down(const DosView& view, int drive, const char* directory, DosResolved& out) {
     char* host = out.host;
     std::strcpy(host, view.folder(drive));
     FolderId id = view.folder_id[drive];
-    for (char* p = directory; *p;) {
-        char* name = p;
-        while (*p && *p != '\\') ++p;
-        bool last = *p == '\0';
-        *p = '\0';
+    TextPiece piece;
+    for (const char* p = directory; next_path_name(p, piece);) {
+        char name[dos_path_size];
+        std::memcpy(name, piece.text, piece.length);
+        name[piece.length] = '\0';
         char found[NAME_MAX + 1];
         char next[host_path_size];
         struct stat st;
@@ -178,7 +170,6 @@ bool walk_down(const DosView& view, int drive, char* directory, DosResolved& out
         if (S_ISLNK(st.st_mode) && (!dos_inside_drive(view, drive, host) || stat(host, &st) != 0))
             return false;
         id = id_of(st);
-        if (!last) ++p;
     }
     out.drive = drive;
     out.id = id;

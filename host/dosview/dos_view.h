@@ -5,7 +5,7 @@
 
 #include "host/dosview/dos_drives.h"
 
-#include <cstddef>
+#include <string>
 
 namespace host {
 
@@ -13,14 +13,13 @@ namespace host {
 // ("C=/;B=/media/floppy"; nullptr means C: is "/"), and the current drive and
 // directory from host_cwd. A relative folder is taken from host_cwd. On a
 // malformed entry, a missing folder or a current directory that no drive
-// holds (or whose DOS form does not fit), returns false with a one-line
-// message in error.
-bool dos_view_configure(const char* drives, const char* host_cwd, char* error,
-                        std::size_t error_size);
+// holds (or whose DOS form does not fit), returns false with the reason, one
+// line.
+bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason);
 
 // The same from entries, whatever text they came from; source names that
-// text in messages ("LOFTEX_DRIVES").
+// text in the reason ("LOFTEX_DRIVES").
 bool dos_view_configure_entries(const char* source, const DriveEntry* entries, int count,
-                                const char* host_cwd, char* error, std::size_t error_size);
+                                const char* host_cwd, std::string& reason);
 
 } // namespace host

@@ -1,6 +1,8 @@
 // Memory, ports and BIOS services of the host's virtual PC.
 #include "host/machine/vpc.h"
 
+#include "host/io/write_all.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 #include <cstdio>
@@ -265,7 +267,7 @@ bool keyboard_key_waiting() {
     } else if (the_pc.key_next < the_pc.key_count) {
         key = the_pc.keys[the_pc.key_next++];
     } else {
-        key = 0x011B; // no more keys: Esc, so that nothing waits forever
+        key = key_esc; // no more keys: Esc, so that nothing waits forever
     }
     if (key == 0) return false;
     the_pc.pending_key = key;
@@ -283,10 +285,7 @@ std::uint16_t keyboard_read_key() {
 void stderr_write(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (bytes[i] == '\a') ++the_pc.bells;
-    if (the_pc.devices.finish) {
-        ssize_t ignored = ::write(2, bytes, count);
-        (void)ignored;
-    }
+    if (the_pc.devices.finish) host::write_all(2, bytes, count);
 }
 
 int format_v(char* buffer, std::size_t size, const char* format, std::va_list args) {

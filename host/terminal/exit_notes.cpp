@@ -1,6 +1,7 @@
 #include "host/terminal/exit_notes.h"
 
-#include <unistd.h>
+#include "host/io/write_all.h"
+
 #include <utility>
 
 namespace host {
@@ -24,11 +25,7 @@ const std::vector<std::string>& exit_notes() {
 void write_exit_notes(int fd) {
     for (const std::string& note : notes()) {
         std::string line = "loftex: " + note + "\n";
-        for (std::size_t done = 0; done < line.size();) {
-            ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        write_all(fd, line.data(), line.size());
     }
 }
 

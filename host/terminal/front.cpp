@@ -2,11 +2,13 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/terminal/front.h"
 
+#include "host/io/write_all.h"
+#include "host/machine/vpc.h"
 #include "host/terminal/exit_notes.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
-#include "host/machine/vpc.h"
+#include "pc/keys.h"
 
 #include <cerrno>
 #include <csignal>
@@ -51,16 +53,6 @@ sigset_t asynchronous_signals() {
     for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
         sigaddset(&set, sig);
     return set;
-}
-
-void write_all(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
 }
 
 // The steady clock, which both the key decoder and the BIOS ticks run on.
@@ -113,10 +105,7 @@ void reraise(int sig) {
 }
 
 void restore_and_reraise(int sig) {
-    if (!front.handed_over) {
-        ssize_t ignored = ::write(1, restore_modes, sizeof restore_modes - 1);
-        (void)ignored;
-    }
+    if (!front.handed_over) write_all(1, restore_modes, sizeof restore_modes - 1);
     reraise(sig);
 }
 
@@ -223,7 +212,7 @@ std::uint16_t poll_key() {
         if (std::uint16_t key = key_take(front.keys)) return key;
     }
     // Once input has ended every key is Esc, so no wait can last forever.
-    return front.input_ended ? 0x011B : 0;
+    return front.input_ended ? pc::key_esc : 0;
 }
 
 std::uint32_t ticks() {
@@ -261,7 +250,7 @@ void write_dump() {
     if (fd < 0) return;
     std::uint8_t dump[screen_bytes + 2];
     dump_screen(dump);
-    write_all(fd, reinterpret_cast<const char*>(dump), sizeof dump);
+    write_all(fd, dump, sizeof dump);
     ::close(fd);
 }
 
@@ -286,13 +275,13 @@ void restore_at_exit() {
 
 } // namespace
 
-bool front_start(std::string& problem) {
+bool front_start(std::string& reason) {
     reset(3);
     front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
     if (front.plan.draw) {
         winsize w = terminal_size();
-        problem = size_problem(w.ws_row, w.ws_col);
-        if (!problem.empty()) return false;
+        reason = size_problem(w.ws_row, w.ws_col);
+        if (!reason.empty()) return false;
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {

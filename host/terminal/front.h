@@ -8,9 +8,8 @@ namespace host {
 
 // Sets up the devices of the virtual PC for this process (terminal or plain
 // streams, keys, clock, speaker, the exit-time screen and LOFTEX_DUMP).
-// Returns false, with the message for standard error in problem, when the
-// terminal is too small for the screen; nothing has been drawn then, and
-// the terminal is as it was.
-bool front_start(std::string& problem);
+// Returns false, with the reason, when the terminal is too small for the
+// screen; nothing has been drawn then, and the terminal is as it was.
+bool front_start(std::string& reason);
 
 } // namespace host

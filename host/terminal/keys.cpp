@@ -1,13 +1,12 @@
 #include "host/terminal/keys.h"
 
 #include "host/terminal/cp437.h"
+#include "pc/keys.h"
 
 namespace host {
 namespace {
 
 using State = KeyDecoder::State;
-
-constexpr std::uint16_t esc_word = 0x011B;
 
 // Scan codes of the US layout for the printable ASCII characters 0x20-0x7E.
 constexpr std::uint8_t ascii_scan[95] = {
@@ -36,9 +35,9 @@ std::uint16_t plain_word(std::uint8_t b) {
         return 0x0F09;
     case 0x0A: // a line feed is Enter too: piped input and cooked terminals
     case 0x0D:
-        return 0x1C0D;
+        return pc::key_enter;
     case 0x1B:
-        return esc_word;
+        return pc::key_esc;
     case 0x1C:
         return 0x2B1C;
     case 0x1D:
@@ -57,9 +56,9 @@ std::uint16_t alt_word(std::uint16_t word) {
     std::uint8_t scan = word >> 8;
     std::uint8_t ch = word & 0xFF;
     switch (word) {
-    case 0x3920:
-        return 0x3920; // Alt+Space keeps its blank
-    case 0x1C0D:
+    case pc::key_space:
+        return pc::key_space; // Alt+Space keeps its blank
+    case pc::key_enter:
         return 0x1C00;
     case 0x0E08:
         return 0x0E00;
@@ -77,17 +76,17 @@ enum Named { up, down, right, left, home, end, ins, del, pgup, pgdn, f1 };
 
 // Key words of the named keys: plain, Shift, Ctrl, Alt. F1..F12 follow.
 constexpr std::uint16_t named_words[f1 + 12][4] = {
-    {0x4800, 0x4800, 0x8D00, 0x9800}, {0x5000, 0x5000, 0x9100, 0xA000},
-    {0x4D00, 0x4D00, 0x7400, 0x9D00}, {0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {0x4700, 0x4700, 0x7700, 0x9700}, {0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {0x5200, 0x5200, 0x9200, 0xA200}, {0x5300, 0x5300, 0x9300, 0xA300},
-    {0x4900, 0x4900, 0x8400, 0x9900}, {0x5100, 0x5100, 0x7600, 0xA100},
-    {0x3B00, 0x5400, 0x5E00, 0x6800}, {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00}, {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00}, {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00}, {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000}, {0x4400, 0x5D00, 0x6700, 0x7100},
-    {0x8500, 0x8700, 0x8900, 0x8B00}, {0x8600, 0x8800, 0x8A00, 0x8C00},
+    {pc::key_up, pc::key_up, 0x8D00, 0x9800},       {pc::key_down, pc::key_down, 0x9100, 0xA000},
+    {pc::key_right, pc::key_right, 0x7400, 0x9D00}, {pc::key_left, pc::key_left, 0x7300, 0x9B00},
+    {pc::key_home, pc::key_home, 0x7700, 0x9700},   {pc::key_end, pc::key_end, 0x7500, 0x9F00},
+    {pc::key_ins, pc::key_ins, 0x9200, 0xA200},     {pc::key_del, pc::key_del, 0x9300, 0xA300},
+    {pc::key_pgup, pc::key_pgup, 0x8400, 0x9900},   {pc::key_pgdn, pc::key_pgdn, 0x7600, 0xA100},
+    {pc::key_f1, 0x5400, 0x5E00, 0x6800},           {pc::key_f2, 0x5500, 0x5F00, 0x6900},
+    {pc::key_f3, 0x5600, 0x6000, 0x6A00},           {pc::key_f4, 0x5700, 0x6100, 0x6B00},
+    {pc::key_f5, 0x5800, 0x6200, 0x6C00},           {pc::key_f6, 0x5900, 0x6300, 0x6D00},
+    {pc::key_f7, 0x5A00, 0x6400, 0x6E00},           {pc::key_f8, 0x5B00, 0x6500, 0x6F00},
+    {pc::key_f9, 0x5C00, 0x6600, 0x7000},           {pc::key_f10, 0x5D00, 0x6700, 0x7100},
+    {pc::key_f11, 0x8700, 0x8900, 0x8B00},          {pc::key_f12, 0x8800, 0x8A00, 0x8C00},
 };
 
 // xterm's modifier parameter is 1 + a mask: Shift 1, Alt 2, Ctrl 4, Meta 8.
@@ -233,7 +232,7 @@ std::uint16_t keypad_word(std::uint8_t final) {
     if (final >= 'p' && final <= 'y') return digits[final - 'p'];
     switch (final) {
     case 'M':
-        return 0x1C0D;
+        return pc::key_enter;
     case 'j':
         return 0x372A;
     case 'k':
@@ -279,7 +278,7 @@ void after_escape(KeyDecoder& d, std::uint8_t b) {
     if (b == '[') return start_sequence(d, State::csi);
     if (b == 'O') return start_sequence(d, State::ss3);
     if (b == 0x1B) { // Esc pressed twice: the first is a key, the second may begin anything
-        emit(d, esc_word);
+        emit(d, pc::key_esc);
         return;
     }
     d.state = State::ground;
@@ -345,7 +344,7 @@ void ground(KeyDecoder& d, std::uint8_t b) {
 void key_expire(KeyDecoder& d, std::uint64_t now_ms) {
     if (d.state == State::ground || now_ms - d.last_ms < escape_timeout_ms) return;
     bool bare = d.param_len == 0 && !d.malformed;
-    if (d.state == State::escape) emit(d, esc_word);
+    if (d.state == State::escape) emit(d, pc::key_esc);
     // Alt+[ and Alt+O begin sequences; alone they are those keys.
     else if (d.state == State::csi && bare)
         emit(d, alt_word(plain_word('[')));

@@ -37,8 +37,8 @@ TermSize usable_size(int rows, int cols) {
 std::string size_problem(int rows, int cols) {
     constexpr int need_rows = 24, need_cols = 80;
     if (rows <= 0 || cols <= 0 || (rows >= need_rows && cols >= need_cols)) return {};
-    return "loftex: the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
-           "; at least 80 columns and 24 rows are needed\n";
+    return "the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
+           "; at least 80 columns and 24 rows are needed";
 }
 
 std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds) {

@@ -38,7 +38,7 @@ TermSize usable_size(int rows, int cols);
 
 // The screen needs 80 columns and 24 rows (the 25th never holds more than
 // the cursor); a terminal that reports no size is taken to be large enough.
-// Empty when it fits, otherwise the one-line message for standard error.
+// Empty when it fits, otherwise the reason it does not.
 std::string size_problem(int rows, int cols);
 
 // The BIOS tick count at a time of the steady clock: 1,193,182 / 65536 ticks

@@ -14,6 +14,7 @@
 #include "dos/intr.h"
 #include "dos/services.h"
 #include "dos/start.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 #include "support/screen_layout.h"
 
@@ -23,7 +24,8 @@ extern "C" {
 std::uint16_t harness_keys[64];
 std::uint16_t harness_key_count;
 std::uint16_t harness_key_next;
-std::uint32_t harness_old_int16; // offset, then segment
+std::uint32_t harness_old_int16;              // offset, then segment
+std::uint16_t harness_last_key = pc::key_esc; // delivered once the keys are used up
 void harness_int16();
 }
 
@@ -52,7 +54,7 @@ harness_int16:
     movw 0x1A, %bx
     cmpw 0x1C, %bx
     jne 8f
-    movw $0x011B, %cx
+    movw %cs:harness_last_key, %cx
     movw %cs:harness_key_next, %bx
     cmpw %cs:harness_key_count, %bx
     jae 2f

@@ -68,9 +68,9 @@ std::string with_root(const Tree& tree, std::string text) {
 }
 
 std::string configure(const char* drives, const std::string& host_cwd) {
-    char error[256] = "";
-    if (host::dos_view_configure(drives, host_cwd.c_str(), error, sizeof error)) return "";
-    return error[0] ? error : "(no message)";
+    std::string reason;
+    if (host::dos_view_configure(drives, host_cwd.c_str(), reason)) return "";
+    return reason.empty() ? "(no message)" : reason;
 }
 
 std::string configure(const Tree& tree, const char* drives, const std::string& cwd) {
