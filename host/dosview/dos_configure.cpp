@@ -55,12 +55,12 @@ bool map_drive(const char* source, const DriveEntry& entry, const char* host_cwd
 }
 
 // The current drive and its directory from the real host directory.
-bool place_cwd(const char* real_cwd, DosView& view, std::string& reason) {
+bool place_cwd(const char* source, const char* real_cwd, DosView& view, std::string& reason) {
     const char* rest = nullptr;
     int drive = drive_holding(view, real_cwd, &rest);
     std::string where = std::string("current directory ") + real_cwd;
     if (drive < 0) {
-        reason = where + " is on no drive of LOFTEX_DRIVES";
+        reason = where + " is on no drive of " + source;
         return false;
     }
     const char* bad = nullptr;
@@ -126,7 +126,7 @@ bool dos_view_configure_entries(const char* source, const DriveEntry* entries, i
     bool ok = true;
     for (int i = 0; ok && i < count; ++i)
         ok = map_drive(source, entries[i], real_cwd, view, reason);
-    ok = ok && place_cwd(real_cwd, view, reason);
+    ok = ok && place_cwd(source, real_cwd, view, reason);
     view.configured = ok;
     if (ok && !round_trip(real_cwd, reason)) ok = false;
     if (!ok) {
