@@ -1,20 +1,16 @@
 // DOS install programs run from the host build under DOSBox: how one is told
-// from a host program, what DOSBox is given, and real runs of the DOS
-// stand-in.
+// from a host program, and what DOSBox and the launcher are given.
 #include <gtest/gtest.h>
 
 #include "host/child/dosbox.h"
+#include "host/child/dosbox_env.h"
+#include "host/child/dosbox_spawn.h"
 #include "host/dosview/dos_drives.h"
-#include "os/os.h"
-#include "support/dos_fixture.h"
-#include "support/dosbox.h"
-#include "support/program.h"
 
 #include <cstring>
-#include <sstream>
+#include <set>
 #include <string>
-
-using namespace testing_support;
+#include <vector>
 
 namespace {
 
@@ -45,88 +41,104 @@ TEST(Dosbox, ToldByTheHeaderOrTheComName) {
     }
 }
 
-TEST(Dosbox, ExitCodeFromTheBatchRecord) {
-    EXPECT_EQ(host::dosbox_exit_code("0 \r\n"), 0);
-    EXPECT_EQ(host::dosbox_exit_code("62 \r\n"), 62);
-    EXPECT_EQ(host::dosbox_exit_code("255 \r\n"), 255);
-    EXPECT_EQ(host::dosbox_exit_code(""), -1) << "the program was not there";
-    EXPECT_EQ(host::dosbox_exit_code(" \r\n"), -1);
-    EXPECT_EQ(host::dosbox_exit_code("256"), -1);
-}
-
-// Drives C: (current, in KAVORN) and B: (in SUB).
+// Drives C: (current, in KAVORN) and B: (in SUB), with folder names that a
+// shell or a configuration reader would act on.
 host::DosView two_drives() {
     host::DosView view;
     host::dos_view_clear(view);
     view.configured = true;
     view.current = 2;
-    host::dos_view_map(view, 2, "/srv/c");
+    host::dos_view_map(view, 2, "/srv/c\n[autoexec]\nMOUNT D /\r\n\"%PATH%\"");
     host::dos_view_set_directory(view, 2, "KAVORN");
-    host::dos_view_map(view, 1, "/srv/100%");
+    host::dos_view_map(view, 1, "/srv/100% >x |y");
     host::dos_view_set_directory(view, 1, "SUB");
     return view;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+TEST(Dosbox, TheConfigurationNamesOnlyTheWorkFolder) {
+    host::DosView view = two_drives();
+    std::string config = host::dosbox_config(view, 'Y' - 'A', "/tmp/loftex-abc123");
+    EXPECT_EQ(config, "[autoexec]\n"
+                      "MOUNT B \"/tmp/loftex-abc123/B\"\n"
+                      "MOUNT C \"/tmp/loftex-abc123/C\"\n"
+                      "MOUNT Y \"/tmp/loftex-abc123/RUN\"\n"
+                      "Y:\nLAUNCH.COM\nEXIT\n");
+    EXPECT_EQ(host::dosbox_link_name(2), "C");
+}
+
+TEST(Dosbox, WorkFolderGoesUnderAPlainTmpdirOnly) {
+    struct Case {
+        const char* tmpdir;
+        bool is_folder;
+        const char* base;
+    };
+    const std::string longest = "/" + std::string(63, 't'), too_long = longest + "t";
+    const Case cases[] = {
+        {"/var/tmp", true, "/var/tmp"},
+        {"/var/tmp/", true, "/var/tmp"},
+        {"/home/u/my-tmp_1.d", true, "/home/u/my-tmp_1.d"},
+        {longest.c_str(), true, longest.c_str()},
+        {too_long.c_str(), true, "/tmp"},
+        {"/var/tmp", false, "/tmp"},
+        {"/var/t\nmp", true, "/tmp"},
+        {"/var/t\"mp", true, "/tmp"},
+        {"/var/t'mp", true, "/tmp"},
+        {"/var/t mp", true, "/tmp"},
+        {"/var/t%mp%", true, "/tmp"},
+        {"/var/t\xC3\xA9mp", true, "/tmp"},
+        {"var/tmp", true, "/tmp"},
+        {"", true, "/tmp"},
+        {nullptr, false, "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir ? c.tmpdir : "(unset)");
+        EXPECT_EQ(host::dosbox_work_base(c.tmpdir, c.is_folder), c.base);
     }
-    return lines;
 }
 
-TEST(Dosbox, TheBatchSetsTheDrivesAndPassesTheTail) {
-    host::DosboxScript script;
-    std::string reason;
-    ASSERT_TRUE(host::dosbox_script(two_drives(), 'Y' - 'A', "/tmp/work", "C:\\KAVORN\\BRASKO.EXE",
-                                    " !DRV300 B:\\ 50%", script, reason))
-        << reason;
-    EXPECT_EQ(
-        lines_of(script.config),
-        (std::vector<std::string>{"[autoexec]", "MOUNT Y \"/tmp/work\"", "Y:\\RUN.BAT", "EXIT"}));
-    std::vector<std::string> batch = lines_of(script.batch);
-    std::vector<std::string> start(batch.begin(), batch.begin() + 10);
-    EXPECT_EQ(start, (std::vector<std::string>{
-                         "@ECHO OFF", "MOUNT B \"/srv/100%%\" >NUL", "MOUNT C \"/srv/c\" >NUL",
-                         "B:", "CD \\SUB", "C:", "CD \\KAVORN",
-                         "IF NOT EXIST C:\\KAVORN\\BRASKO.EXE GOTO END",
-                         "C:\\KAVORN\\BRASKO.EXE !DRV300 B:\\ 50%%", "SET LOFTEXRC=0"}));
-    EXPECT_EQ(batch[10], "IF ERRORLEVEL 1 SET LOFTEXRC=1");
-    EXPECT_EQ(batch[264], "IF ERRORLEVEL 255 SET LOFTEXRC=255");
-    EXPECT_EQ(batch[265], "ECHO %LOFTEXRC% >Y:\\RC.TXT");
-    EXPECT_EQ(batch.back(), "EXIT");
+TEST(Dosbox, ProgramPathIsMadeAbsoluteWithBackslashes) {
+    struct Case {
+        const char* program;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\KAVORN\\BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"C:\\KAVORN/BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"C:\\KAVORN/\\BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"C:/KAVORN//BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"..\\BRASKO.EXE", "C:\\BRASKO.EXE"},
+        {"\\BRASKO.EXE", "C:\\BRASKO.EXE"},
+        {"B:TOOL.COM", "B:\\SUB\\TOOL.COM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::string path, reason;
+        EXPECT_TRUE(host::dosbox_program_path(two_drives(), c.program, path, reason)) << reason;
+        EXPECT_EQ(path, c.path);
+    }
 }
 
-TEST(Dosbox, RefusesWhatItCannotPassUnchanged) {
+TEST(Dosbox, RefusesWhatDosboxWouldShowOtherwise) {
     struct Case {
         const char* name;
         void (*change)(host::DosView&);
         const char* program;
-        const char* tail;
     };
     const Case cases[] = {
-        {"a long name in the path", nullptr, "C:\\KAVORN\\SUBFOLDERS\\BRASKO.EXE", ""},
-        {"a redirection in the tail", nullptr, "BRASKO.EXE", " >OUT"},
-        {"a pipe in the tail", nullptr, "BRASKO.EXE", " A|B"},
-        {"a control character in the tail", nullptr, "BRASKO.EXE", " A\tB"},
-        {"a blank at the end of the tail", nullptr, "BRASKO.EXE", " A "},
-        {"drive Z:", [](host::DosView& v) { host::dos_view_map(v, 25, "/z"); }, "BRASKO.EXE", ""},
-        {"a quote in a folder", [](host::DosView& v) { host::dos_view_map(v, 3, "/a\"b"); },
-         "BRASKO.EXE", ""},
+        {"a long name in the path", nullptr, "C:\\KAVORN\\SUBFOLDERS\\BRASKO.EXE"},
+        {"a blank in the path", nullptr, "C:\\KAV ORN\\BRASKO.EXE"},
+        {"an unmapped drive", nullptr, "D:\\BRASKO.EXE"},
+        {"drive Z:", [](host::DosView& v) { host::dos_view_map(v, 25, "/z"); }, "BRASKO.EXE"},
         {"a long current directory",
-         [](host::DosView& v) { host::dos_view_set_directory(v, 1, "LONGERNAME"); }, "BRASKO.EXE",
-         ""},
+         [](host::DosView& v) { host::dos_view_set_directory(v, 1, "LONGERNAME"); }, "BRASKO.EXE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host::DosView view = two_drives();
         if (c.change) c.change(view);
-        host::DosboxScript script;
-        std::string reason;
-        EXPECT_FALSE(
-            host::dosbox_script(view, 'Y' - 'A', "/tmp/work", c.program, c.tail, script, reason));
+        std::string path, reason;
+        EXPECT_FALSE(host::dosbox_program_path(view, c.program, path, reason));
         EXPECT_FALSE(reason.empty());
     }
 }
@@ -140,63 +152,137 @@ TEST(Dosbox, WorkDriveIsAFreeLetterBelowZ) {
     EXPECT_EQ(host::dosbox_work_drive(view), -1);
 }
 
-// The typical installation with the DOS stand-in as its install program.
-struct DosInstallation : Installation {
-    DosInstallation() {
-        use_dos_install_program(tree);
-        tree.folder("nothing");
-    }
-    Invocation typical() const {
-        Invocation run = Installation::typical();
-        allow_dosbox(run, tree.path(".home"));
-        return run;
-    }
-    std::string received() const { return read_file(tree.path("C/KAVORN/BRASKO.REC")); }
-};
-
-class DosboxRun : public testing::Test {
-  protected:
-    void SetUp() override {
-        std::string why = dos_tests_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-    }
-};
-
-TEST_F(DosboxRun, TheDosInstallProgramReceivesTheEightWords) {
-    DosInstallation inst;
-    Outcome o = run_loftex(inst.tree, inst.typical());
-    EXPECT_EQ(o.status, 0) << o.err;
-    std::string tail = " !DRV300 DRVL300 DRVL300 B:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U";
-    EXPECT_EQ(inst.received(), std::string(1, static_cast<char>(tail.size())) + tail);
-    EXPECT_EQ(o.row(4), "");
-    EXPECT_EQ(o.cursor_row(), 4);
+std::string cstring_at(const std::string& bytes, std::size_t at) {
+    return std::string(bytes.c_str() + at);
 }
 
-TEST_F(DosboxRun, ItsExitCodeComesBack) {
-    DosInstallation inst;
-    ASSERT_EQ(dos_test::configure(inst.typical().drives.c_str(), inst.tree.path("C/KAVORN")), "");
-    dos_test::EnvGuard video("SDL_VIDEODRIVER", "dummy");
-    dos_test::EnvGuard audio("SDL_AUDIODRIVER", "dummy");
-    dos_test::EnvGuard home("HOME", inst.tree.path(".home").c_str());
-    // The stand-in ends with its tail's length; the relative path is found
-    // in the current directory, as the host found it.
-    const char* argv[] = {"BRASKO.EXE", "ONE", "TWO", nullptr};
-    EXPECT_EQ(os_run_and_wait("BRASKO.EXE", argv), 8);
-    EXPECT_EQ(inst.received(), "\x08 ONE TWO");
+// The layout dos/launcher.s reads.
+TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
+    const std::string tails[] = {"", " !DRV300 B:\\ C:\\KAVORN\\", " A ", " <>|%/ %PATH% |x>y",
+                                 " " + std::string(125, 'x')};
+    for (const std::string& text : tails) {
+        const char* tail = text.c_str();
+        SCOPED_TRACE(tail);
+        std::string variables = std::string("A=1\0PATH=C:\\BIN\0", 16);
+        std::string job = host::dosbox_job(two_drives(), "C:\\KAVORN\\BRASKO.EXE", tail, variables);
+        ASSERT_EQ(job.size(), 0xA00 + variables.size());
+        EXPECT_EQ(cstring_at(job, 0), "C:\\KAVORN\\BRASKO.EXE");
+        std::size_t length = std::strlen(tail);
+        EXPECT_EQ(static_cast<unsigned char>(job[128]), length);
+        EXPECT_EQ(job.substr(129, length), tail);
+        EXPECT_EQ(job[129 + length], '\r');
+        EXPECT_EQ(job[256], 16);
+        EXPECT_EQ(job[257], 0);
+        EXPECT_EQ(job[258], 2) << "the current drive, C:";
+        EXPECT_EQ(cstring_at(job, 260), "B:\\SUB");
+        EXPECT_EQ(cstring_at(job, 267), "C:\\KAVORN");
+        EXPECT_EQ(cstring_at(job, 277), "");
+        EXPECT_EQ(job.substr(0xA00), variables);
+    }
 }
 
-TEST_F(DosboxRun, WithoutDosboxTheLaunchFailsWithAReason) {
-    DosInstallation inst;
-    Invocation run = inst.typical();
-    run.path = inst.tree.path("nothing");
-    Outcome o = run_loftex(inst.tree, run);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.row(4), "Cannot run the install program C:\\KAVORN\\BRASKO.EXE:");
-    EXPECT_EQ(o.row(5), "the program could not be started.");
-    EXPECT_NE(o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program; running it needs DOSBox"),
-              std::string::npos)
-        << o.err;
-    EXPECT_EQ(inst.received(), "");
+TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
+    struct Case {
+        std::string file;
+        bool ran;
+        int result;
+        const char* reason;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"\0\0\0"s, true, 0, ""},
+        {"\0\x07\0"s, true, 7, ""},
+        {"\0\xFF\0"s, true, 255, ""},
+        {"\0\x03\x01"s, true, 0x103, ""}, // ended with Ctrl-C
+        {"\x01\x08\0"s, false, -1,
+         "DOS could not load it under DOSBox: not enough memory (DOS error 8)"},
+        {"\x01\x0B\0"s, false, -1,
+         "DOS could not load it under DOSBox: bad program format (DOS error 11)"},
+        {"\x01\x02\0"s, false, -1,
+         "DOS could not load it under DOSBox: file not found (DOS error 2)"},
+        {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
+        {""s, false, -1, "it did not run under DOSBox"},
+        {"\0\0"s, false, -1, "it did not run under DOSBox"},
+        {"\0\0\0\0"s, false, -1, "it did not run under DOSBox"},
+        {"\x03\0\0"s, false, -1, "it did not run under DOSBox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        host::DosboxOutcome o = host::dosbox_outcome(c.file);
+        EXPECT_EQ(o.ran, c.ran);
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.reason, c.reason);
+    }
+}
+
+TEST(DosboxEnvironment, PathGoesThroughTheDriveTable) {
+    host::DosView view;
+    host::dos_view_clear(view);
+    host::dos_view_map(view, 2, "/srv/c");
+    host::dos_view_map(view, 3, "/srv/c/tools");
+    host::dos_view_map(view, 1, "/");
+    view.mapped &= ~(1u << 1); // B: unmapped again, its folder left behind
+    EXPECT_EQ(host::dos_path_value(view, {"/srv/c/bin", "/elsewhere", "", "/srv/c",
+                                          "/srv/c/longfoldername", "/srv/c/tools/x",
+                                          "/srv/c/Bin/Sub", "/srv/c2/bin", "/srv/c/a b"}),
+              "C:\\BIN;C:\\;D:\\X;C:\\BIN\\SUB");
+    EXPECT_EQ(host::dos_path_value(view, {"/elsewhere", ""}), "");
+}
+
+TEST(DosboxEnvironment, VariablesAsFarAsDosCanHoldThem) {
+    using namespace std::string_literals;
+    const std::vector<std::string> environment = {
+        "HOME=/home/u",     "EMPTY=",    "EQ=a=b",   "COMSPEC=/bin/sh",
+        "PATH=/usr/bin:/x", "TAB=a\tb",  "NL\nX=1",  "HIGH=caf\xC3\xA9",
+        "DEL=\x7F",         "=nameless", "noequals", "lower=Case",
+    };
+    EXPECT_EQ(host::dos_variables(environment, "C:\\BIN;D:\\", 4096),
+              "HOME=/home/u\0EMPTY=\0EQ=a=b\0PATH=C:\\BIN;D:\\\0lower=Case\0"s);
+    EXPECT_EQ(host::dos_variables({"PATH=/usr/bin", "A=1"}, "", 4096), "A=1\0"s)
+        << "no folder of PATH lies in a drive";
+    // Each variable that fits is kept; one that would pass the limit is not.
+    EXPECT_EQ(host::dos_variables({"A=1", "B=" + std::string(20, 'b'), "C=3"}, "", 10),
+              "A=1\0C=3\0"s);
+    EXPECT_EQ(host::dos_variables({"A=12345678"}, "", 11), "A=12345678\0"s);
+    EXPECT_EQ(host::dos_variables({"A=123456789"}, "", 11), ""s);
+}
+
+// Programs that are there for the lookup's sake.
+std::set<std::string> programs;
+bool listed(const std::string& path) {
+    return programs.count(path) > 0;
+}
+
+TEST(DosboxLookup, NeverTheCurrentFolderByAccident) {
+    programs = {"dosbox",      "/dosbox",         "./dosbox",
+                "/opt/dosbox", "/usr/bin/dosbox", "/usr/local/bin/dosbox-x",
+                "rel/dosbox"};
+    struct Case {
+        const char* setting;
+        const char* path;
+        const char* found;
+    };
+    const Case cases[] = {
+        {nullptr, "/usr/local/bin:/usr/bin", "/usr/bin/dosbox"},
+        {nullptr, ":/usr/bin", "/usr/bin/dosbox"},
+        {nullptr, "/usr/local/bin::/usr/bin", "/usr/bin/dosbox"},
+        {nullptr, "/usr/local/bin:", ""},
+        {nullptr, "", ""},
+        {nullptr, ":", ""},
+        {nullptr, "/opt/", "/opt/dosbox"},
+        {nullptr, "rel", "rel/dosbox"}, // named, not an accident
+        {nullptr, nullptr, "/usr/bin/dosbox"},
+        {"", "/opt", "/opt/dosbox"},
+        {"dosbox-x", "/usr/bin:/usr/local/bin", "/usr/local/bin/dosbox-x"},
+        {"dosbox-x", ":", ""},
+        {"/usr/games/dosbox-staging", ":/usr/bin", "/usr/games/dosbox-staging"},
+        {"./dosbox", "/usr/bin", "./dosbox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + " along " +
+                     (c.path ? c.path : "(no PATH)"));
+        EXPECT_EQ(host::find_dosbox(c.setting, c.path, listed), c.found);
+    }
 }
 
 } // namespace

@@ -1,17 +1,20 @@
 #include "host/child/dosbox.h"
 
 #include "host/dosview/dos_names.h"
-#include "os/dos_name.h"
+#include "host/dosview/dos_resolve.h"
+#include "os/tail.h"
 
 #include <cstring>
-#include <sstream>
 
 namespace host {
 namespace {
 
 constexpr int dosbox_drive = 'Z' - 'A';
-// DOSBox's shell reads lines of up to 4096 characters.
-constexpr std::size_t longest_folder = 2048;
+constexpr std::size_t longest_work_base = 64;
+
+// The launcher's job layout (dos/launcher.s).
+constexpr std::size_t job_path = 0, job_tail = 128, job_variables_length = 256,
+                      job_current_drive = 258, job_directories = 260, job_variables = 0xA00;
 
 char letter(int drive) {
     return static_cast<char>('A' + drive);
@@ -22,76 +25,31 @@ bool ends_with_com(const char* dos_path) {
     return n >= 4 && dos_same_name(dos_path + n - 4, ".COM");
 }
 
-// Every name of a DOS path, between its separators and after any drive, is
-// "." or ".." or a valid 8.3 name: DOSBox shows longer names only under
-// names of its own making.
-bool names_are_83(const char* path) {
+} // namespace
+
+bool dosbox_shows_names(const std::string& path) {
     TextPiece piece;
-    for (const char* p = path[0] && path[1] == ':' ? path + 2 : path; next_path_name(p, piece);) {
-        std::string name(piece.text, piece.length);
-        if (name != "." && name != ".." && !is_valid_83(name.c_str())) return false;
+    for (const char* p = path.c_str(); next_path_name(p, piece);)
+        if (!is_valid_83(std::string(piece.text, piece.length).c_str())) return false;
+    return true;
+}
+
+namespace {
+
+bool plain_folder_name(const char* name) {
+    if (name[0] != '/' || std::strlen(name) > longest_work_base) return false;
+    for (const char* p = name; *p; ++p) {
+        char c = *p;
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '.' || c == '_' || c == '-' || c == '/';
+        if (!plain) return false;
     }
     return true;
 }
 
-bool tail_passes_unchanged(const char* tail, std::string& reason) {
-    std::size_t n = std::strlen(tail);
-    for (std::size_t i = 0; i < n; ++i) {
-        auto c = static_cast<unsigned char>(tail[i]);
-        if (c < 0x20 || c == 0x7F || c == '<' || c == '>' || c == '|') {
-            reason = "its command tail holds a character that DOSBox's shell would act on";
-            return false;
-        }
-    }
-    if (n > 0 && tail[n - 1] == ' ') {
-        reason = "its command tail ends in a blank, which DOSBox's shell would drop";
-        return false;
-    }
-    return true;
-}
-
-// '%' stands for itself in a batch file only when doubled.
-std::string batch_text(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        out += *p;
-        if (*p == '%') out += '%';
-    }
-    return out;
-}
-
-bool add_mounts(const DosView& view, std::ostringstream& batch, std::string& reason) {
-    for (int d = 0; d < dos_drive_count; ++d) {
-        const DosDrive drive = view.drive(d);
-        if (!drive.mapped) continue;
-        if (d == dosbox_drive) {
-            reason = "drive Z: is DOSBox's own";
-            return false;
-        }
-        if (std::strchr(drive.folder, '"') || std::strlen(drive.folder) > longest_folder) {
-            reason =
-                std::string("the folder of drive ") + letter(d) + ": cannot be given to DOSBox";
-            return false;
-        }
-        if (!names_are_83(drive.directory)) {
-            reason = std::string("the current directory of drive ") + letter(d) +
-                     ": has a name DOSBox does not show";
-            return false;
-        }
-        batch << "MOUNT " << letter(d) << " \"" << batch_text(drive.folder) << "\" >NUL\r\n";
-    }
-    return true;
-}
-
-// The current directory of every drive, the current drive's last so that it
-// is the current drive when the program starts.
-void add_directories(const DosView& view, std::ostringstream& batch) {
-    for (int i = 0; i <= dos_drive_count; ++i) {
-        int d = i < dos_drive_count ? i : view.current;
-        if (!view.is_mapped(d) || (i < dos_drive_count && d == view.current)) continue;
-        batch << letter(d) << ":\r\n";
-        batch << "CD \\" << batch_text(view.directory(d)) << "\r\n";
-    }
+// The DOS path of a drive's current directory: "C:\" and the directory.
+std::string directory_of(const DosView& view, int drive) {
+    return std::string(1, letter(drive)) + ":\\" + view.directory(drive);
 }
 
 } // namespace
@@ -108,47 +66,129 @@ int dosbox_work_drive(const DosView& view) {
     return -1;
 }
 
-bool dosbox_script(const DosView& view, int work_drive, const char* work_folder,
-                   const char* program, const char* tail, DosboxScript& out, std::string& reason) {
-    if (!names_are_83(program)) {
+std::string dosbox_work_base(const char* tmpdir, bool tmpdir_is_folder) {
+    if (tmpdir && tmpdir_is_folder && plain_folder_name(tmpdir)) {
+        std::string base = tmpdir;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        return base;
+    }
+    return "/tmp";
+}
+
+std::string dosbox_link_name(int drive) {
+    return std::string(1, letter(drive));
+}
+
+std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder) {
+    std::string config = "[autoexec]\n";
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        config += std::string("MOUNT ") + letter(d) + " \"" + work_folder + "/" +
+                  dosbox_link_name(d) + "\"\n";
+    }
+    config += std::string("MOUNT ") + letter(work_drive) + " \"" + work_folder + "/" +
+              dosbox_run_folder + "\"\n";
+    config += std::string(1, letter(work_drive)) + ":\nLAUNCH.COM\nEXIT\n";
+    return config;
+}
+
+bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
+                         std::string& reason) {
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        if (d == dosbox_drive) {
+            reason = "drive Z: is DOSBox's own";
+            return false;
+        }
+        if (!dosbox_shows_names(view.directory(d))) {
+            reason = std::string("the current directory of drive ") + letter(d) +
+                     ": has a name DOSBox does not show";
+            return false;
+        }
+    }
+    int drive;
+    const char* rest;
+    char directory[dos_path_size];
+    if (!dos_split_drive(view, program, drive, rest) ||
+        !dos_normalize(view.directory(drive), rest, directory, sizeof directory) ||
+        !dosbox_shows_names(directory)) {
         reason = "its path has a name DOSBox does not show";
         return false;
     }
-    if (!tail_passes_unchanged(tail, reason)) return false;
-    std::ostringstream batch;
-    batch << "@ECHO OFF\r\n";
-    if (!add_mounts(view, batch, reason)) return false;
-    add_directories(view, batch);
-    std::string work = std::string(1, letter(work_drive)) + ":\\";
-    std::string path = batch_text(program);
-    batch << "IF NOT EXIST " << path << " GOTO END\r\n";
-    batch << path << batch_text(tail) << "\r\n";
-    // ERRORLEVEL n holds for every exit code of n and above.
-    batch << "SET LOFTEXRC=0\r\n";
-    for (int code = 1; code <= 255; ++code)
-        batch << "IF ERRORLEVEL " << code << " SET LOFTEXRC=" << code << "\r\n";
-    batch << "ECHO %LOFTEXRC% >" << work << "RC.TXT\r\n";
-    batch << ":END\r\nEXIT\r\n";
-
-    std::ostringstream config;
-    config << "[autoexec]\n";
-    config << "MOUNT " << letter(work_drive) << " \"" << work_folder << "\"\n";
-    config << work << "RUN.BAT\n";
-    config << "EXIT\n";
-    out.batch = batch.str();
-    out.config = config.str();
+    out = std::string(1, letter(drive)) + ":\\" + directory;
     return true;
 }
 
-int dosbox_exit_code(const std::string& rc_text) {
-    int code = 0;
-    bool digits = false;
-    for (std::size_t i = 0; i < rc_text.size() && rc_text[i] >= '0' && rc_text[i] <= '9'; ++i) {
-        code = code * 10 + (rc_text[i] - '0');
-        digits = true;
-        if (code > 255) return -1;
+std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
+                       const std::string& variables) {
+    std::string job(job_variables, '\0');
+    job.replace(job_path, program.size(), program);
+    std::size_t length = std::min(std::strlen(tail), os_tail_max);
+    job[job_tail] = static_cast<char>(length);
+    job.replace(job_tail + 1, length, tail, length);
+    job[job_tail + 1 + length] = '\r';
+    std::size_t used = std::min(variables.size(), dosbox_variables_limit);
+    job[job_variables_length] = static_cast<char>(used & 0xFF);
+    job[job_variables_length + 1] = static_cast<char>(used >> 8);
+    job[job_current_drive] = static_cast<char>(view.current);
+    std::size_t at = job_directories;
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        std::string directory = directory_of(view, d);
+        job.replace(at, directory.size(), directory);
+        at += directory.size() + 1;
     }
-    return digits ? code : -1;
+    job.append(variables, 0, used);
+    return job;
+}
+
+namespace {
+
+const char* dos_error_text(unsigned code) {
+    switch (code) {
+    case 1:
+        return "the DOS call is not supported";
+    case 2:
+        return "file not found";
+    case 3:
+        return "path not found";
+    case 4:
+        return "too many open files";
+    case 5:
+        return "access denied";
+    case 8:
+        return "not enough memory";
+    case 10:
+        return "bad environment";
+    case 11:
+        return "bad program format";
+    case 13:
+        return "the job was not complete";
+    case 15:
+        return "no such drive";
+    default:
+        return "a DOS error";
+    }
+}
+
+} // namespace
+
+DosboxOutcome dosbox_outcome(const std::string& result_file) {
+    const char* not_run = "it did not run under DOSBox";
+    if (result_file.size() != 3) return {false, -1, not_run};
+    auto kind = static_cast<unsigned char>(result_file[0]);
+    unsigned code = static_cast<unsigned char>(result_file[1]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(result_file[2])) << 8;
+    std::string number = " (DOS error " + std::to_string(code) + ")";
+    if (kind == 0) return {true, static_cast<int>(code), ""};
+    if (kind == 1)
+        return {false, -1,
+                std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
+                    number};
+    if (kind == 2)
+        return {false, -1,
+                std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
+    return {false, -1, not_run};
 }
 
 } // namespace host

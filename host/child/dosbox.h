@@ -1,7 +1,9 @@
-// Running a DOS program of the DOS view under DOSBox: the same drives
-// mounted on the same letters, each drive's current directory and the
-// current drive set, the program started from a batch file with its command
-// tail, and its exit code brought back through ERRORLEVEL.
+// Running a DOS program of the DOS view under DOSBox. Nothing the user named
+// or typed is written into DOSBox's start-up: a private work folder holds one
+// link per mapped drive to that drive's folder, DOSBox mounts the links, and
+// our own launcher, LAUNCH.COM, reads the program's path, its command tail,
+// the drives' current directories and the environment from JOB.DAT, runs the
+// program with DOS's EXEC and writes what came of it to RESULT.DAT.
 #pragma once
 
 #include "host/dosview/dos_drives.h"
@@ -15,35 +17,63 @@ namespace host {
 // whose DOS name ends in .COM.
 bool is_dos_executable(const unsigned char* head, std::size_t length, const char* dos_path);
 
-// What DOSBox is given: a configuration whose start-up mounts the work
-// folder on the work drive and runs the batch file kept there, RUN.BAT; the
-// batch mounts the view's drives, sets the directories, runs the program
-// and writes its exit code to RC.TXT beside itself, or writes nothing when
-// the program is not there.
-struct DosboxScript {
-    std::string config;
-    std::string batch;
-};
+// Whether every name of a DOS path below its drive ("KAVORN\SUB"), between
+// backslashes, is a valid 8.3 name: DOSBox shows longer names only under
+// names of its own making.
+bool dosbox_shows_names(const std::string& path);
 
 // The letter DOSBox can lend the work folder: one the view leaves free,
 // taken from Y: down. -1 when there is none.
 int dosbox_work_drive(const DosView& view);
 
-// False, with the reason, when the view, the program path or the tail
-// cannot be handed to DOSBox unchanged: a drive on Z: (DOSBox's own), a
-// folder whose name holds a double quote, a directory or path with a name
-// that is not a DOS 8.3 name, or a tail holding a redirection or control
-// character or ending in a blank (DOSBox's shell would act on or drop them).
-bool dosbox_script(const DosView& view, int work_drive, const char* work_folder,
-                   const char* program, const char* tail, DosboxScript& out, std::string& reason);
+// The folder under which the work folder is made: TMPDIR when it is a plain
+// absolute folder name (letters, digits, '.', '_', '-' and '/', at most 64
+// characters, naming a folder), else /tmp. DOSBox reads the work folder's
+// name from its configuration, so nothing else may reach it.
+std::string dosbox_work_base(const char* tmpdir, bool tmpdir_is_folder);
 
-// The exit code DOSBox's batch recorded in RC.TXT, or -1 when there is none.
-int dosbox_exit_code(const std::string& rc_text);
+// The name of the link to a drive's folder inside the work folder ("C"),
+// and of the folder mounted on the work drive, which holds the launcher,
+// the job and the result.
+std::string dosbox_link_name(int drive);
+inline constexpr const char* dosbox_run_folder = "RUN";
+
+// The configuration: the links and the run folder mounted, the launcher
+// started from the work drive, DOSBox left when it ends. work_folder is one
+// LOFTEX made under dosbox_work_base.
+std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder);
+
+// The absolute DOS path of program ("C:\KAVORN\BRASKO.EXE"), '/' read as
+// '\'. False, with the reason, for a drive DOSBox cannot mount (Z: is its
+// own) or a path or current directory with a name that is not an 8.3 name
+// (DOSBox shows longer ones only under names of its own making).
+bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
+                         std::string& reason);
+
+// The bytes of JOB.DAT as the launcher reads them (its source has the
+// layout): the program's path, the tail (blank first, as DOS passes it; at
+// most 126 characters), the current directory of every mapped drive, the
+// current drive, and the environment's variables, each NUL-terminated.
+std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
+                       const std::string& variables);
+
+// Room in the job for the variables; the launcher adds COMSPEC behind them.
+inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
+
+// What RESULT.DAT tells: the program ran (result: what os_run_and_wait
+// gives back), or it did not (reason, a clause: "DOS could not load it
+// under DOSBox: not enough memory (DOS error 8)").
+struct DosboxOutcome {
+    bool ran;
+    int result;
+    std::string reason;
+};
+DosboxOutcome dosbox_outcome(const std::string& result_file);
 
 // Runs program (a DOS path) with tail (blank first, as DOS passes it) under
-// the dosbox found on PATH and waits for it. True with the program's exit
-// code; false with the reason, a sentence for the user, when it could not
-// be run.
+// DOSBox and waits for it. True with what os_run_and_wait gives back (the
+// program's exit code in the low byte, how it ended in the high one); false
+// with the reason, a sentence for the user, when it could not be run.
 bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason);
 
 } // namespace host

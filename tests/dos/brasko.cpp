@@ -1,8 +1,11 @@
 // BRASKO.EXE for DOS: a stand-in for the install program that records the
 // command tail it received, its length byte and then its text, in
-// BRASKO.REC beside itself, and ends with that length as its exit code, so
-// that a caller can tell the code came back.
+// BRASKO.REC beside itself, and its environment's variables as DOS holds
+// them (each NUL-terminated, then the closing NUL) in BRASKO.ENV, and ends
+// with the tail's length as its exit code, so that a caller can tell the
+// code came back.
 #include "dos/file_io.h"
+#include "dos/services.h"
 #include "dos/start.h"
 
 #include <cstring>
@@ -10,21 +13,28 @@
 namespace {
 
 char record_path[132];
+char environment[4096];
 
-// The program's own path with its name replaced by BRASKO.REC.
-void make_record_path(const char* program) {
+// The program's own path with its name replaced by name.
+void make_record_path(const char* program, const char* name) {
     std::size_t keep = 0;
     for (std::size_t i = 0; program[i] && i < 120; ++i)
         if (program[i] == '\\' || program[i] == ':') keep = i + 1;
     std::memcpy(record_path, program, keep);
-    std::strcpy(record_path + keep, "BRASKO.REC");
+    std::strcpy(record_path + keep, name);
 }
 
 } // namespace
 
 int main(int, char** argv) {
     const dos::CommandTail& tail = dos::command_tail();
-    make_record_path(argv[0]);
+    make_record_path(argv[0], "BRASKO.REC");
     dos::write_whole_file(record_path, &tail, 1u + tail.length);
+    std::size_t size = dos::environment_size();
+    if (size > sizeof environment) size = sizeof environment;
+    for (std::size_t i = 0; i < size; ++i)
+        environment[i] = static_cast<char>(dos::env_byte(static_cast<std::uint16_t>(i)));
+    make_record_path(argv[0], "BRASKO.ENV");
+    dos::write_whole_file(record_path, environment, size);
     return tail.length;
 }

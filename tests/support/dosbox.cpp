@@ -52,6 +52,38 @@ std::string dos_tests_unavailable() {
     return "";
 }
 
+std::string dosbox_unavailable() {
+    return dosbox_folder().empty() ? "dosbox is not installed" : "";
+}
+
+std::string dos_exe(const std::string& code, unsigned min_paragraphs) {
+    const std::size_t header = 32;
+    std::size_t size = header + code.size();
+    auto word = [](std::string& s, std::size_t at, std::size_t value) {
+        s[at] = static_cast<char>(value & 0xFF);
+        s[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+    };
+    std::string exe(header, '\0');
+    exe[0] = 'M';
+    exe[1] = 'Z';
+    word(exe, 2, size % 512);
+    word(exe, 4, (size + 511) / 512);
+    word(exe, 8, header / 16);
+    word(exe, 10, min_paragraphs);
+    word(exe, 12, 0xFFFF);
+    word(exe, 16, 0x200); // SS:SP at 0:200h, inside the memory asked for
+    word(exe, 24, 0x1C);
+    return exe + code;
+}
+
+std::string dos_exit_code(unsigned char code) {
+    return std::string("\xB8") + static_cast<char>(code) + "\x4C\xCD\x21"; // mov ax,4Cxxh; int 21h
+}
+
+std::string dos_endless_loop() {
+    return "\xEB\xFE"; // jmp $
+}
+
 std::vector<std::string> dosbox_environment(const std::string& home) {
     return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + home};
 }

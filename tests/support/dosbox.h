@@ -21,6 +21,19 @@ std::string dosbox_folder();
 // Why the DOS tests cannot run here, or "" when they can.
 std::string dos_tests_unavailable();
 
+// Why DOSBox cannot run here, or "" when it can (the launcher that runs a
+// DOS program under it is always built).
+std::string dosbox_unavailable();
+
+// A DOS executable of the code bytes behind an MZ header that asks DOS for
+// min_paragraphs of memory beyond them (0xFFFF: more than DOS has).
+std::string dos_exe(const std::string& code, unsigned min_paragraphs = 0x20);
+
+// Machine code of a DOS program that ends at once with the exit code, and of
+// one that never ends.
+std::string dos_exit_code(unsigned char code);
+std::string dos_endless_loop();
+
 // The variables that keep DOSBox headless and silent and give it a home
 // folder of its own, so that no run touches the user's.
 std::vector<std::string> dosbox_environment(const std::string& home);

@@ -105,6 +105,7 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
     const std::string& input = run.input;
     std::size_t written = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    if (run.while_running) run.while_running(child);
     if (run.while_waiting) {
         wait_until_shown(out_fd, run.waiting_shows, outcome.out, deadline);
         run.while_waiting(child);

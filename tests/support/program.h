@@ -47,6 +47,9 @@ struct Invocation {
     // own as standard output, and Outcome::out holds what it was sent.
     std::function<void(int pid)> while_waiting;
     std::string waiting_shows;
+    // Runs as soon as the program has started, before any input is sent or
+    // output read; it is given the program's process id.
+    std::function<void(int pid)> while_running;
 };
 
 struct Outcome {

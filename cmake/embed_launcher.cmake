@@ -1,0 +1,31 @@
+# Writes the flat image IMAGE as a C++ byte array to OUTPUT. The image is
+# copied from an object that was never linked, so it holds the right bytes
+# only if the object has no relocation: one means an address in the source
+# was written without its base.
+#   cmake -DIMAGE=file -DOBJECT=file.o -DOBJDUMP=objdump -DOUTPUT=file.cpp -P ...
+if(OBJDUMP)
+  execute_process(COMMAND "${OBJDUMP}" -r "${OBJECT}" OUTPUT_VARIABLE records
+                  RESULT_VARIABLE failed)
+  if(NOT failed AND records MATCHES "RELOCATION RECORDS")
+    message(FATAL_ERROR "${OBJECT} needs relocations:\n${records}")
+  endif()
+endif()
+file(READ "${IMAGE}" hex HEX)
+string(LENGTH "${hex}" digits)
+math(EXPR size "${digits} / 2")
+# Loaded at 0x100, it must end before its job buffer at 0x400 (JOB in the
+# source).
+if(size GREATER 768)
+  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its job buffer at 0x400")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+file(WRITE "${OUTPUT}.new"
+"// Generated from dos/launcher.s at build time; not kept in the source tree.\n"
+"#include \"host/child/launcher_image.h\"\n\n"
+"namespace host {\n\n"
+"const unsigned char launcher_image[] = {\n    ${bytes}\n};\n"
+"const std::size_t launcher_image_size = ${size};\n\n"
+"} // namespace host\n")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

@@ -1,0 +1,216 @@
+# LAUNCH.COM: runs one DOS program for the host build under DOSBox with
+# DOS's own EXEC, so that nothing the user typed or named passes through a
+# batch file or DOSBox's shell.
+#
+# DOSBox starts it from the root of the work drive. It reads JOB.DAT there
+# (written by the host, laid out below), sets each drive's current directory
+# and the current drive, builds the environment block from the job's
+# variables and its own COMSPEC, runs the program with EXEC (4B00h) and
+# writes RESULT.DAT beside JOB.DAT: one byte telling what happened and the
+# word that goes with it:
+#   0  the program ran; the word is what get-return-code (4Dh) gave:
+#      exit code in the low byte, how it ended in the high one
+#   1  EXEC refused the program; the word is DOS's error code
+#   2  the job could not be set up; the word is DOS's error code
+#
+# It is assembled as it stands and copied out as a flat .COM image without
+# linking, so every address is written relative to `base`, the symbol that
+# stands for offset 0 of the program's segment: such an operand is a
+# constant, never a relocation.
+
+    .code16
+    .text
+
+base = . - 0x100
+
+# Where things lie in the segment. The job is read to JOB:
+#   +0     the program's DOS path, NUL-terminated (128 bytes)
+#   +128   the command tail as EXEC takes it: length byte, text, CR
+#   +256   word: bytes of variables at +0xA00, each NUL-terminated
+#   +258   byte: the current drive, 0 for A:
+#   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
+#   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
+#          NULs are added behind them, so the block stays below 8 KiB
+JOB      = 0x400
+PROGRAM  = JOB
+TAIL     = JOB + 128
+ENVLEN   = JOB + 256
+CURDRIVE = JOB + 258
+DIRS     = JOB + 260
+ENV      = JOB + 0xA00
+JOB_MAX  = 0xA00 + 0x1F00
+COMSPEC_MAX = 253
+FCB1     = ENV + 0x2000
+FCB2     = FCB1 + 48
+EXECBLK  = FCB2 + 48
+STACK_TOP = 0x3400
+PARAGRAPHS = STACK_TOP / 16
+
+start:
+    # The stack DOS gave lies past the memory kept below.
+    mov $STACK_TOP, %sp
+    mov $0x4A00, %ax            # keep only what the launcher uses, so the
+    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
+    int $0x21
+    jc setup_failed
+
+    mov $0x19, %ah              # the result goes to the root of this drive
+    int $0x21
+    add $'A', %al
+    mov %al, result_name - base
+
+    mov $0x3D00, %ax            # read the job
+    mov $job_name - base, %dx
+    int $0x21
+    jc setup_failed
+    mov %ax, %bx
+    mov $0x3F, %ah
+    mov $JOB_MAX, %cx
+    mov $JOB, %dx
+    int $0x21
+    jc setup_failed
+    mov %ax, %si
+    mov $0x3E, %ah
+    int $0x21
+    mov $13, %ax                # "invalid data": shorter than its header
+    cmp $0xA00, %si
+    jb setup_failed
+    mov ENVLEN, %cx
+    cmp $0x1F00, %cx
+    ja setup_failed
+
+    mov $DIRS, %si              # each drive's current directory
+next_dir:
+    cmpb $0, (%si)
+    je dirs_done
+    mov %si, %dx
+    mov $0x3B, %ah
+    int $0x21
+    jc setup_failed
+skip_dir:
+    lodsb
+    test %al, %al
+    jnz skip_dir
+    jmp next_dir
+dirs_done:
+    mov CURDRIVE, %dl
+    mov $0x0E, %ah
+    int $0x21
+
+    call add_comspec
+    call fill_exec_block
+
+    mov %sp, saved_sp - base    # EXEC may change every register
+    mov $0x4B00, %ax
+    mov $PROGRAM, %dx
+    mov $EXECBLK, %bx
+    int $0x21
+    mov %cs, %bx                # moves keep the carry
+    mov %bx, %ds
+    mov %bx, %es
+    mov %bx, %ss
+    mov %cs:saved_sp - base, %sp
+    cld
+    jc exec_failed
+    mov $0x4D, %ah
+    int $0x21
+    movb $0, kind - base
+    jmp store
+
+exec_failed:
+    movb $1, kind - base
+    jmp store
+setup_failed:
+    movb $2, kind - base
+store:
+    mov %ax, code - base
+    mov $0x3C, %ah              # write the result
+    xor %cx, %cx
+    mov $result_name - base, %dx
+    int $0x21
+    jc quit
+    mov %ax, %bx
+    mov $0x40, %ah
+    mov $3, %cx
+    mov $kind - base, %dx
+    int $0x21
+    mov $0x3E, %ah
+    int $0x21
+quit:
+    mov $0x4C00, %ax
+    int $0x21
+
+# The variables of the job, then the launcher's own COMSPEC (DOSBox's shell),
+# then the NULs that end the block.
+add_comspec:
+    mov ENVLEN, %di
+    add $ENV, %di
+    push %ds
+    mov 0x2C, %ds               # the launcher's environment
+    xor %si, %si
+find_comspec:
+    cmpb $0, (%si)
+    je comspec_done
+    push %si
+    push %di
+    mov $comspec_name - base, %di
+    mov $8, %cx
+    repe cmpsb                  # DS:SI the variable, ES:DI the name
+    pop %di
+    pop %si
+    je copy_comspec
+skip_variable:
+    lodsb
+    test %al, %al
+    jnz skip_variable
+    jmp find_comspec
+copy_comspec:
+    mov $COMSPEC_MAX, %cx
+copy_byte:
+    lodsb
+    test %al, %al
+    jz copy_end
+    stosb
+    loop copy_byte
+copy_end:
+    xor %al, %al
+    stosb
+comspec_done:
+    pop %ds
+    movw $0, (%di)
+    ret
+
+# The EXEC parameter block and its two FCBs, parsed from the tail's first
+# two words as COMMAND.COM fills them.
+fill_exec_block:
+    mov $FCB1, %di
+    mov $EXECBLK + 14 - FCB1, %cx
+    xor %al, %al
+    rep stosb
+    mov %cs, %ax
+    add $ENV / 16, %ax
+    mov %ax, EXECBLK
+    movw $TAIL, EXECBLK + 2
+    mov %cs, EXECBLK + 4
+    movw $FCB1, EXECBLK + 6
+    mov %cs, EXECBLK + 8
+    movw $FCB2, EXECBLK + 10
+    mov %cs, EXECBLK + 12
+    mov $TAIL + 1, %si
+    mov $FCB1, %di
+    mov $0x2901, %ax
+    int $0x21
+    mov $FCB2, %di
+    mov $0x2901, %ax
+    int $0x21
+    ret
+
+job_name:     .asciz "JOB.DAT"
+result_name:  .asciz "?:\\RESULT.DAT"
+comspec_name: .ascii "COMSPEC="
+kind:         .byte 0
+code:         .word 0
+saved_sp:     .word 0
+
+# The build checks that the image, loaded at 0x100, ends before JOB
+# (cmake/embed_launcher.cmake).

@@ -1,0 +1,35 @@
+// Finding DOSBox and running it so that it dies with LOFTEX.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The DOSBox binary to run: LOFTEX_DOSBOX's value (setting) when it is set
+// and not empty, else "dosbox". A name holding a '/' is taken as it stands;
+// any other is looked up along path (the host's PATH, or the system's
+// default one when it is null), where an empty element is skipped rather
+// than read as the current folder. "" when no element holds a program.
+std::string find_dosbox(const char* setting, const char* path,
+                        bool (*is_program)(const std::string& host_path));
+
+struct DosboxRun {
+    bool started;    // false: start_error holds why
+    int start_error; // errno of the failed start
+    int status;      // DOSBox's wait status
+    int signal;      // a SIGINT, SIGTERM, SIGHUP or SIGQUIT that came meanwhile, or 0
+};
+
+// Runs DOSBox with the configuration, its standard streams on /dev/null, in
+// a process group of its own (so the terminal's keys do not reach it), set
+// to be killed when LOFTEX dies, and waits for it. A SIGINT, SIGTERM, SIGHUP
+// or SIGQUIT meanwhile kills the group at once; the caller, once it has
+// cleaned up, ends LOFTEX with it (end_with_signal). A signal LOFTEX was
+// started ignoring stays ignored.
+DosboxRun run_dosbox(const std::string& binary, const std::string& config);
+
+// Lets the signal that came during run_dosbox take its course, through the
+// handlers that were in place before.
+void end_with_signal(int signal);
+
+} // namespace host

@@ -1,0 +1,13 @@
+// LAUNCH.COM, the DOS program that runs a DOS install program under DOSBox
+// with DOS's own EXEC; its bytes are assembled from dos/launcher.s at build
+// time.
+#pragma once
+
+#include <cstddef>
+
+namespace host {
+
+extern const unsigned char launcher_image[];
+extern const std::size_t launcher_image_size;
+
+} // namespace host
