@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,20 @@ int cannot_start(const std::string& reason) {
     return 1;
 }
 
+// The drive table from LOFTEX_DRIVES, else from the mounts of the DOSBox
+// configuration LOFTEX_DOSBOX_CONF names, else C: as "/". The lines of that
+// configuration no table can hold are told, and passed over.
+bool configure_drives(const char* cwd, std::string& reason) {
+    const char* drives = std::getenv("LOFTEX_DRIVES");
+    const char* conf = std::getenv("LOFTEX_DOSBOX_CONF");
+    if (drives || !conf || !*conf) return host::dos_view_configure(drives, cwd, reason);
+    std::vector<std::string> notes;
+    bool ok = host::dos_view_configure_dosbox(conf, std::getenv("HOME"), cwd, notes, reason);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "loftex: %s\n", host::printable_text(note.c_str()).c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -29,8 +44,6 @@ int main(int argc, char** argv) {
     // Checked before the screen is touched: a message on the PC screen would
     // need the very drives that are wrong.
     std::string reason;
-    if (!host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, reason) ||
-        !host::front_start(reason))
-        return cannot_start(reason);
+    if (!configure_drives(cwd, reason) || !host::front_start(reason)) return cannot_start(reason);
     loftex_main(argc, argv);
 }

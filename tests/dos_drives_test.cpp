@@ -191,10 +191,10 @@ TEST_F(DosConfigure, FromEntriesOfAnotherSource) {
     std::string c = tree.at("c"), none = tree.at("none");
     const host::DriveEntry entries[] = {{2, c.data(), c.size()}, {1, none.data(), none.size()}};
     std::string reason;
-    EXPECT_FALSE(host::dos_view_configure_entries("dosbox.conf", entries, 2, c.c_str(), reason));
+    EXPECT_FALSE(host::dos_view_configure(entries, 2, "dosbox.conf", c.c_str(), reason));
     EXPECT_EQ(reason, "dosbox.conf: folder of B: " + none + ": not found");
-    ASSERT_TRUE(host::dos_view_configure_entries("dosbox.conf", entries, 1,
-                                                 tree.at("c/Kavorn").c_str(), reason))
+    ASSERT_TRUE(
+        host::dos_view_configure(entries, 1, "dosbox.conf", tree.at("c/Kavorn").c_str(), reason))
         << reason;
     EXPECT_EQ(current_dir(), "C:\\KAVORN");
 }

@@ -446,3 +446,39 @@ TEST_F(DosboxRun, WithoutDosboxTheLaunchFailsWithAReason) {
 }
 
 } // namespace
+
+// A DOSBox user's configuration gives the drives and the settings DOSBox
+// runs the install program with; its own start-up lines never run.
+TEST_F(StandInRun, TheUsersDosboxSettingsWithoutItsStartUp) {
+    DosInstallation inst;
+    inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, "[dos]\nxms=false\n\n"
+                                                                 "[autoexec]\n"
+                                                                 "mount c {root}/C\n"
+                                                                 "mount b {root}/B\n"
+                                                                 "c:\n"
+                                                                 "echo ran>\\KAVORN\\RAN.TXT\n"));
+    struct Case {
+        const char* name;
+        bool from_conf;
+        bool xms; // DOSBox's own default is an XMS driver
+    };
+    const Case cases[] = {
+        {.name = "LOFTEX_DRIVES", .from_conf = false, .xms = true},
+        {.name = "LOFTEX_DOSBOX_CONF", .from_conf = true, .xms = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invocation run = inst.typical();
+        if (c.from_conf) {
+            run.drives = "";
+            run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
+        }
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(inst.received(), with_length(eight_words));
+        std::string found = read_file(inst.tree.path("C/KAVORN/BRASKO.DOS"));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned char>(found[0]) == 0x80, c.xms);
+        EXPECT_EQ(read_file(inst.tree.path("C/KAVORN/RAN.TXT")), "") << "an autoexec line ran";
+    }
+}

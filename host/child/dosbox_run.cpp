@@ -6,6 +6,7 @@
 #include "host/child/dosbox_spawn.h"
 #include "host/child/launcher_image.h"
 #include "host/dosview/dos_names.h"
+#include "host/dosview/dos_view.h"
 #include "host/io/write_all.h"
 
 #include <cerrno>
@@ -201,7 +202,17 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     std::string job = dosbox_job(view, dos_program, tail, program_variables(view));
     if (!prepare(work, view, work_drive, job))
         return refuse(program, "its work files cannot be written", reason);
-    DosboxRun run = run_dosbox(binary, work.at("DOSBOX.CNF"));
+    // The user's own settings first, so that the start-up that is ours comes
+    // after theirs and none of theirs runs.
+    std::vector<std::string> configs;
+    const std::string& settings = dos_view_dosbox_settings();
+    if (!settings.empty()) {
+        if (!write_new_file(work.at("USER.CNF"), settings))
+            return refuse(program, "its work files cannot be written", reason);
+        configs.push_back(work.at("USER.CNF"));
+    }
+    configs.push_back(work.at("DOSBOX.CNF"));
+    DosboxRun run = run_dosbox(binary, configs);
     std::string result = read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);

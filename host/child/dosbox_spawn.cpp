@@ -75,11 +75,15 @@ std::string find_dosbox(const char* setting, const char* path,
     return "";
 }
 
-DosboxRun run_dosbox(const std::string& binary, const std::string& config) {
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs) {
     DosboxRun run{false, 0, 0, 0};
     std::string program = binary;
-    char* argv[] = {program.data(), const_cast<char*>("-conf"), const_cast<char*>(config.c_str()),
-                    nullptr};
+    std::vector<char*> argv{program.data()};
+    for (const std::string& config : configs) {
+        argv.push_back(const_cast<char*>("-conf"));
+        argv.push_back(const_cast<char*>(config.c_str()));
+    }
+    argv.push_back(nullptr);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         run.start_error = errno;
@@ -94,7 +98,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::string& config) {
     caught = 0;
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) start_child(argv[0], argv, parent, old_mask, report[1]);
+    if (pid == 0) start_child(argv[0], argv.data(), parent, old_mask, report[1]);
     close(report[1]);
     if (pid < 0) {
         run.start_error = errno;

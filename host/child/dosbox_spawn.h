@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -20,13 +21,14 @@ struct DosboxRun {
     int signal;      // a SIGINT, SIGTERM, SIGHUP or SIGQUIT that came meanwhile, or 0
 };
 
-// Runs DOSBox with the configuration, its standard streams on /dev/null, in
+// Runs DOSBox with the configuration files, in order (a later one's
+// settings win), its standard streams on /dev/null, in
 // a process group of its own (so the terminal's keys do not reach it), set
 // to be killed when LOFTEX dies, and waits for it. A SIGINT, SIGTERM, SIGHUP
 // or SIGQUIT meanwhile kills the group at once; the caller, once it has
 // cleaned up, ends LOFTEX with it (end_with_signal). A signal LOFTEX was
 // started ignoring stays ignored.
-DosboxRun run_dosbox(const std::string& binary, const std::string& config);
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs);
 
 // Lets the signal that came during run_dosbox take its course, through the
 // handlers that were in place before.

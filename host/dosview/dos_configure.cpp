@@ -26,7 +26,7 @@ FolderId id_of(const struct stat& st) {
 
 // The real path of one drive's folder; a relative folder is taken from the
 // host's current directory.
-bool map_drive(const char* source, const DriveEntry& entry, const char* host_cwd, DosView& view,
+bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd, DosView& view,
                std::string& reason) {
     std::string folder(entry.folder, entry.folder_length);
     std::string text = entry.folder[0] == '/' ? folder : std::string(host_cwd) + "/" + folder;
@@ -54,8 +54,15 @@ bool map_drive(const char* source, const DriveEntry& entry, const char* host_cwd
     return true;
 }
 
+bool map_drives(const DriveEntry* entries, int count, const char* source, const char* host_cwd,
+                DosView& view, std::string& reason) {
+    for (int i = 0; i < count; ++i)
+        if (!map_drive(entries[i], source, host_cwd, view, reason)) return false;
+    return true;
+}
+
 // The current drive and its directory from the real host directory.
-bool place_cwd(const char* source, const char* real_cwd, DosView& view, std::string& reason) {
+bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::string& reason) {
     const char* rest = nullptr;
     int drive = drive_holding(view, real_cwd, &rest);
     std::string where = std::string("current directory ") + real_cwd;
@@ -98,6 +105,28 @@ bool round_trip(const char* real_cwd, std::string& reason) {
 
 } // namespace
 
+bool dos_view_configure(const DriveEntry* entries, int count, const char* source,
+                        const char* host_cwd, std::string& reason) {
+    DosView& view = dos_view();
+    dos_view_clear(view);
+    forget_folder_listings();
+    char real_cwd[PATH_MAX];
+    if (!host_cwd || !realpath(host_cwd, real_cwd)) {
+        const char* why = host_cwd ? std::strerror(errno) : "unknown";
+        reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
+        return false;
+    }
+    bool ok = map_drives(entries, count, source, real_cwd, view, reason) &&
+              place_cwd(real_cwd, source, view, reason);
+    view.configured = ok;
+    if (ok && !round_trip(real_cwd, reason)) ok = false;
+    if (!ok) {
+        dos_view_clear(view);
+        forget_folder_listings();
+    }
+    return ok;
+}
+
 bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason) {
     DriveEntry entries[dos_drive_count];
     int count = 0;
@@ -109,31 +138,7 @@ bool dos_view_configure(const char* drives, const char* host_cwd, std::string& r
         forget_folder_listings();
         return false;
     }
-    return dos_view_configure_entries("LOFTEX_DRIVES", entries, count, host_cwd, reason);
-}
-
-bool dos_view_configure_entries(const char* source, const DriveEntry* entries, int count,
-                                const char* host_cwd, std::string& reason) {
-    DosView& view = dos_view();
-    dos_view_clear(view);
-    forget_folder_listings();
-    char real_cwd[PATH_MAX];
-    if (!host_cwd || !realpath(host_cwd, real_cwd)) {
-        const char* why = host_cwd ? std::strerror(errno) : "unknown";
-        reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; ok && i < count; ++i)
-        ok = map_drive(source, entries[i], real_cwd, view, reason);
-    ok = ok && place_cwd(source, real_cwd, view, reason);
-    view.configured = ok;
-    if (ok && !round_trip(real_cwd, reason)) ok = false;
-    if (!ok) {
-        dos_view_clear(view);
-        forget_folder_listings();
-    }
-    return ok;
+    return dos_view_configure(entries, count, "LOFTEX_DRIVES", host_cwd, reason);
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 #include "host/dosview/dos_drives.h"
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -17,9 +18,22 @@ namespace host {
 // line.
 bool dos_view_configure(const char* drives, const char* host_cwd, std::string& reason);
 
-// The same from entries, whatever text they came from; source names that
-// text in the reason ("LOFTEX_DRIVES").
-bool dos_view_configure_entries(const char* source, const DriveEntry* entries, int count,
-                                const char* host_cwd, std::string& reason);
+// The same from entries already split; source names where they came from in
+// a reason ("LOFTEX_DRIVES").
+bool dos_view_configure(const DriveEntry* entries, int count, const char* source,
+                        const char* host_cwd, std::string& reason);
+
+// The drive table from the mounts of the DOSBox configuration file at path,
+// home standing for a leading "~". Each line the table cannot hold, and each
+// mount of a folder that is not there, is left out and adds a note
+// ("FILE:LINE: reason"). False with the reason when the file cannot be read,
+// no drive is left, or the drives left do not make a view.
+bool dos_view_configure_dosbox(const char* path, const char* home, const char* host_cwd,
+                               std::vector<std::string>& notes, std::string& reason);
+
+// The settings of that configuration, every section but [autoexec], for
+// running a DOS program as the user's DOSBox would; "" when the drive table
+// came from elsewhere.
+const std::string& dos_view_dosbox_settings();
 
 } // namespace host

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -111,10 +113,16 @@ std::optional<HarnessRecord> harness_record(const std::string& bytes) {
     return HarnessRecord{*screen, static_cast<unsigned char>(bytes[exit_code_at])};
 }
 
-bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds) {
+namespace {
+
+// Runs DOSBox headless with the arguments after its name, ended by a host
+// timeout if it has not finished by itself. True when it ended by itself.
+bool run_dosbox_with(std::vector<std::string> arguments, const std::string& home,
+                     int timeout_seconds) {
     std::string dosbox = dosbox_folder() + "/dosbox";
-    std::string limit = std::to_string(timeout_seconds);
     std::string log = home + "/dosbox.log";
+    arguments.insert(arguments.begin(),
+                     {"timeout", "-k", "5", std::to_string(timeout_seconds), dosbox});
     pid_t child = fork();
     if (child == 0) {
         int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -122,22 +130,47 @@ bool run_dosbox(const std::string& config_path, const std::string& home, int tim
             dup2(out, 1);
             dup2(out, 2);
         }
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        for (const std::string& v : dosbox_environment(home)) env.push_back(v);
+        // Ours replace the variables of the same name, HOME above all.
+        std::vector<std::string> env = dosbox_environment(home);
+        for (char** e = environ; *e; ++e) {
+            std::string name = std::string(*e).substr(0, std::strcspn(*e, "=") + 1);
+            bool ours = false;
+            for (const std::string& v : dosbox_environment(home)) ours |= v.rfind(name, 0) == 0;
+            if (!ours) env.emplace_back(*e);
+        }
         std::vector<char*> envp;
         for (auto& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
-        const char* argv[] = {"timeout",           "-k",           "5",
-                              limit.c_str(),       dosbox.c_str(), "-conf",
-                              config_path.c_str(), nullptr};
-        execvpe("timeout", const_cast<char* const*>(argv), envp.data());
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvpe("timeout", argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds) {
+    return run_dosbox_with({"-conf", config_path}, home, timeout_seconds);
+}
+
+std::string first_dosbox_conf(const std::string& home) {
+    if (!run_dosbox_with({"-c", "exit"}, home, 30)) return "";
+    DIR* folder = opendir((home + "/.dosbox").c_str());
+    if (!folder) return "";
+    std::string text;
+    while (dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".conf") == 0)
+            text = read_file(home + "/.dosbox/" + name);
+    }
+    closedir(folder);
+    return text;
 }
 
 } // namespace testing_support

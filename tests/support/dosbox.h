@@ -59,4 +59,8 @@ std::optional<HarnessRecord> harness_record(const std::string& bytes);
 // if it has not finished by itself. True when it ended by itself.
 bool run_dosbox(const std::string& config_path, const std::string& home, int timeout_seconds);
 
+// The configuration DOSBox writes for a user on its first start, made by
+// running it once with home as the home folder; "" when it wrote none.
+std::string first_dosbox_conf(const std::string& home);
+
 } // namespace testing_support

@@ -1,0 +1,208 @@
+#include "host/dosview/dosbox_conf.h"
+
+#include <array>
+#include <optional>
+
+namespace host {
+
+namespace {
+
+constexpr int drive_count = 26;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Calls each(line, number) for every line, without its line end.
+template <typename Each> void for_each_line(std::string_view text, Each each) {
+    int number = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        ++number;
+        each(line, number);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// The name of the section a line opens, in lower case, or nothing when the
+// line opens none. DOSBox passes over lines that begin with '#' or '%'.
+std::optional<std::string> section_of(std::string_view line) {
+    line = trimmed(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    std::size_t close = line.find(']');
+    return lower(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+}
+
+bool is_comment(std::string_view line) {
+    return line.empty() || line.front() == '#' || line.front() == '%';
+}
+
+// The words of a command line as DOSBox's shell splits them: blanks
+// separate, double quotes hold blanks and are dropped.
+std::vector<std::string> words_of(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        if (i == line.size()) break;
+        std::string word;
+        bool quoted = false;
+        for (; i < line.size() && (quoted || !is_blank(line[i])); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                word += line[i];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The program a command names, as "mount" or "imgmount": the name without
+// Z:\ before it and .COM after it, in lower case.
+std::string command_of(std::string_view word) {
+    std::string name = lower(word);
+    if (!name.empty() && name.front() == '@') name.erase(0, 1);
+    if (name.rfind("z:\\", 0) == 0)
+        name.erase(0, 3);
+    else if (name.rfind("z:", 0) == 0)
+        name.erase(0, 2);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".com") == 0)
+        name.erase(name.size() - 4);
+    return name;
+}
+
+// A mount line's words after the command: the options apart, the letter
+// and the folder in order.
+struct MountLine {
+    bool unmount = false;
+    std::string type;
+    std::vector<std::string> operands;
+};
+
+MountLine mount_line(const std::vector<std::string>& words) {
+    // The options that take the word after them.
+    static constexpr std::array<std::string_view, 5> with_value = {"t", "label", "freesize", "size",
+                                                                   "usecd"};
+    MountLine mount;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.size() < 2 || word.front() != '-') {
+            mount.operands.push_back(word);
+            continue;
+        }
+        std::string option = lower(word.substr(1));
+        if (option == "u") {
+            mount.unmount = true;
+            continue;
+        }
+        for (std::string_view name : with_value) {
+            if (option != name) continue;
+            std::string value = i + 1 < words.size() ? words[++i] : "";
+            if (option == "t") mount.type = lower(value);
+        }
+    }
+    return mount;
+}
+
+// 0 for A: from "c" or "C:", -1 for anything else.
+int drive_of(const std::string& word) {
+    if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) return -1;
+    char c = word[0];
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    return -1;
+}
+
+std::string home_made(const std::string& folder, std::string_view home) {
+    if (folder == "~") return std::string(home);
+    if (folder.rfind("~/", 0) == 0) return std::string(home) + folder.substr(1);
+    return folder;
+}
+
+// What one autoexec line does to the table, or the problem it is.
+struct Mounts {
+    std::array<std::optional<ConfMount>, drive_count> drives;
+    std::vector<ConfProblem> problems;
+    std::string_view home;
+
+    void problem(int line, std::string reason) { problems.push_back({line, std::move(reason)}); }
+
+    void run(std::string_view text, int line) {
+        std::vector<std::string> words = words_of(text);
+        if (words.empty()) return;
+        std::string command = command_of(words[0]);
+        if (command == "imgmount") return problem(line, "imgmount: a disk image is no folder");
+        if (command == "mount") mount(mount_line(words), line);
+    }
+
+    void mount(const MountLine& m, int line) {
+        // "mount" alone lists the drives.
+        if (m.operands.empty() && !m.unmount) return;
+        int drive = m.operands.empty() ? -1 : drive_of(m.operands[0]);
+        if (drive < 0) return problem(line, "mount: no drive letter");
+        char letter = static_cast<char>('A' + drive);
+        if (m.unmount) {
+            drives[drive].reset();
+            return;
+        }
+        if (drive == 'Z' - 'A') return problem(line, "mount: Z: is DOSBox's own drive");
+        if (m.type == "overlay")
+            return problem(line, std::string("mount: ") + letter +
+                                     ": an overlay is no folder of its own");
+        if (m.operands.size() < 2 || m.operands[1].empty())
+            return problem(line, std::string("mount: ") + letter + ": no folder");
+        drives[drive] = ConfMount{drive, home_made(m.operands[1], home), line};
+    }
+};
+
+} // namespace
+
+ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home) {
+    Mounts mounts;
+    mounts.home = home;
+    bool in_autoexec = false;
+    for_each_line(text, [&](std::string_view line, int number) {
+        if (std::optional<std::string> section = section_of(line)) {
+            in_autoexec = *section == "autoexec";
+            return;
+        }
+        std::string_view command = trimmed(line);
+        if (in_autoexec && !is_comment(command)) mounts.run(command, number);
+    });
+    ConfDrives out;
+    for (const std::optional<ConfMount>& drive : mounts.drives)
+        if (drive) out.mounts.push_back(*drive);
+    out.problems = std::move(mounts.problems);
+    return out;
+}
+
+std::string dosbox_conf_settings(std::string_view text) {
+    std::string out;
+    bool in_autoexec = false;
+    for_each_line(text, [&](std::string_view line, int) {
+        if (std::optional<std::string> section = section_of(line))
+            in_autoexec = *section == "autoexec";
+        if (in_autoexec) return;
+        out.append(line);
+        out += '\n';
+    });
+    return out;
+}
+
+} // namespace host

@@ -1,0 +1,44 @@
+// The drives of a DOSBox configuration: the mount lines of its [autoexec]
+// section, read as DOSBox's shell would run them at start, turned into a
+// drive table; and the rest of the configuration, for running a DOS program
+// with the user's own settings.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// One drive the configuration mounts: the host folder as written, with a
+// leading "~" made the home folder, and the line of its last mount.
+struct ConfMount {
+    int drive; // 0 for A:
+    std::string folder;
+    int line;
+};
+
+// A line the drive table cannot hold, with what is wrong with it.
+struct ConfProblem {
+    int line;
+    std::string reason;
+};
+
+struct ConfDrives {
+    std::vector<ConfMount> mounts; // by letter, A: first
+    std::vector<ConfProblem> problems;
+};
+
+// The drives mounted once the [autoexec] section has run: "mount LETTER
+// FOLDER" lines with options such as -t, -label and -freesize taken and
+// left aside; "mount -u LETTER" unmounts; a later mount of a letter
+// replaces an earlier one. imgmount lines, overlay mounts and mount lines
+// that name no usable letter and folder are problems; every other line is
+// not about drives and is passed over. home replaces a leading "~".
+ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home);
+
+// The configuration without its [autoexec] sections, every other section
+// kept as written: the user's settings, none of the user's start-up.
+std::string dosbox_conf_settings(std::string_view text);
+
+} // namespace host

@@ -1,0 +1,88 @@
+// The drive table from a DOSBox configuration file.
+#include "host/dosview/dos_view.h"
+#include "host/dosview/dosbox_conf.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+std::string dosbox_settings;
+
+// The whole file, or false with errno set.
+bool read_text(const char* path, std::string& text) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    int error = errno;
+    close(fd);
+    errno = error;
+    return n == 0;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool dos_view_configure_dosbox(const char* path, const char* home, const char* host_cwd,
+                               std::vector<std::string>& notes, std::string& reason) {
+    dosbox_settings.clear();
+    std::string text;
+    std::string where = std::string("LOFTEX_DOSBOX_CONF: ") + path;
+    if (!read_text(path, text)) {
+        reason = where + ": " + (errno == EINVAL ? "not a file" : std::strerror(errno));
+        return false;
+    }
+    ConfDrives conf = dosbox_conf_drives(text, home ? home : "");
+    std::vector<ConfProblem> problems = conf.problems;
+    DriveEntry entries[dos_drive_count];
+    int count = 0;
+    for (const ConfMount& mount : conf.mounts) {
+        std::string folder =
+            mount.folder[0] == '/' ? mount.folder : std::string(host_cwd) + "/" + mount.folder;
+        if (is_folder(folder))
+            entries[count++] = {mount.drive, mount.folder.data(), mount.folder.size()};
+        else
+            problems.push_back({mount.line, std::string("mount: ") +
+                                                static_cast<char>('A' + mount.drive) + ": " +
+                                                mount.folder + ": no such folder"});
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const ConfProblem& a, const ConfProblem& b) { return a.line < b.line; });
+    for (const ConfProblem& p : problems)
+        notes.push_back(where + ":" + std::to_string(p.line) + ": " + p.reason);
+    if (count == 0) {
+        reason = where + ": mounts no folder that can be a drive";
+        return false;
+    }
+    if (!dos_view_configure(entries, count, "LOFTEX_DOSBOX_CONF", host_cwd, reason)) return false;
+    dosbox_settings = dosbox_conf_settings(text);
+    return true;
+}
+
+const std::string& dos_view_dosbox_settings() {
+    return dosbox_settings;
+}
+
+} // namespace host
