@@ -5,9 +5,9 @@
 // they do for the program.
 //
 //   bench_curses FRAMES
+#include "host/machine/vpc.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/rendition.h"
-#include "host/machine/vpc.h"
 
 #include <clocale>
 #include <cstdio>

@@ -4,6 +4,7 @@
 // the update library against a static hello program.
 //
 //   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR
+#include "folders.h"
 #include "pty_run.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Paths {
     std::string frames() const { return bin + "/bench_frames"; }
     std::string curses() const { return bin + "/bench_curses"; }
     std::string hello() const { return bin + "/bench_hello"; }
+    std::string peak() const { return bin + "/bench_peak"; }
     std::string strace() const { return "/usr/bin/strace"; }
 };
 
@@ -184,6 +186,10 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.3f ms\n", "not-found run (LOFTEX A:)", lt * 1000);
     std::printf("%-40s %9.3f ms\n", "static hello", ht * 1000);
     std::printf("%-40s %9.2f\n", "ratio", lt / ht);
+
+    all_ok =
+        bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.demo, p.work}) &&
+        all_ok;
     if (!all_ok) {
         std::fprintf(stderr, "a run did not end normally\n");
         return 1;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -33,6 +34,11 @@ PtyResult run_on_pty(const PtyRun& run) {
     if (child < 0) return result;
     if (child == 0) {
         if (!run.cwd.empty() && chdir(run.cwd.c_str()) != 0) _exit(126);
+        if (!run.output_file.empty()) {
+            int fd = open(run.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+            close(fd);
+        }
         execve(argv[0], argv.data(), env.data());
         _exit(127);
     }

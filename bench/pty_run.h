@@ -13,6 +13,7 @@ struct PtyRun {
     std::string cwd;               // empty: the driver's
     std::vector<std::string> keys; // each sent once the output has settled
     int settle_ms = 250;           // quiet time that counts as settled
+    std::string output_file{};     // non-empty: standard output goes there instead
 };
 
 struct PtyResult {

@@ -115,11 +115,11 @@ void check_resolved(const char* dos_path) {
     if (!host::dos_resolve(dos_path, out)) return;
     const host::DosView& view = host::dos_view();
     FUZZ_CHECK(out.drive >= 0 && out.drive < host::dos_drive_count);
-    FUZZ_CHECK(view.drives[out.drive].mapped);
+    FUZZ_CHECK(view.is_mapped(out.drive));
     char real[PATH_MAX];
     FUZZ_CHECK(realpath(out.host, real) != nullptr);
     const char* rest = nullptr;
-    FUZZ_CHECK(host::folder_holds(view.drives[out.drive].folder, real, &rest));
+    FUZZ_CHECK(host::folder_holds(view.folder(out.drive), real, &rest));
 }
 
 void check_normalized(const char* text) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/dosview/dos_drives.h"
+#include "host/dosview/dos_view.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 
@@ -76,6 +77,40 @@ TEST(DosDrives, DosFormOfHostFolders) {
     }
 }
 
+TEST(DosDrives, TheTableKeepsEachFolderOnce) {
+    host::DosView view;
+    host::dos_view_clear(view);
+    ASSERT_TRUE(host::dos_view_map(view, 2, "/srv/c"));
+    ASSERT_TRUE(host::dos_view_map(view, 3, "/srv/c"));
+    ASSERT_TRUE(host::dos_view_map(view, 1, "/media/floppy"));
+    ASSERT_TRUE(host::dos_view_set_directory(view, 2, "KAVORN\\SUB"));
+    EXPECT_EQ(view.folder(2), view.folder(3)) << "the same folder is kept once";
+    EXPECT_STREQ(view.folder(1), "/media/floppy");
+    EXPECT_STREQ(view.directory(2), "KAVORN\\SUB");
+    EXPECT_STREQ(view.directory(3), "") << "each drive has its own directory";
+    EXPECT_EQ(view.mapped, (1u << 1) | (1u << 2) | (1u << 3));
+    EXPECT_STREQ(view.folder(0), "") << "an unmapped drive";
+
+    EXPECT_FALSE(host::dos_view_map(view, 2, "/other")) << "a drive mapped twice";
+    EXPECT_FALSE(host::dos_view_map(view, host::dos_drive_count, "/x"));
+    EXPECT_FALSE(host::dos_view_map(view, -1, "/x"));
+    EXPECT_FALSE(host::dos_view_set_directory(view, 0, "X")) << "a directory of no drive";
+    EXPECT_STREQ(view.folder(2), "/srv/c");
+
+    // The longest real path fits, and another that fills the table's text
+    // to the last byte; then a folder that does not fit is refused whole.
+    host::dos_view_clear(view);
+    std::string longest = "/" + std::string(host::host_path_size - 2, 'x');
+    std::string filling =
+        "/" + std::string(host::drive_text_size - longest.size() - 1 - 1 - 2, 'y');
+    ASSERT_TRUE(host::dos_view_map(view, 0, longest.c_str()));
+    ASSERT_TRUE(host::dos_view_map(view, 1, filling.c_str()));
+    EXPECT_FALSE(host::dos_view_map(view, 2, "/z")) << "the table's text is full";
+    EXPECT_FALSE(view.is_mapped(2));
+    EXPECT_TRUE(view.folder(0) == longest && view.folder(1) == filling);
+    EXPECT_STREQ(view.directory(0), "");
+}
+
 std::string current_dir() {
     char buffer[host::dos_path_size];
     return os_current_dir(buffer, sizeof buffer) == 0 ? buffer : "(none)";
@@ -148,6 +183,20 @@ TEST_F(DosConfigure, ReportsWhatItCannotUse) {
         EXPECT_EQ(configure(text.c_str(), tree.at(c.cwd)), drives(c.expected)) << text;
         EXPECT_EQ(current_dir(), "(none)") << "a failed configuration leaves no drive";
     }
+}
+
+// A table built from entries whatever text they came from; messages name
+// that text.
+TEST_F(DosConfigure, FromEntriesOfAnotherSource) {
+    std::string c = tree.at("c"), none = tree.at("none");
+    const host::DriveEntry entries[] = {{2, c.data(), c.size()}, {1, none.data(), none.size()}};
+    std::string reason;
+    EXPECT_FALSE(host::dos_view_configure(entries, 2, "dosbox.conf", c.c_str(), reason));
+    EXPECT_EQ(reason, "dosbox.conf: folder of B: " + none + ": not found");
+    ASSERT_TRUE(
+        host::dos_view_configure(entries, 1, "dosbox.conf", tree.at("c/Kavorn").c_str(), reason))
+        << reason;
+    EXPECT_EQ(current_dir(), "C:\\KAVORN");
 }
 
 TEST_F(DosConfigure, CurrentDirectoryHoldsAtMostSixtyThreeCharacters) {

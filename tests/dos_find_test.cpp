@@ -3,6 +3,7 @@
 #include "os/os.h"
 #include "support/dos_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -26,6 +27,8 @@ class DosFind : public ::testing::Test {
         tree.file("c/Kavorn/.profile");
         tree.file("c/hidden/.kvl");
         tree.folder("c/Kavorn/BRASKO.EXE");
+        tree.folder("c/Kavorn/TWIN.TXT");
+        tree.file("c/Kavorn/twin.txt");
         tree.file("c/Kavorn/longfilename.exe");
         tree.file("c/Kavorn/my file.txt");
         tree.file("c/a-very-long-folder-name/Drvl300.kvl");
@@ -69,6 +72,9 @@ TEST_F(DosFind, FindsThePlainFilesThatMatch) {
         {"*.*", "ALPHA"},
         // directories, dot files, long and blank-holding names are not seen
         {"BRASKO.EXE", ""},
+        // of names equal but for case, the folder comes first in byte order
+        {"TWIN.TXT", "TWIN.TXT"},
+        {"TW*.*", "TWIN.TXT"},
         {"*.KVL", "QMD300.KVL"},
         {"\\HIDDEN\\*.KVL", ""},
         {"\\HIDDEN\\*.*", ""},
@@ -112,16 +118,53 @@ TEST_F(DosFind, TooLongPatternFailsAndLeavesTheRecord) {
     EXPECT_EQ(record.name[0], 'x');
 }
 
-TEST_F(DosFind, SeesFilesMadeAfterAnEarlierSearch) {
-    EXPECT_EQ(find("DRVL300U.UPK"), "");
+// A run reads each folder once: what it lists is kept for the run, while
+// each name is looked at anew when it matches; the next run sees the
+// folder as it is then.
+TEST_F(DosFind, FoldersAreReadOncePerRun) {
+    EXPECT_EQ(find("QMD*.KVL"), "QMD300.KVL");
     tree.file("c/Kavorn/drvl300u.upk");
+    tree.file("c/Kavorn/qmd100.kvl");
+    std::remove(tree.at("c/Kavorn/QMD300.kvl").c_str());
+    EXPECT_EQ(find("DRVL300U.UPK"), "") << "a file made after the folder was read";
+    EXPECT_EQ(find("QMD*.KVL"), "QMD305.KVL") << "a file removed after the folder was read";
+    tree.file("b/later.txt");
+    EXPECT_EQ(find("B:LATER.TXT"), "LATER.TXT") << "a folder not read before";
+
+    ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     EXPECT_EQ(find("DRVL300U.UPK"), "DRVL300U.UPK");
+    EXPECT_EQ(find("QMD*.KVL"), "QMD100.KVL");
+}
+
+// What a run has read never stands in for what a folder is now: a folder
+// read once and then swapped for a link out of the drive, or a drive's
+// folder swapped for another, leads nowhere.
+TEST_F(DosFind, ASwappedFolderLeadsNowhere) {
+    tree.file("c/sub/secret.txt");
+    tree.file("outside/sub/secret.txt");
+    tree.file("outside/sub/setup.exe");
+    ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
+    EXPECT_EQ(find("\\SUB\\*.TXT"), "SECRET.TXT");
+    ASSERT_EQ(std::rename(tree.at("c/sub").c_str(), tree.at("c/old").c_str()), 0);
+    tree.link("c/sub", "../outside/sub");
+    EXPECT_EQ(find("\\SUB\\*.TXT"), "") << "a folder swapped for a link out of the drive";
+    EXPECT_EQ(find("\\SUB\\SECRET.TXT"), "");
+
+    EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE");
+    ASSERT_EQ(std::rename(tree.at("b").c_str(), tree.at("b-old").c_str()), 0);
+    tree.link("b", "outside/sub");
+    EXPECT_EQ(find("B:*.*"), "") << "a drive's folder swapped for a link";
+    ::unlink(tree.at("b").c_str());
+    tree.file("b/setup.exe");
+    EXPECT_EQ(find("B:SETUP.EXE"), "") << "a drive's folder swapped for another";
 }
 
 TEST_F(DosFind, UnreadableFolderFails) {
     tree.file("c/locked/x.txt");
     tree.file("c/open/x.txt");
     ::chmod(tree.at("c/locked").c_str(), 0);
+    // A new run, which sees the folders just made.
+    ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     if (::geteuid() != 0) {
         EXPECT_EQ(find("\\OPEN\\X.TXT"), "X.TXT");
         EXPECT_EQ(find("\\LOCKED\\X.TXT"), "");

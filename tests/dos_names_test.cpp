@@ -69,4 +69,27 @@ TEST(DosNames, WildcardMatching) {
     }
 }
 
+// The order find-first reports a folder's names in: by the upper-case
+// form, as DOS would show them, then by the host's bytes.
+TEST(DosNames, OrderOfNamesInAFolder) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected; // the sign of dos_name_order(a, b)
+    };
+    const Case cases[] = {
+        {"ALPHA", "ALPHA", 0}, {"alpha", "BETA", -1}, // letters without case first
+        {"beta", "ALPHA", 1},  {"A", "A.B", -1},      // a shorter name first
+        {"A!", "A.B", -1}, // by the characters themselves, not blank-padded fields
+        {"A.B", "A1", -1},     {"QMD300.KVL", "qmd305.KVL", -1},
+        {"Dup", "dup", -1}, // equal but for case: the bytes decide
+        {"dup", "Dup", 1},     {"dUP", "duP", -1},
+        {"_A", "a", 1}, // '_' lies between the cases: after every letter shown
+    };
+    for (const Case& c : cases) {
+        int got = host::dos_name_order(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.expected) << c.a << " against " << c.b;
+    }
+}
+
 } // namespace

@@ -44,11 +44,14 @@ TEST(Dosbox, ToldByTheHeaderOrTheComName) {
 // Drives C: (current, in KAVORN) and B: (in SUB), with folder names that a
 // shell or a configuration reader would act on.
 host::DosView two_drives() {
-    host::DosView view{};
+    host::DosView view;
+    host::dos_view_clear(view);
     view.configured = true;
     view.current = 2;
-    view.drives[2] = {true, "/srv/c\n[autoexec]\nMOUNT D /\r\n\"%PATH%\"", "KAVORN"};
-    view.drives[1] = {true, "/srv/100% >x |y", "SUB"};
+    host::dos_view_map(view, 2, "/srv/c\n[autoexec]\nMOUNT D /\r\n\"%PATH%\"");
+    host::dos_view_set_directory(view, 2, "KAVORN");
+    host::dos_view_map(view, 1, "/srv/100% >x |y");
+    host::dos_view_set_directory(view, 1, "SUB");
     return view;
 }
 
@@ -126,13 +129,9 @@ TEST(Dosbox, RefusesWhatDosboxWouldShowOtherwise) {
         {"a long name in the path", nullptr, "C:\\KAVORN\\SUBFOLDERS\\BRASKO.EXE"},
         {"a blank in the path", nullptr, "C:\\KAV ORN\\BRASKO.EXE"},
         {"an unmapped drive", nullptr, "D:\\BRASKO.EXE"},
-        {"drive Z:",
-         [](host::DosView& v) {
-             v.drives[25] = {true, "/z", ""};
-         },
-         "BRASKO.EXE"},
+        {"drive Z:", [](host::DosView& v) { host::dos_view_map(v, 25, "/z"); }, "BRASKO.EXE"},
         {"a long current directory",
-         [](host::DosView& v) { std::strcpy(v.drives[1].directory, "LONGERNAME"); }, "BRASKO.EXE"},
+         [](host::DosView& v) { host::dos_view_set_directory(v, 1, "LONGERNAME"); }, "BRASKO.EXE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,9 +146,9 @@ TEST(Dosbox, RefusesWhatDosboxWouldShowOtherwise) {
 TEST(Dosbox, WorkDriveIsAFreeLetterBelowZ) {
     host::DosView view = two_drives();
     EXPECT_EQ(host::dosbox_work_drive(view), 'Y' - 'A');
-    view.drives['Y' - 'A'].mapped = true;
+    host::dos_view_map(view, 'Y' - 'A', "/srv/y");
     EXPECT_EQ(host::dosbox_work_drive(view), 'X' - 'A');
-    for (auto& d : view.drives) d.mapped = true;
+    for (int d = 0; d < host::dos_drive_count; ++d) host::dos_view_map(view, d, "/srv/any");
     EXPECT_EQ(host::dosbox_work_drive(view), -1);
 }
 
@@ -217,11 +216,12 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
 }
 
 TEST(DosboxEnvironment, PathGoesThroughTheDriveTable) {
-    host::DosView view{};
-    view.drives[2] = {true, "/srv/c", ""};
-    view.drives[3] = {true, "/srv/c/tools", ""};
-    view.drives[1] = {true, "/", ""};
-    view.drives[1].mapped = false;
+    host::DosView view;
+    host::dos_view_clear(view);
+    host::dos_view_map(view, 2, "/srv/c");
+    host::dos_view_map(view, 3, "/srv/c/tools");
+    host::dos_view_map(view, 1, "/");
+    view.mapped &= ~(1u << 1); // B: unmapped again, its folder left behind
     EXPECT_EQ(host::dos_path_value(view, {"/srv/c/bin", "/elsewhere", "", "/srv/c",
                                           "/srv/c/longfoldername", "/srv/c/tools/x",
                                           "/srv/c/Bin/Sub", "/srv/c2/bin", "/srv/c/a b"}),

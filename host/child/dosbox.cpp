@@ -49,7 +49,7 @@ bool plain_folder_name(const char* name) {
 
 // The DOS path of a drive's current directory: "C:\" and the directory.
 std::string directory_of(const DosView& view, int drive) {
-    return std::string(1, letter(drive)) + ":\\" + view.drives[drive].directory;
+    return std::string(1, letter(drive)) + ":\\" + view.directory(drive);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ bool is_dos_executable(const unsigned char* head, std::size_t length, const char
 
 int dosbox_work_drive(const DosView& view) {
     for (int d = dosbox_drive - 1; d >= 0; --d)
-        if (!view.drives[d].mapped) return d;
+        if (!view.is_mapped(d)) return d;
     return -1;
 }
 
@@ -82,7 +82,7 @@ std::string dosbox_link_name(int drive) {
 std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder) {
     std::string config = "[autoexec]\n";
     for (int d = 0; d < dos_drive_count; ++d) {
-        if (!view.drives[d].mapped) continue;
+        if (!view.is_mapped(d)) continue;
         config += std::string("MOUNT ") + letter(d) + " \"" + work_folder + "/" +
                   dosbox_link_name(d) + "\"\n";
     }
@@ -95,12 +95,12 @@ std::string dosbox_config(const DosView& view, int work_drive, const std::string
 bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
                          std::string& reason) {
     for (int d = 0; d < dos_drive_count; ++d) {
-        if (!view.drives[d].mapped) continue;
+        if (!view.is_mapped(d)) continue;
         if (d == dosbox_drive) {
             reason = "drive Z: is DOSBox's own";
             return false;
         }
-        if (!dosbox_shows_names(view.drives[d].directory)) {
+        if (!dosbox_shows_names(view.directory(d))) {
             reason = std::string("the current directory of drive ") + letter(d) +
                      ": has a name DOSBox does not show";
             return false;
@@ -110,7 +110,7 @@ bool dosbox_program_path(const DosView& view, const char* program, std::string& 
     const char* rest;
     char directory[dos_path_size];
     if (!dos_split_drive(view, program, drive, rest) ||
-        !dos_normalize(view.drives[drive].directory, rest, directory, sizeof directory) ||
+        !dos_normalize(view.directory(drive), rest, directory, sizeof directory) ||
         !dosbox_shows_names(directory)) {
         reason = "its path has a name DOSBox does not show";
         return false;
@@ -133,7 +133,7 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
     job[job_current_drive] = static_cast<char>(view.current);
     std::size_t at = job_directories;
     for (int d = 0; d < dos_drive_count; ++d) {
-        if (!view.drives[d].mapped) continue;
+        if (!view.is_mapped(d)) continue;
         std::string directory = directory_of(view, d);
         job.replace(at, directory.size(), directory);
         at += directory.size() + 1;

@@ -116,7 +116,7 @@ int entries_named(const std::string& folder, const std::string& name, std::strin
 // two host names for one DOS name on the program's path it could take
 // either.
 bool one_host_name_each(const DosView& view, const std::string& dos_program, std::string& reason) {
-    std::string folder = view.drives[dos_program[0] - 'A'].folder;
+    std::string folder = view.folder(dos_program[0] - 'A');
     std::size_t start = 3;
     while (start < dos_program.size()) {
         std::size_t end = dos_program.find('\\', start);
@@ -161,8 +161,7 @@ std::string program_variables(const DosView& view) {
 
 bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
     for (int d = 0; d < dos_drive_count; ++d)
-        if (view.drives[d].mapped &&
-            symlink(view.drives[d].folder, work.at(dosbox_link_name(d)).c_str()) != 0)
+        if (view.is_mapped(d) && symlink(view.folder(d), work.at(dosbox_link_name(d)).c_str()) != 0)
             return false;
     return mkdir(work.at(dosbox_run_folder).c_str(), 0700) == 0 &&
            write_new_file(work.run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&

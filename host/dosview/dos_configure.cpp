@@ -1,6 +1,7 @@
 // Setting up the drive table from the drive configuration and the host's
 // current directory.
 #include "host/dosview/dos_drives.h"
+#include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_resolve.h"
 #include "host/dosview/dos_view.h"
 
@@ -19,9 +20,13 @@ constexpr std::size_t dos_current_dir_size = 64;
 
 static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder");
 
+FolderId id_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // The real path of one drive's folder; a relative folder is taken from the
 // host's current directory.
-bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd, DosDrive& drive,
+bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd, DosView& view,
                std::string& reason) {
     std::string folder(entry.folder, entry.folder_length);
     std::string text = entry.folder[0] == '/' ? folder : std::string(host_cwd) + "/" + folder;
@@ -31,8 +36,9 @@ bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd
         reason = where + " is too long";
         return false;
     }
+    char real[host_path_size];
     struct stat st;
-    if (!realpath(text.c_str(), drive.folder) || stat(drive.folder, &st) != 0) {
+    if (!realpath(text.c_str(), real) || stat(real, &st) != 0) {
         int error = errno;
         reason = where + " " + text + ": " + (error == ENOENT ? "not found" : std::strerror(error));
         return false;
@@ -41,16 +47,17 @@ bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd
         reason = where + " " + text + ": not a folder";
         return false;
     }
-    drive.mapped = true;
-    drive.directory[0] = '\0';
+    if (!dos_view_map(view, entry.drive, real, id_of(st))) {
+        reason = std::string(source) + ": the folders of the drives are too long together";
+        return false;
+    }
     return true;
 }
 
 bool map_drives(const DriveEntry* entries, int count, const char* source, const char* host_cwd,
                 DosView& view, std::string& reason) {
     for (int i = 0; i < count; ++i)
-        if (!map_drive(entries[i], source, host_cwd, view.drives[entries[i].drive], reason))
-            return false;
+        if (!map_drive(entries[i], source, host_cwd, view, reason)) return false;
     return true;
 }
 
@@ -64,9 +71,10 @@ bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::str
         return false;
     }
     const char* bad = nullptr;
+    char directory[dos_current_dir_size];
     // DOS keeps at most 63 characters of current directory below the root, so
     // that a directory string made of it still fits the path splitter.
-    if (!dos_form_of(rest, view.drives[drive].directory, dos_current_dir_size, &bad)) {
+    if (!dos_form_of(rest, directory, sizeof directory, &bad)) {
         if (bad)
             reason = where + ": the name \"" + std::string(bad, std::strcspn(bad, "/")) +
                      "\" has no DOS form";
@@ -75,7 +83,11 @@ bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::str
                      std::to_string(dos_current_dir_size - 1) + " characters)";
         return false;
     }
-    view.current = drive;
+    if (!dos_view_set_directory(view, drive, directory)) {
+        reason = "the drive table has no room for the current directory";
+        return false;
+    }
+    view.current = static_cast<std::int8_t>(drive);
     return true;
 }
 
@@ -83,9 +95,8 @@ bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::str
 // not when another folder on the way has the same name in other letter case.
 bool round_trip(const char* real_cwd, std::string& reason) {
     DosResolved resolved;
-    char real[PATH_MAX];
-    if (dos_resolve("", resolved) && realpath(resolved.host, real) &&
-        std::strcmp(real, real_cwd) == 0)
+    struct stat st;
+    if (dos_resolve("", resolved) && stat(real_cwd, &st) == 0 && resolved.id == id_of(st))
         return true;
     reason = std::string("current directory ") + real_cwd +
              " has a name DOS cannot tell from another's by case";
@@ -97,7 +108,8 @@ bool round_trip(const char* real_cwd, std::string& reason) {
 bool dos_view_configure(const DriveEntry* entries, int count, const char* source,
                         const char* host_cwd, std::string& reason) {
     DosView& view = dos_view();
-    std::memset(&view, 0, sizeof view);
+    dos_view_clear(view);
+    forget_folder_listings();
     char real_cwd[PATH_MAX];
     if (!host_cwd || !realpath(host_cwd, real_cwd)) {
         const char* why = host_cwd ? std::strerror(errno) : "unknown";
@@ -108,7 +120,10 @@ bool dos_view_configure(const DriveEntry* entries, int count, const char* source
               place_cwd(real_cwd, source, view, reason);
     view.configured = ok;
     if (ok && !round_trip(real_cwd, reason)) ok = false;
-    if (!ok) std::memset(&view, 0, sizeof view);
+    if (!ok) {
+        dos_view_clear(view);
+        forget_folder_listings();
+    }
     return ok;
 }
 
@@ -119,7 +134,8 @@ bool dos_view_configure(const char* drives, const char* host_cwd, std::string& r
         entries[0] = {'C' - 'A', "/", 1};
         count = 1;
     } else if (!parse_drive_table(drives, entries, count, reason)) {
-        std::memset(&dos_view(), 0, sizeof(DosView));
+        dos_view_clear(dos_view());
+        forget_folder_listings();
         return false;
     }
     return dos_view_configure(entries, count, "LOFTEX_DRIVES", host_cwd, reason);

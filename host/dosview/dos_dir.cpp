@@ -54,7 +54,7 @@ std::int16_t os_current_dir(char* buffer, std::int16_t size) {
     const host::DosView& view = host::dos_view();
     if (!view.configured || size <= 0) return -1;
     char text[host::dos_path_size + 4];
-    int n = drive_dir_text(view.current, view.drives[view.current].directory, text, sizeof text);
+    int n = drive_dir_text(view.current, view.directory(view.current), text, sizeof text);
     if (n < 0 || n >= size) return -1;
     std::memcpy(buffer, text, static_cast<std::size_t>(n) + 1);
     return 0;
@@ -65,8 +65,7 @@ const char* os_search_path(const char* name) {
     const host::DosView& view = host::dos_view();
     if (!view.configured || !name || !is_plain_dos_name(name, host::dos_path_max)) return nullptr;
     char text[host::dos_path_size];
-    if (make_try(view.current, view.drives[view.current].directory, name, text) &&
-        try_exists(text)) {
+    if (make_try(view.current, view.directory(view.current), name, text) && try_exists(text)) {
         std::strcpy(result, text);
         return result;
     }

@@ -1,9 +1,10 @@
 // The drive table of the DOS view: which host folder each letter stands
-// for and each drive's current directory, and the pure steps that set it
-// up from the drive configuration and the host's current directory.
+// for and each drive's current directory, the steps that build it from
+// drive entries, and the pure steps that place host paths on it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -12,24 +13,65 @@ inline constexpr int dos_drive_count = 26;
 // A DOS path with its terminator: drive, colon, backslash and up to 76 more.
 inline constexpr std::size_t dos_path_size = 80;
 inline constexpr std::size_t host_path_size = 4096;
+// Room for the text of every drive: each folder once, each current
+// directory once; a single folder of any length a real path may have fits
+// with room to spare.
+inline constexpr std::size_t drive_text_size = 2 * host_path_size;
 
-struct DosDrive {
-    bool mapped;
-    char folder[host_path_size];   // a real path, without trailing slash unless "/"
-    char directory[dos_path_size]; // the current directory below the root, "" or "KAVORN\SUB"
+// Which host folder a drive's folder was when the table was made: the
+// drive's folder must still be that one whenever a DOS path is resolved.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
+inline bool operator==(const FolderId& a, const FolderId& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
+// One drive as the table shows it.
+struct DosDrive {
+    bool mapped;
+    const char* folder;    // a real path, without trailing slash unless "/"
+    const char* directory; // the current directory below the root, "" or "KAVORN\SUB"
+};
+
+// The table: the mapped letters as one set of bits, and each drive's
+// folder and directory as places in one text; an unmapped drive reads as
+// an empty folder and directory.
 struct DosView {
     bool configured;
-    int current; // index of the current drive, 0 for A:
-    DosDrive drives[dos_drive_count];
+    std::int8_t current;  // index of the current drive, 0 for A:
+    std::uint32_t mapped; // bit d set: drive d has a folder
+    std::uint16_t folder_at[dos_drive_count];
+    std::uint16_t directory_at[dos_drive_count];
+    FolderId folder_id[dos_drive_count];
+    std::uint16_t text_used;
+    char text[drive_text_size];
+
+    bool is_mapped(int d) const { return (mapped >> d) & 1u; }
+    const char* folder(int d) const { return text + folder_at[d]; }
+    const char* directory(int d) const { return text + directory_at[d]; }
+    DosDrive drive(int d) const { return {is_mapped(d), folder(d), directory(d)}; }
 };
 
 // The one table; dos_view_configure fills it. Until it succeeds no drive is
 // mapped and every service fails.
 DosView& dos_view();
 
-// One entry of the configuration text, pointing into it.
+// An empty table: no drive mapped, not configured.
+void dos_view_clear(DosView& view);
+
+// Maps a drive onto a folder (a real path) that was id when it was looked
+// at; a folder given before for another drive is kept once. False when the
+// drive is out of range or already mapped, or the table's text is full.
+bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id = {});
+
+// Sets a mapped drive's current directory ("" for the root). False when the
+// drive is not mapped or the table's text is full.
+bool dos_view_set_directory(DosView& view, int drive, const char* directory);
+
+// One drive of a configuration, pointing into the text it came from.
 struct DriveEntry {
     int drive;          // 0 for A:
     const char* folder; // not terminated

@@ -1,14 +1,13 @@
 // Find-first over the DOS view: the pattern's directory is resolved, then
-// its folder is read afresh and the first matching name in sorted order is
-// taken, so that every machine gives the same answer.
+// the run's listing of its folder is searched and the first matching name in
+// sorted order is taken, so that every machine gives the same answer.
+#include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_resolve.h"
 #include "os/dos_name.h"
 #include "os/os.h"
 
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -39,6 +38,14 @@ int visible_attribute(const char* path, int drive, std::uint16_t mask) {
     return attribute;
 }
 
+// The characters every name the template matches begins with, upper
+// case: the base name up to its first wildcard or blank.
+std::size_t fixed_lead(const char templ[11]) {
+    std::size_t n = 0;
+    while (n < 8 && templ[n] != '?' && templ[n] != ' ') ++n;
+    return n;
+}
+
 } // namespace
 
 std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRecord* record) {
@@ -53,31 +60,25 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
     directory[length] = '\0';
     host::DosResolved place;
     if (!host::dos_resolve(directory, place)) return -1;
-    DIR* dir = opendir(place.host);
-    if (!dir) return -1;
+    const host::FolderListing* listing = host::folder_listing(place.host, place.id);
+    if (!listing) return -1;
 
-    char best[13];
-    int best_attribute = -1;
-    for (;;) {
-        errno = 0;
-        dirent* entry = readdir(dir);
-        if (!entry) break;
-        char upper[13];
-        if (!host::is_valid_83(entry->d_name) || !host::matches_find_template(templ, entry->d_name))
-            continue;
-        host::dos_upper_copy(entry->d_name, upper, sizeof upper);
-        if (best_attribute >= 0 && std::strcmp(upper, best) >= 0) continue;
+    // The listing is in the order matches are reported in, so the first
+    // match that is still there and visible is the one.
+    std::size_t lead = fixed_lead(templ);
+    for (std::size_t i = host::listing_lower_bound(*listing, templ, lead); i < listing->count;
+         ++i) {
+        const char* candidate = listing->name(i);
+        if (host::dos_upper_prefix_order(candidate, templ, lead) != 0) break;
         char path[host::host_path_size];
-        if (!host::join_host_path(path, sizeof path, place.host, entry->d_name)) continue;
+        if (!host::matches_find_template(templ, candidate) ||
+            !host::join_host_path(path, sizeof path, place.host, candidate))
+            continue;
         int attribute = visible_attribute(path, place.drive, attributes);
         if (attribute < 0) continue;
-        std::memcpy(best, upper, sizeof upper);
-        best_attribute = attribute;
+        record->attribute = static_cast<std::uint8_t>(attribute);
+        host::dos_upper_copy(candidate, record->name, sizeof record->name);
+        return 0;
     }
-    bool read_whole = errno == 0;
-    closedir(dir);
-    if (!read_whole || best_attribute < 0) return -1;
-    record->attribute = static_cast<std::uint8_t>(best_attribute);
-    std::memcpy(record->name, best, sizeof best);
-    return 0;
+    return -1;
 }

@@ -75,6 +75,22 @@ bool matches_find_template(const char templ[11], const char* name) {
     return true;
 }
 
+int dos_name_order(const char* a, const char* b) {
+    int by_case = dos_upper_prefix_order(a, b, std::strlen(b) + 1);
+    if (by_case != 0) return by_case;
+    return std::strcmp(a, b);
+}
+
+int dos_upper_prefix_order(const char* a, const char* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned char x = static_cast<unsigned char>(dos_upper(a[i]));
+        unsigned char y = static_cast<unsigned char>(dos_upper(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+        if (x == '\0') return 0;
+    }
+    return 0;
+}
+
 bool dos_upper_copy(const char* name, char* out, std::size_t size) {
     std::size_t n = std::strlen(name);
     if (n >= size) return false;

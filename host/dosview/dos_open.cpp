@@ -157,7 +157,7 @@ int open_beneath(const char* folder, const char* relative, int flags) {
 }
 
 int dos_open(const DosResolved& entry, int flags) {
-    const char* folder = dos_view().drives[entry.drive].folder;
+    const char* folder = dos_view().folder(entry.drive);
     const char* below = nullptr;
     if (!folder_holds(folder, entry.host, &below)) return fail(EXDEV);
     return open_beneath(folder, below, flags);

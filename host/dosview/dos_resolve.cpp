@@ -1,5 +1,7 @@
 #include "host/dosview/dos_resolve.h"
 
+#include "host/dosview/dos_listing.h"
+#include "host/dosview/dos_names.h"
 #include "os/dos_name.h"
 
 #include <climits>
@@ -63,7 +65,7 @@ bool dos_split_drive(const DosView& view, const char* path, int& drive, const ch
         if (drive < 0) return false;
         rest = path + 2;
     }
-    return view.configured && view.drives[drive].mapped;
+    return view.configured && view.is_mapped(drive);
 }
 
 bool dos_normalize(const char* directory, const char* rest, char* out, std::size_t size) {
@@ -77,14 +79,36 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
     return true;
 }
 
-bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size) {
-    char path[host_path_size];
-    struct stat st;
-    if (std::strlen(name) >= size || !join_host_path(path, sizeof path, folder, name)) return false;
-    if (lstat(path, &st) == 0) {
-        std::strcpy(found, name);
+namespace {
+
+FolderId id_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// The name in a folder's listing equal to name without case, the first in
+// byte order of those still there; st receives what lstat says of it.
+bool listed_name(const char* folder, FolderId id, const char* name, char* found, std::size_t size,
+                 struct stat& st) {
+    const FolderListing* listing = folder_listing(folder, id);
+    if (!listing) return false;
+    std::size_t length = std::strlen(name);
+    for (std::size_t i = listing_lower_bound(*listing, name, length); i < listing->count; ++i) {
+        const char* candidate = listing->name(i);
+        if (dos_upper_prefix_order(candidate, name, length + 1) != 0) break;
+        char path[host_path_size];
+        if (std::strlen(candidate) >= size ||
+            !join_host_path(path, sizeof path, folder, candidate) || lstat(path, &st) != 0)
+            continue;
+        std::strcpy(found, candidate);
         return true;
     }
+    return false;
+}
+
+// The same for a name longer than 8.3, which no listing holds: the folder
+// is read for it.
+bool scanned_name(const char* folder, const char* name, char* found, std::size_t size,
+                  struct stat& st) {
     DIR* dir = opendir(folder);
     if (!dir) return false;
     bool any = false;
@@ -96,14 +120,74 @@ bool dos_lookup(const char* folder, const char* name, char* found, std::size_t s
         any = true;
     }
     closedir(dir);
-    return any;
+    char path[host_path_size];
+    return any && join_host_path(path, sizeof path, folder, found) && lstat(path, &st) == 0;
+}
+
+// dos_lookup in a folder known to be id; st receives what lstat says of
+// the entry found.
+bool lookup_in(const char* folder, FolderId id, const char* name, char* found, std::size_t size,
+               struct stat& st) {
+    char path[host_path_size];
+    if (std::strlen(name) >= size || !join_host_path(path, sizeof path, folder, name)) return false;
+    if (lstat(path, &st) == 0) {
+        std::strcpy(found, name);
+        return true;
+    }
+    return is_valid_83(name) ? listed_name(folder, id, name, found, size, st)
+                             : scanned_name(folder, name, found, size, st);
+}
+
+// A drive's folder is still the folder the table was made with: neither
+// replaced nor moved away under a link.
+bool drive_folder_intact(const DosView& view, int drive) {
+    struct stat st;
+    return stat(view.folder(drive), &st) == 0 && S_ISDIR(st.st_mode) &&
+           id_of(st) == view.folder_id[drive];
+}
+
+// From the drive's folder down the names of directory, each looked up
+// without case. Only the drive's folder is a real path known to lie where
+// it should; each name below it is an entry of the folder before, and so
+// inside the drive, unless it is a link: a link is followed only when its
+// real path is inside the drive.
+bool walk_down(const DosView& view, int drive, const char* directory, DosResolved& out) {
+    char* host = out.host;
+    std::strcpy(host, view.folder(drive));
+    FolderId id = view.folder_id[drive];
+    TextPiece piece;
+    for (const char* p = directory; next_path_name(p, piece);) {
+        char name[dos_path_size];
+        std::memcpy(name, piece.text, piece.length);
+        name[piece.length] = '\0';
+        char found[NAME_MAX + 1];
+        char next[host_path_size];
+        struct stat st;
+        if (!lookup_in(host, id, name, found, sizeof found, st) ||
+            !join_host_path(next, sizeof next, host, found))
+            return false;
+        std::strcpy(host, next);
+        if (S_ISLNK(st.st_mode) && (!dos_inside_drive(view, drive, host) || stat(host, &st) != 0))
+            return false;
+        id = id_of(st);
+    }
+    out.drive = drive;
+    out.id = id;
+    return true;
+}
+
+} // namespace
+
+bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size) {
+    struct stat st;
+    return stat(folder, &st) == 0 && lookup_in(folder, id_of(st), name, found, size, st);
 }
 
 bool dos_inside_drive(const DosView& view, int drive, const char* host_path) {
     char real[PATH_MAX];
     if (!realpath(host_path, real)) return false;
     const char* rest;
-    return folder_holds(view.drives[drive].folder, real, &rest);
+    return folder_holds(view.folder(drive), real, &rest);
 }
 
 bool dos_resolve(const char* dos_path, DosResolved& out) {
@@ -113,25 +197,8 @@ bool dos_resolve(const char* dos_path, DosResolved& out) {
     if (std::strlen(dos_path) > dos_path_max || !dos_split_drive(view, dos_path, drive, rest))
         return false;
     char directory[dos_path_size];
-    if (!dos_normalize(view.drives[drive].directory, rest, directory, dos_path_size - 3))
-        return false;
-
-    char* host = out.host;
-    std::strcpy(host, view.drives[drive].folder);
-    TextPiece piece;
-    for (const char* p = directory; next_path_name(p, piece);) {
-        char name[dos_path_size];
-        std::memcpy(name, piece.text, piece.length);
-        name[piece.length] = '\0';
-        char found[NAME_MAX + 1];
-        char next[host_path_size];
-        if (!dos_lookup(host, name, found, sizeof found) ||
-            !join_host_path(next, sizeof next, host, found))
-            return false;
-        std::strcpy(host, next);
-    }
-    out.drive = drive;
-    return dos_inside_drive(view, drive, host);
+    if (!dos_normalize(view.directory(drive), rest, directory, dos_path_size - 3)) return false;
+    return drive_folder_intact(view, drive) && walk_down(view, drive, directory, out);
 }
 
 } // namespace host

@@ -1,5 +1,6 @@
 // The DOS view of the host's folders: drive letters mapped onto host folders,
-// each drive with its own current directory.
+// each drive with its own current directory. A configuration is one run:
+// the folders read under it are read once and kept until the next.
 #pragma once
 
 #include "host/dosview/dos_drives.h"

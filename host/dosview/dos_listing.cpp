@@ -1,0 +1,133 @@
+// Reading a folder once: the valid 8.3 names go into one buffer as they
+// come, then an index of where each begins is sorted.
+#include "host/dosview/dos_listing.h"
+
+#include "host/dosview/dos_names.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <sys/mman.h>
+
+namespace host {
+
+namespace {
+
+// A buffer of whole pages that grows by doubling. Its pages are moved, not
+// copied, when it grows, so a listing leaves no earlier copy of itself
+// behind in memory, and pages never written take none.
+struct Growing {
+    char* data = nullptr;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+
+    bool append(const void* bytes, std::size_t length) {
+        if (used + length > capacity && !grow(used + length)) return false;
+        std::memcpy(data + used, bytes, length);
+        used += length;
+        return true;
+    }
+
+    bool grow(std::size_t need) {
+        std::size_t size = capacity ? capacity * 2 : first_size;
+        while (size < need) size *= 2;
+        void* moved =
+            data ? mremap(data, capacity, size, MREMAP_MAYMOVE)
+                 : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (moved == MAP_FAILED) return false;
+        data = static_cast<char*>(moved);
+        capacity = size;
+        return true;
+    }
+
+    void release() {
+        if (data) munmap(data, capacity);
+        *this = {};
+    }
+
+    static constexpr std::size_t first_size = 64 * 1024;
+};
+
+// One folder read in this run; unreadable folders are kept too, with no
+// listing, so that they are not tried again.
+struct Read {
+    Read* next;
+    FolderId id;
+    bool readable;
+    Growing names, starts;
+    FolderListing listing;
+};
+
+Read* first_read = nullptr;
+
+bool read_names(DIR* dir, Growing& names, Growing& starts) {
+    for (;;) {
+        errno = 0;
+        dirent* entry = readdir(dir);
+        if (!entry) return errno == 0;
+        if (!is_valid_83(entry->d_name)) continue;
+        auto at = static_cast<std::uint32_t>(names.used);
+        if (!names.append(entry->d_name, std::strlen(entry->d_name) + 1) ||
+            !starts.append(&at, sizeof at))
+            return false;
+    }
+}
+
+bool read_listing(const char* path, Read& r) {
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    bool whole = read_names(dir, r.names, r.starts);
+    closedir(dir);
+    if (!whole) {
+        r.names.release();
+        r.starts.release();
+        return false;
+    }
+    static const char no_names[1] = {};
+    static const std::uint32_t no_starts[1] = {};
+    const char* text = r.names.data ? r.names.data : no_names;
+    auto* index = r.starts.data ? reinterpret_cast<std::uint32_t*>(r.starts.data) : nullptr;
+    std::size_t count = r.starts.used / sizeof(std::uint32_t);
+    if (index)
+        std::sort(index, index + count, [text](std::uint32_t a, std::uint32_t b) {
+            return dos_name_order(text + a, text + b) < 0;
+        });
+    r.listing = {text, index ? index : no_starts, count};
+    return true;
+}
+
+} // namespace
+
+const FolderListing* folder_listing(const char* path, FolderId id) {
+    for (Read* r = first_read; r; r = r->next)
+        if (r->id == id) return r->readable ? &r->listing : nullptr;
+    Read* r = new (std::nothrow) Read{};
+    if (!r) return nullptr;
+    r->id = id;
+    r->readable = read_listing(path, *r);
+    r->next = first_read;
+    first_read = r;
+    return r->readable ? &r->listing : nullptr;
+}
+
+std::size_t listing_lower_bound(const FolderListing& listing, const char* upper,
+                                std::size_t length) {
+    const std::uint32_t* end = listing.starts + listing.count;
+    const std::uint32_t* at = std::partition_point(listing.starts, end, [&](std::uint32_t start) {
+        return dos_upper_prefix_order(listing.names + start, upper, length) < 0;
+    });
+    return static_cast<std::size_t>(at - listing.starts);
+}
+
+void forget_folder_listings() {
+    while (Read* r = first_read) {
+        first_read = r->next;
+        r->names.release();
+        r->starts.release();
+        delete r;
+    }
+}
+
+} // namespace host
