@@ -3,12 +3,13 @@
 // ends inside a line.
 #include <gtest/gtest.h>
 
-#include "host/terminal/terminal.h"
 #include "support/dosbox.h"
+#include "support/picture.h"
 #include "support/program.h"
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 using namespace testing_support;
@@ -41,13 +42,6 @@ std::string key_words(const std::string& typed) {
     return words;
 }
 
-std::string screen_row(const std::string& screen, int row) {
-    std::string text;
-    for (int c = 0; c < 80; ++c) text += screen[(row * 80 + c) * 2];
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 TEST(DosPrompt, TheCommandInterpreterPromptsOnTheLineAfterTheHelpPage) {
     std::string why = dos_tests_unavailable();
     if (!why.empty()) GTEST_SKIP() << why;
@@ -67,13 +61,11 @@ TEST(DosPrompt, TheCommandInterpreterPromptsOnTheLineAfterTheHelpPage) {
                              "[autoexec]\nMOUNT T \"" +
                                  work.root() + "\"\nT:\\RUN.BAT\nEXIT\n");
     bool ended = run_dosbox(work.path("dosbox.conf"), work.root(), 60);
-    std::string record = read_file(work.path("SCREEN.BIN"));
-    ASSERT_EQ(record.size(), 4004u)
-        << (ended ? "" : "DOSBox did not end in time\n") << read_file(work.path("dosbox.log"));
-    std::string screen = record.substr(0, 4000);
-    SCOPED_TRACE(host::screen_text(reinterpret_cast<const std::uint8_t*>(screen.data())));
-    EXPECT_EQ(screen_row(screen, 21), "Press [PGDN] for next page, [ESC] to exit.");
-    EXPECT_EQ(screen_row(screen, 22), "Z:\\>EXIT");
+    std::optional<HarnessRecord> record = harness_record(read_file(work.path("SCREEN.BIN")));
+    ASSERT_TRUE(record) << (ended ? "" : "DOSBox did not end in time\n")
+                        << read_file(work.path("dosbox.log"));
+    EXPECT_TRUE(picture::rows_are(record->screen, 21,
+                                  {"Press [PGDN] for next page, [ESC] to exit.", "Z:\\>EXIT"}));
 }
 
 } // namespace

@@ -61,10 +61,8 @@ TEST(Options, EveryOtherCommandLineKeepsItsMeaning) {
         bool runs;
     };
     const Case cases[] = {
-        {{"--help", "B:"}, true}, {{"B:", "--version"}, true},
-        {{"--HELP"}, false},
-        {{"-h"}, false},          {{"C:\\KAVORN\\--help"}, true},
-        {{"\\KAVORN\\--HELP"}, true},
+        {{"--help", "B:"}, true}, {{"B:", "--version"}, true},    {{"--HELP"}, false},
+        {{"-h"}, false},          {{"C:\\KAVORN\\--help"}, true}, {{"\\KAVORN\\--HELP"}, true},
         {{"--help=x"}, false},
     };
     for (const Case& c : cases) {

@@ -49,12 +49,17 @@ TEST(TerminalDecisions, TheCursorColumnFromTheTerminalsReport) {
         const char* input;
         int col;
     } rows[] = {
-        {"\x1b[5;1R", 0},  {"\x1b[25;80R", 79}, {"ab\x1b[A\x1b[12;19Rcd", 18}, // after a key's
-                                                                               // sequence, between
-                                                                               // keys
-        {"\x1b[12;1", -1},                                                     // not all there yet
-        {"\x1b[12R", -1},                                                      // a column is needed
-        {"\x1b[;5R", -1},  {"\x1b[3;0R", -1},   {"\x1b[1;2;3R", -1},           {"", -1},
+        // Whole answers, alone or between keys (one of them a sequence).
+        {"\x1b[5;1R", 0},
+        {"\x1b[25;80R", 79},
+        {"ab\x1b[A\x1b[12;19Rcd", 18},
+        // Not all there yet, or no column in it.
+        {"\x1b[12;1", -1},
+        {"\x1b[12R", -1},
+        {"\x1b[;5R", -1},
+        {"\x1b[3;0R", -1},
+        {"\x1b[1;2;3R", -1},
+        {"", -1},
     };
     for (const Row& r : rows)
         EXPECT_EQ(host::reported_cursor_col(r.input), r.col) << testing::PrintToString(r.input);

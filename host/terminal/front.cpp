@@ -14,6 +14,7 @@
 #include "screen/screen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -185,14 +186,12 @@ void note_leave() {
     if (!front.child_screen) leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
     if (leave.size() > sizeof front.leave) leave.clear();
     front.leave_length = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(front.leave, leave.data(), leave.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     front.leave_length = static_cast<sig_atomic_t>(leave.size());
 }
 
-// One sync point: what changed on the screen with the terminal's cursor at
-// (row, col), and then the bytes of extra (the bell), in a single write.
-// Until the program changes the screen after the install program, the
-// terminal keeps what that program left, its cursor included.
 // Whether the terminal still shows what the install program left: nothing
 // has changed the screen since, and the terminal was not resized or drawn
 // over.
@@ -203,6 +202,10 @@ bool child_screen_stands() {
     return front.child_screen;
 }
 
+// One sync point: what changed on the screen with the terminal's cursor at
+// (row, col), and then the bytes of extra (the bell), in a single write.
+// Until the program changes the screen after the install program, the
+// terminal keeps what that program left, its cursor included.
 void sync_at(int row, int col, const char* extra) {
     if (!front.plan.draw) return;
     VirtualPC& pc = vpc();

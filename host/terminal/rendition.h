@@ -7,9 +7,10 @@
 // grey (0x70) the default colours reversed, so that both stand out on a light
 // theme as on a dark one. Other foregrounds are ANSI 30-37 (90-97 when
 // bright), other backgrounds 40-47, the PC's red and blue bits swapped into
-// ANSI order; bit 7 is blink, as on a PC in its default state. Without colour, attributes look as a
-// monochrome adapter shows them: black on light grey is reverse, black on black is invisible, blue
-// foreground is underlined, the intensity bit is bold, and bit 7 still blinks.
+// ANSI order; bit 7 is blink, as on a PC in its default state. Without
+// colour, attributes look as a monochrome adapter shows them: black on light
+// grey is reverse, black on black is invisible, blue foreground is
+// underlined, the intensity bit is bold, and bit 7 still blinks.
 #pragma once
 
 #include <cstdint>
