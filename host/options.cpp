@@ -51,7 +51,8 @@ const char* help_text() {
            "  1    a file was missing, the version is below 300, the help pages were\n"
            "       left with Esc, the install program could not be started, or the\n"
            "       drive table, the current directory or the terminal was wrong\n"
-           "  130  ended by Ctrl+C (128 + n for the signal n)\n"
+           "  130  ended by Ctrl+C (128 + n for the signal n); while a host install\n"
+           "       program runs, Ctrl+C is that program's\n"
            "\n"
            "Full documentation: man loftex\n";
 }

@@ -470,6 +470,42 @@ TEST(Terminal, TheInstallProgramWritesBelowTheFrameAndThePromptFollowsIt) {
     }
 }
 
+// Ctrl+C while the install program runs is that program's, as at a shell:
+// LOFTEX neither dies under it nor gives the shell its prompt back while it
+// still writes; it waits for the program, whatever the key did to it, and
+// ends as after any launch.
+TEST(Terminal, CtrlCWhileTheInstallProgramRunsIsTheProgramsOwn) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> lines; // from row 4, with the ^C the terminal echoes
+    };
+    const Case cases[] = {
+        {"ended by it", "echo READY; sleep 10; echo NOT REACHED", {"READY", "^C"}},
+        {"caught by it",
+         "trap 'echo INTERRUPTED' INT; echo READY; sleep 10; echo FINISHED",
+         {"READY", "^CINTERRUPTED", "FINISHED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        inst.tree.file("C/KAVORN/BRASKO.EXE", std::string("#!/bin/sh\n") + c.script + "\n", 0755);
+        TerminalRun run(tmux, inst, inst.typical());
+        ASSERT_TRUE(tmux.wait_for_row(4, "READY"));
+        tmux.press("C-c");
+        EXPECT_EQ(run.status(), 0);
+        int prompt_row = 4 + static_cast<int>(c.lines.size());
+        ASSERT_TRUE(tmux.wait_for_row(prompt_row, "$"));
+        std::vector<std::string> rows = tmux.screen();
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(rows[4 + i], c.lines[i]) << "row " << 4 + i;
+        EXPECT_EQ(rows[1], title);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
 // An install program that turns on the modes full-screen programs use and
 // ends without turning them off (crashed, or careless): once the program
 // has ended, the terminal is back to normal for the shell.
