@@ -3,6 +3,7 @@
 #include "host/dosview/dos_view.h"
 #include "host/terminal/front.h"
 #include "host/terminal/printable.h"
+#include "options.h"
 #include "update/program.h"
 
 #include <climits>
@@ -39,6 +40,16 @@ bool configure_drives(const char* cwd, std::string& reason) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the drives or the terminal are looked at: nothing is
+    // drawn.
+    switch (host::host_option(argc, argv)) {
+    case host::HostOption::help:
+        return std::fputs(host::help_text(), stdout) < 0 || std::fflush(stdout) != 0;
+    case host::HostOption::version:
+        return std::fputs(host::version_text(), stdout) < 0 || std::fflush(stdout) != 0;
+    case host::HostOption::none:
+        break;
+    }
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return cannot_start("the current directory cannot be read");
     // Checked before the screen is touched: a message on the PC screen would

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/hostile.h"
+#include "support/screen_layout.h"
 
 #include <filesystem>
 #include <string>
@@ -69,7 +70,7 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
         EXPECT_EQ(read_file(t.path("victim.txt")), "keep me");
         EXPECT_TRUE(no_leftovers(t, "places"));
     }
-    EXPECT_EQ(read_file(t.path("places/old")).size(), 4002u);
+    EXPECT_EQ(read_file(t.path("places/old")).size(), screen_layout::dump_bytes);
 }
 
 // A dump cut short (the disk full, or over the file size allowed) is
@@ -90,5 +91,6 @@ TEST(Dump, ADumpThatCannotBeWrittenWholeLeavesTheOldOne) {
     run.file_size_limit = -1;
     o = run_loftex(t, run);
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(read_file(run.dump_to).size(), 4002u) << "an old dump is replaced";
+    EXPECT_EQ(read_file(run.dump_to).size(), screen_layout::dump_bytes)
+        << "an old dump is replaced";
 }

@@ -101,7 +101,7 @@ TEST(Presenter, StartupFrameSendsOnlyWhatIsNeeded) {
     // The scrolling region is reset (which homes the cursor) and the
     // terminal cleared; autowrap goes off only for the last column.
     EXPECT_EQ(out, "\x1b[r\x1b[m\x1b[J"
-                   "\x1b[30;47mTitle" +
+                   "\x1b[7mTitle" +
                        spaces(74) + "\x1b[?7l " +
                        "\x1b[3H\x1b[mHello"
                        "\x1b"
@@ -137,7 +137,7 @@ TEST(Presenter, LaterSyncsSendOnlyChanges) {
     s.set(5, 10, 'a', 0x0F);
     s.set(5, 12, 'b', 0x0F);
     out = sync(s, {25, 80}, shown);
-    EXPECT_EQ(out, "\x1b[97ma b\x1b[11G\x1b[m");
+    EXPECT_EQ(out, "\x1b[1ma b\x1b[11G\x1b[m");
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
 }
@@ -160,11 +160,11 @@ TEST(Presenter, MovesAreTheCheapest) {
          "\x1b[3;8HW\x1b"
          "E"},
         {"straight down", 5, 0, "S", 7, 3, 0, "\x1b[6HS\x1b[4H"},
-        {"over text in another look", 2, 9, "Z", 0x0F, 2, 10, "\x1b[3;10H\x1b[97mZ\x1b[m"},
+        {"over text in another look", 2, 9, "Z", 0x0F, 2, 10, "\x1b[3;10H\x1b[1mZ\x1b[m"},
         {"a far column", 2, 60, "F", 7, 2, 61, "\x1b[61GF"},
         {"back to the start of the row", 2, 0, "h", 7, 2, 1, "\rh"},
         {"reverse text, then a blank in it", 7, 0, "ab", 0x70, 7, 3,
-         "\x1b[8H\x1b[30;47mab\x1b[C\x1b[m"},
+         "\x1b[8H\x1b[7mab\x1b[C\x1b[m"},
     };
     Screen s = startup_frame();
     host::Shown shown;
@@ -214,8 +214,12 @@ TEST(Presenter, SgrOfAttributes) {
         const char* sgr;
     } rows[] = {
         {0x07, Colours::full, "\x1b[m"},          // the terminal's own colours
-        {0x0F, Colours::full, "\x1b[0;97m"},      // bright white
-        {0x70, Colours::full, "\x1b[0;30;47m"},   // reverse: black on light grey
+        {0x0F, Colours::full, "\x1b[0;1m"},       // bright white: the default in bold
+        {0x70, Colours::full, "\x1b[0;7m"},       // black on light grey: the default reversed
+        {0x8F, Colours::full, "\x1b[0;1;5m"},     // ... and blinking
+        {0xF0, Colours::full, "\x1b[0;5;7m"},     //
+        {0x7F, Colours::full, "\x1b[0;97;47m"},   // other pairs keep their ANSI colours
+        {0x0E, Colours::full, "\x1b[0;93m"},      //
         {0x00, Colours::full, "\x1b[0;30m"},      // black on black
         {0x08, Colours::full, "\x1b[0;90m"},      // dark grey
         {0x1E, Colours::full, "\x1b[0;93;44m"},   // yellow on blue: red and blue swap places
@@ -250,8 +254,12 @@ TEST(Presenter, EveryAttributeAndEveryChange) {
             int fg = a & 15, bg = a >> 4 & 7;
             want.blink = a & 0x80;
             if (colours == host::Colours::full) {
-                want.fg = fg == 7 ? -1 : ansi[fg & 7] + (fg & 8);
-                want.bg = bg == 0 ? -1 : ansi[bg];
+                int pair = a & 0x7F;
+                want.bold = pair == 0x0F;
+                want.reverse = pair == 0x70;
+                bool own = pair == 0x07 || want.bold || want.reverse; // the terminal's own pair
+                want.fg = own || fg == 7 ? -1 : ansi[fg & 7] + (fg & 8);
+                want.bg = own || bg == 0 ? -1 : ansi[bg];
             } else {
                 want.hidden = (fg & 7) == 0 && bg == 0;
                 want.reverse = (fg & 7) == 0 && bg == 7;

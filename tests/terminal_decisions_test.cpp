@@ -42,4 +42,27 @@ TEST(TerminalDecisions, SizeNeedsEightyColumnsAndTwentyFourRows) {
         EXPECT_EQ(host::size_problem(r.rows, r.cols), r.problem) << r.cols << "x" << r.rows;
 }
 
+// The terminal's answer to where its cursor is may come among keys typed
+// ahead, or in pieces; only a whole answer counts.
+TEST(TerminalDecisions, TheCursorColumnFromTheTerminalsReport) {
+    struct Row {
+        const char* input;
+        int col;
+    } rows[] = {
+        // Whole answers, alone or between keys (one of them a sequence).
+        {"\x1b[5;1R", 0},
+        {"\x1b[25;80R", 79},
+        {"ab\x1b[A\x1b[12;19Rcd", 18},
+        // Not all there yet, or no column in it.
+        {"\x1b[12;1", -1},
+        {"\x1b[12R", -1},
+        {"\x1b[;5R", -1},
+        {"\x1b[3;0R", -1},
+        {"\x1b[1;2;3R", -1},
+        {"", -1},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::reported_cursor_col(r.input), r.col) << testing::PrintToString(r.input);
+}
+
 } // namespace

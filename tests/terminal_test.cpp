@@ -75,8 +75,8 @@ TEST(Terminal, HelpPagesFollowTheKeysAndEscEndsWithStatusOne) {
     // While a page waits for a key, the cursor blinks below its last row.
     EXPECT_EQ(tmux.cursor_row(), 22);
     EXPECT_EQ(tmux.cursor_col(), 0);
-    // The key names stand out in reverse video.
-    EXPECT_NE(tmux.screen(true)[21].find("\x1b[30m\x1b[47m[PGDN]"), std::string::npos)
+    // The key names stand out in the terminal's own colours reversed.
+    EXPECT_NE(tmux.screen(true)[21].find("\x1b[7m[PGDN]"), std::string::npos)
         << tmux.screen(true)[21];
 
     struct Step {
@@ -104,12 +104,37 @@ TEST(Terminal, HelpPagesFollowTheKeysAndEscEndsWithStatusOne) {
     EXPECT_TRUE(tmux.wait_until([&] { return tmux.rang_bell(); }));
     EXPECT_EQ(tmux.screen(true), before);
 
-    // Esc ends the run; the prompt follows the last text of the page.
     tmux.press("Escape");
     EXPECT_EQ(run.status(), 1);
-    EXPECT_TRUE(tmux.wait_for_row(21, hard_disk_last + "$"));
-    EXPECT_EQ(tmux.cursor_col(), 44);
     EXPECT_TRUE(run.settings_kept());
+}
+
+// The program's last text ends inside a line; the shell's prompt starts the
+// next one rather than joining it, from either help page.
+TEST(Terminal, AfterEscFromAHelpPageThePromptStartsTheNextLine) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* keys;
+        int last_row;
+        const std::string& last_text;
+    };
+    const Case cases[] = {{"", 21, hard_disk_last}, {"PageDown", 22, floppy_last}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last_text);
+        Tmux tmux;
+        Installation inst;
+        TerminalRun run(tmux, inst, help_run(inst));
+        ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+        if (*c.keys) tmux.press(c.keys);
+        ASSERT_TRUE(tmux.wait_for_row(c.last_row, c.last_text));
+        tmux.press("Escape");
+        EXPECT_EQ(run.status(), 1);
+        EXPECT_TRUE(tmux.wait_for_row(c.last_row + 1, "$"));
+        EXPECT_EQ(tmux.screen()[c.last_row], c.last_text);
+        EXPECT_EQ(tmux.cursor_row(), c.last_row + 1);
+        EXPECT_EQ(tmux.cursor_col(), 2);
+        EXPECT_TRUE(run.settings_kept());
+    }
 }
 
 TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
@@ -137,6 +162,45 @@ TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
         if (c.modes_put_back) {
             EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
         }
+    }
+}
+
+// The terminal's own signal keys, typed while the program waits for a key:
+// it ends as the signal would, with the terminal put back and the shell's
+// prompt where an ordinary end would leave it.
+TEST(Terminal, CtrlCAndCtrlBackslashEndTheProgramAtAnyWait) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        bool debug;
+        const char* key;
+        int status;
+        int last_row; // of the program's text
+        std::string last_text;
+        const char* shell_says;
+    };
+    const Case cases[] = {
+        {"Ctrl+C on a help page", false, "C-c", 130, 21, hard_disk_last, "$"},
+        {"Ctrl+C at the debug prompt", true, "C-c", 130, 10,
+         "Press \"G\" to GO, any other key to exit.", "$"},
+        {"Ctrl+\\ on a help page", false, "C-\\", 131, 21, hard_disk_last, "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        Invocation inv = c.debug ? inst.typical() : help_run(inst);
+        if (c.debug) inv.env["DEBUG"] = "1";
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(c.last_row, c.last_text));
+        tmux.press(c.key);
+        EXPECT_EQ(run.status(), c.status);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        EXPECT_EQ(run.received(), "") << "the install program ran";
+        // The shell's report of the signal, if any, and its prompt follow.
+        EXPECT_TRUE(tmux.wait_for_row(c.last_row + 1, c.shell_says));
+        EXPECT_EQ(tmux.screen()[c.last_row], c.last_text);
+        EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
     }
 }
 
@@ -260,7 +324,7 @@ TEST(Terminal, SequencesInAnArgumentAreShownNotObeyed) {
 // Without colour, the key names still stand out in reverse video.
 TEST(Terminal, WithoutColourReverseStaysReverse) {
     REQUIRE_TMUX();
-    const std::pair<const char*, const char*> settings[] = {{"NO_COLOR", "1"}, {"TERM", "dumb"}};
+    const std::pair<const char*, const char*> settings[] = {{"NO_COLOR", "1"}};
     for (const auto& [name, value] : settings) {
         SCOPED_TRACE(name);
         Tmux tmux;
@@ -277,26 +341,169 @@ TEST(Terminal, WithoutColourReverseStaysReverse) {
     }
 }
 
-// The install program gets the terminal as the user had it, with the cursor
-// where the PC's cursor is; what it draws stays after the program ends.
-TEST(Terminal, TheInstallProgramGetsTheTerminalAndKeepsWhatItDraws) {
+// A compiled terminfo entry of a terminal that cannot place its cursor,
+// "nocup", in a folder for TERMINFO.
+void terminal_without_cursor_addressing(const Installation& inst) {
+    std::string names = "nocup|a terminal without cursor addressing";
+    std::string e;
+    auto put16 = [&](int v) {
+        e += static_cast<char>(v & 0xFF);
+        e += static_cast<char>(v >> 8);
+    };
+    for (int v : {0432, static_cast<int>(names.size() + 1), 0, 0, 11, 0}) put16(v);
+    e += names;
+    e += '\0';
+    if (e.size() % 2) e += '\0';
+    for (int i = 0; i < 11; ++i) put16(0xFFFF);
+    inst.tree.file(".terminfo/n/nocup", e);
+}
+
+// A terminal that cannot place its cursor (TERM=dumb, or an entry without
+// cursor addressing) gets not a single escape sequence: each screen that
+// waits for a key, and the last one, as lines of text. Keys still work.
+TEST(Terminal, ATerminalWithoutCursorAddressingGetsPlainText) {
     REQUIRE_TMUX();
-    Tmux tmux;
-    Installation inst;
-    inst.tree.file("C/KAVORN/BRASKO.EXE",
-                   "#!/bin/sh\n"
-                   "stty -a > \"$BRASKO_RECORD.stty\"\n"
-                   "printf 'INSTALL SAYS HELLO'\n",
-                   0755);
-    TerminalRun run(tmux, inst, inst.typical());
-    ASSERT_EQ(run.status(), 0);
-    EXPECT_EQ(read_file(inst.tree.path(".received.stty")), read_file(inst.tree.path(".before")));
-    ASSERT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 4; }));
-    std::vector<std::string> rows = tmux.screen();
-    ASSERT_GE(rows.size(), 5u);
-    EXPECT_EQ(rows[0], "INSTALL SAYS HELLO" + top.substr(18 * 3)); // over the frame's top row
-    EXPECT_EQ(rows[4], "$");
-    EXPECT_TRUE(run.settings_kept());
+    struct Setting {
+        const char* term;
+        bool own_entry;
+    };
+    for (const Setting& setting : {Setting{"dumb", false}, Setting{"nocup", true}}) {
+        SCOPED_TRACE(setting.term);
+        // The help pages, turned and left; then a screen of guidance.
+        for (bool help : {true, false}) {
+            SCOPED_TRACE(help ? "help pages" : "guidance");
+            Tmux tmux(80, 60);
+            Installation inst;
+            Invocation inv = help ? help_run(inst) : inst.typical({"A:"});
+            inv.env["TERM"] = setting.term;
+            if (setting.own_entry) {
+                terminal_without_cursor_addressing(inst);
+                inv.env["TERMINFO"] = inst.tree.path(".terminfo");
+            }
+            std::string bytes_file = inst.tree.path(".bytes");
+            tmux.query({"pipe-pane", "-o", "cat > " + shell_quote(bytes_file)});
+            TerminalRun run(tmux, inst, inv);
+            auto sent = [&] { return read_file(bytes_file); };
+            auto has = [&](const std::string& text) {
+                return tmux.wait_until([&] { return sent().find(text) != std::string::npos; });
+            };
+            if (help) {
+                ASSERT_TRUE(has(hard_disk_last + "\r\n"));
+                tmux.press("PageDown");
+                EXPECT_TRUE(has(floppy_last + "\r\n"));
+                tmux.press("Escape");
+                EXPECT_EQ(run.status(), 1);
+                // The floppy page was printed when it waited; not again at the end.
+                std::string all = sent();
+                EXPECT_EQ(all.find(floppy_last), all.rfind(floppy_last));
+                EXPECT_EQ(all.find(hard_disk_last), all.rfind(hard_disk_last));
+            } else {
+                EXPECT_EQ(run.status(), 1);
+                EXPECT_TRUE(has(" Type LOFTEX ? then press [ENTER] or [RETURN] for HELP\r\n"));
+                EXPECT_TRUE(has(title + "\r\n"));
+            }
+            // The prompt after the run starts a line of its own.
+            EXPECT_TRUE(tmux.wait_until([&] {
+                std::string all = sent();
+                return all.size() > 4 && all.compare(all.size() - 4, 4, "\r\n$ ") == 0;
+            }));
+            EXPECT_EQ(sent().find('\x1b'), std::string::npos) << testing::PrintToString(sent());
+            EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        }
+    }
+}
+
+// The install program gets the terminal as the user had it, with the cursor
+// where the program's own text would go on: below the frame, or below the
+// debug prompt. What it prints stays, and the prompt follows it on a line of
+// its own.
+TEST(Terminal, TheInstallProgramWritesBelowTheFrameAndThePromptFollowsIt) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        const char* prints;
+        bool debug;
+        int first_row; // of the install program's output
+        std::vector<std::string> lines;
+        int prompt_row;
+    };
+    const Case cases[] = {
+        {"three lines", "printf 'ONE\\nTWO\\nTHREE\\n'", false, 4, {"ONE", "TWO", "THREE"}, 7},
+        {"a line left open", "printf 'INSTALL SAYS HELLO'", false, 4, {"INSTALL SAYS HELLO"}, 5},
+        {"nothing", "true", false, 4, {}, 4},
+        {"after the debug prompt",
+         "printf 'ONE\\nTWO\\nTHREE\\n'",
+         true,
+         11,
+         {"ONE", "TWO", "THREE"},
+         14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        inst.tree.file("C/KAVORN/BRASKO.EXE",
+                       std::string("#!/bin/sh\n"
+                                   "stty -a > \"$BRASKO_RECORD.stty\"\n") +
+                           c.prints + "\n",
+                       0755);
+        Invocation inv = inst.typical();
+        if (c.debug) inv.env["DEBUG"] = "1";
+        TerminalRun run(tmux, inst, inv);
+        if (c.debug) {
+            ASSERT_TRUE(tmux.wait_for_row(10, "Press \"G\" to GO, any other key to exit."));
+            tmux.type("g", false);
+        }
+        ASSERT_EQ(run.status(), 0);
+        EXPECT_EQ(read_file(inst.tree.path(".received.stty")),
+                  read_file(inst.tree.path(".before")));
+        ASSERT_TRUE(tmux.wait_for_row(c.prompt_row, "$"));
+        std::vector<std::string> rows = tmux.screen();
+        EXPECT_EQ(rows[0], top);
+        EXPECT_EQ(rows[1], title);
+        EXPECT_EQ(rows[2].substr(0, 3), "└");
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(rows[c.first_row + i], c.lines[i]) << "row " << c.first_row + i;
+        EXPECT_EQ(tmux.cursor_row(), c.prompt_row);
+        EXPECT_EQ(tmux.cursor_col(), 2);
+        EXPECT_TRUE(run.settings_kept());
+    }
+}
+
+// Ctrl+C while the install program runs is that program's, as at a shell:
+// LOFTEX neither dies under it nor gives the shell its prompt back while it
+// still writes; it waits for the program, whatever the key did to it, and
+// ends as after any launch.
+TEST(Terminal, CtrlCWhileTheInstallProgramRunsIsTheProgramsOwn) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> lines; // from row 4, with the ^C the terminal echoes
+    };
+    const Case cases[] = {
+        {"ended by it", "echo READY; sleep 10; echo NOT REACHED", {"READY", "^C"}},
+        {"caught by it",
+         "trap 'echo INTERRUPTED' INT; echo READY; sleep 10; echo FINISHED",
+         {"READY", "^CINTERRUPTED", "FINISHED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        inst.tree.file("C/KAVORN/BRASKO.EXE", std::string("#!/bin/sh\n") + c.script + "\n", 0755);
+        TerminalRun run(tmux, inst, inst.typical());
+        ASSERT_TRUE(tmux.wait_for_row(4, "READY"));
+        tmux.press("C-c");
+        EXPECT_EQ(run.status(), 0);
+        int prompt_row = 4 + static_cast<int>(c.lines.size());
+        ASSERT_TRUE(tmux.wait_for_row(prompt_row, "$"));
+        std::vector<std::string> rows = tmux.screen();
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(rows[4 + i], c.lines[i]) << "row " << 4 + i;
+        EXPECT_EQ(rows[1], title);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
 }
 
 // An install program that turns on the modes full-screen programs use and
@@ -309,10 +516,11 @@ TEST(Terminal, ModesTheInstallProgramLeavesOnAreTurnedOff) {
     struct Case {
         const char* name;
         std::string output;
+        int prompt_row; // below the frame, or on the line after the output
     };
     const Case cases[] = {
-        {"on the alternate screen", "\\033[?1049h" + modes + "FULL SCREEN"},
-        {"on the normal screen", modes + "COLOURED"},
+        {"on the alternate screen", "\\033[?1049h" + modes + "FULL SCREEN", 4},
+        {"on the normal screen", modes + "COLOURED", 5},
     };
     // tmux's name for each mode's flag, and the value it must have.
     const std::pair<const char*, const char*> flags[] = {
@@ -336,11 +544,15 @@ TEST(Terminal, ModesTheInstallProgramLeavesOnAreTurnedOff) {
         tmux.query({"paste-buffer", "-p"});
         ASSERT_TRUE(tmux.wait_until([&] { return tmux.cursor_col() > 2; }));
         int row = tmux.cursor_row();
-        EXPECT_EQ(row, 4) << "the prompt below the frame";
+        EXPECT_EQ(row, c.prompt_row) << "the prompt below the frame or the output";
         EXPECT_EQ(tmux.screen()[1], title) << "the screen the program drew";
         EXPECT_EQ(tmux.screen()[static_cast<std::size_t>(row)], "$ PASTED");
-        // What the shell writes next has the terminal's own colours.
-        EXPECT_EQ(tmux.screen(true)[static_cast<std::size_t>(row)], "$ PASTED");
+        // What the shell writes next has the terminal's own colours (tmux
+        // names them at the start of a row after coloured text).
+        std::string shown = tmux.screen(true)[static_cast<std::size_t>(row)];
+        const std::string own = "\x1b[39m\x1b[49m";
+        if (shown.rfind(own, 0) == 0) shown.erase(0, own.size());
+        EXPECT_EQ(shown, "$ PASTED");
         EXPECT_TRUE(run.settings_kept());
     }
 }
@@ -356,12 +568,7 @@ bool stopped(pid_t pid) {
     return read && state[std::strspn(state, " ")] == 'T';
 }
 
-// Stopped from outside while a page waits, the program gives the terminal
-// back to the shell, which sees the stop; continued with fg, it takes the
-// terminal again, paints the page over what the shell wrote, and goes on.
-// Typed at the interactive shell itself, so that job control is in play.
-TEST(Terminal, StopAndContinueWhileWaiting) {
-    REQUIRE_TMUX();
+void stop_and_continue(bool by_key) {
     Tmux tmux;
     Installation inst;
     Invocation inv = help_run(inst);
@@ -375,7 +582,10 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
     std::vector<std::string> page = pc_rows(tmux, 24);
     pid_t pid = static_cast<pid_t>(std::stol(read_file(inst.tree.path(".pid"))));
 
-    kill(pid, SIGTSTP);
+    if (by_key)
+        tmux.press("C-z");
+    else
+        kill(pid, SIGTSTP);
     ASSERT_TRUE(tmux.wait_until([&] { return stopped(pid); }));
     // The shell reports the stop below the page and prompts again.
     ASSERT_TRUE(tmux.wait_until([&] {
@@ -399,4 +609,16 @@ TEST(Terminal, StopAndContinueWhileWaiting) {
     EXPECT_EQ(read_file(inst.tree.path(".after")), read_file(inst.tree.path(".before")));
 }
 
+// Stopped with Ctrl+Z or from outside while a page waits, the program gives
+// the terminal back to the shell, which sees the stop; continued with fg, it
+// takes the terminal again, paints the page over what the shell wrote, and
+// goes on. Typed at the interactive shell itself, so that job control is in
+// play.
+TEST(Terminal, StopAndContinueWhileWaiting) {
+    REQUIRE_TMUX();
+    for (bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "Ctrl+Z" : "kill -TSTP");
+        stop_and_continue(by_key);
+    }
+}
 } // namespace

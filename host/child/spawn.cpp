@@ -3,6 +3,7 @@
 #include "host/io/write_all.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -27,6 +28,33 @@ bool not_started(int error, std::string& reason) {
     return false;
 }
 
+// While the child runs, the terminal's Ctrl+C and Ctrl+\ are its own, as
+// with system(3): they reach it (it shares the terminal's process group)
+// and LOFTEX, which ignores them until the child has ended, so that it
+// neither dies under a child that goes on running nor leaves the child
+// without its terminal. The child gets the dispositions LOFTEX had.
+struct KeyboardSignalsIgnored {
+    struct sigaction saved_int;
+    struct sigaction saved_quit;
+
+    KeyboardSignalsIgnored() : saved_int(), saved_quit() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &saved_int);
+        sigaction(SIGQUIT, &ignore, &saved_quit);
+    }
+    // In the child, before exec; async-signal-safe. A handler becomes the
+    // default action at exec; a signal ignored from the start stays ignored.
+    void restore_in_child() const {
+        sigaction(SIGINT, &saved_int, nullptr);
+        sigaction(SIGQUIT, &saved_quit, nullptr);
+    }
+    ~KeyboardSignalsIgnored() { restore_in_child(); }
+    KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+    KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+};
+
 } // namespace
 
 // The pipe closes on a successful exec; an exec that fails sends its errno
@@ -35,6 +63,7 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
                     std::string& reason) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return not_started(errno, reason);
+    KeyboardSignalsIgnored keyboard;
     pid_t pid = fork();
     if (pid < 0) {
         int error = errno;
@@ -44,6 +73,7 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
     }
     if (pid == 0) {
         close(report[0]);
+        keyboard.restore_in_child();
         if (options.quiet) send_to_null();
         if (options.program_fd >= 0) {
             if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);

@@ -9,12 +9,18 @@
 #include "host/terminal/keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
+#include "host/terminal/terminfo.h"
 #include "pc/keys.h"
+#include "screen/screen.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -25,9 +31,11 @@ namespace host {
 namespace {
 
 constexpr int poll_wait_ms = 15;
+// How long the terminal has to say where its cursor is.
+constexpr int cursor_report_ms = 250;
 
 struct Front {
-    FrontPlan plan{false, -1};
+    FrontPlan plan{false, -1, false};
     termios saved{};
     termios raw{};
     // Read and written by the signal handlers.
@@ -35,12 +43,21 @@ struct Front {
     volatile sig_atomic_t handed_over = 0; // a child has the terminal
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
+    // What a signal that ends the program writes last (leave_at), kept up to
+    // date at every sync; empty while the install program's screen stands.
+    char leave[32] = {};
+    volatile sig_atomic_t leave_length = 0;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
     Shown shown;
     KeyDecoder keys;
     bool input_ended = false;
     std::string out;
+    // Since the install program returned, the terminal shows what it left,
+    // not video memory; the screen as it was then, to tell a later change.
+    bool child_screen = false;
+    std::uint8_t video_at_return[screen_bytes] = {};
+    std::string printed; // the screen last printed as text
 };
 
 Front front;
@@ -105,11 +122,14 @@ void reraise(int sig) {
 }
 
 void restore_and_reraise(int sig) {
-    if (!front.handed_over) write_all(1, restore_modes, sizeof restore_modes - 1);
+    if (front.plan.draw && !front.handed_over) {
+        write_all(1, restore_modes, sizeof restore_modes - 1);
+        write_all(1, front.leave, static_cast<std::size_t>(front.leave_length));
+    }
     reraise(sig);
 }
 
-// Ctrl+Z from the shell's side (kill -TSTP): the terminal goes back to the
+// Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
 // user's settings, the process stops, and when it is continued it takes the
 // terminal again and paints the whole screen, which the shell has written
 // over meanwhile.
@@ -160,10 +180,37 @@ void catch_signals() {
 
 // The devices.
 
-// One sync point: what changed on the screen, and then the bytes of extra
-// (the bell), in a single write.
-void sync_with(const char* extra) {
+// The length is 0 while the bytes change, so a signal meanwhile writes none.
+void note_leave() {
+    std::string leave;
+    if (!front.child_screen) leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
+    if (leave.size() > sizeof front.leave) leave.clear();
+    front.leave_length = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(front.leave, leave.data(), leave.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    front.leave_length = static_cast<sig_atomic_t>(leave.size());
+}
+
+// Whether the terminal still shows what the install program left: nothing
+// has changed the screen since, and the terminal was not resized or drawn
+// over.
+bool child_screen_stands() {
+    if (front.child_screen && (front.resized || front.repaint ||
+                               std::memcmp(vpc().video, front.video_at_return, screen_bytes) != 0))
+        front.child_screen = false;
+    return front.child_screen;
+}
+
+// One sync point: what changed on the screen with the terminal's cursor at
+// (row, col), and then the bytes of extra (the bell), in a single write.
+// Until the program changes the screen after the install program, the
+// terminal keeps what that program left, its cursor included.
+void sync_at(int row, int col, const char* extra) {
     if (!front.plan.draw) return;
+    VirtualPC& pc = vpc();
+    front.out.clear();
+    child_screen_stands();
     if (front.resized || front.repaint) {
         front.resized = 0;
         front.repaint = 0;
@@ -171,15 +218,18 @@ void sync_with(const char* extra) {
         front.size = usable_size(w.ws_row, w.ws_col);
         forget_contents(front.shown); // terminals reflow their text on a resize
     }
-    VirtualPC& pc = vpc();
-    front.out.clear();
-    present(pc.video, pc.hw_row, pc.hw_col, front.size, front.shown, front.out);
+    if (!front.child_screen) present(pc.video, row, col, front.size, front.shown, front.out);
+    note_leave();
     front.out += extra;
     if (front.out.empty()) return;
     sigset_t block = asynchronous_signals(), old;
     sigprocmask(SIG_BLOCK, &block, &old);
     write_all(1, front.out.data(), front.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void sync_with(const char* extra) {
+    sync_at(vpc().hw_row, vpc().hw_col, extra);
 }
 
 void sync_screen() {
@@ -203,8 +253,19 @@ void read_input() {
     for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
 }
 
+// On a terminal that gets text, the screen the user is to read before
+// pressing a key, unless it is the one printed last.
+void print_screen() {
+    if (!front.plan.screens_as_text) return;
+    std::string text = screen_text(vpc().video);
+    if (text == front.printed) return;
+    write_all(1, text.data(), text.size());
+    front.printed = text;
+}
+
 std::uint16_t poll_key() {
     sync_screen();
+    print_screen();
     if (std::uint16_t key = key_take(front.keys)) return key;
     if (!front.input_ended) {
         read_input();
@@ -222,14 +283,16 @@ std::uint32_t ticks() {
 
 // The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
+    if (front.plan.screens_as_text) write_all(1, "\a", 1);
     sync_with("\a");
 }
 
-// The screen is synced and the terminal in its ordinary state already;
-// only the settings go back to the user's.
+// The screen is synced and the terminal in its ordinary state already; the
+// cursor goes to the text cursor, where the program's own output would
+// continue, so the install program's output starts there (below the title
+// frame), and the settings go back to the user's.
 void suspend() {
-    if (!front.plan.draw) return;
-    sync_screen();
+    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
     front.handed_over = 1;
     leave_raw();
 }
@@ -238,11 +301,35 @@ void suspend() {
 // from wherever the child left the cursor. Modes the child left on would
 // outlast the program, so they go back first.
 void resume() {
-    if (!front.plan.draw) return;
-    write_all(1, after_child_modes, sizeof after_child_modes - 1);
+    if (front.plan.draw) write_all(1, after_child_modes, sizeof after_child_modes - 1);
     enter_raw();
-    forget_terminal_state(front.shown);
+    if (front.plan.draw) {
+        forget_terminal_state(front.shown);
+        front.child_screen = true;
+        std::memcpy(front.video_at_return, vpc().video, screen_bytes);
+    }
     front.handed_over = 0;
+}
+
+// Where the install program left the terminal's cursor: its column as the
+// terminal reports it, -1 when it does not (in time). Keys typed meanwhile
+// are dropped; the program reads none any more.
+int child_cursor_col() {
+    if (front.plan.termios_fd != 0 || !front.raw_on) return -1;
+    write_all(1, cursor_query, sizeof cursor_query - 1);
+    std::string input;
+    std::uint64_t until = now_ms() + cursor_report_ms;
+    for (std::uint64_t now = now_ms(); now < until; now = now_ms()) {
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(until - now)) <= 0) continue;
+        char buffer[64];
+        ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n <= 0) break;
+        input.append(buffer, static_cast<std::size_t>(n));
+        int col = reported_cursor_col(input);
+        if (col >= 0) return col;
+    }
+    return -1;
 }
 
 void write_dump() {
@@ -259,15 +346,43 @@ void write_dump() {
 void finish() {
     if (front.finished) return;
     front.finished = true;
-    if (front.plan.draw) {
-        sync_screen();
+    if (front.plan.draw && child_screen_stands()) {
+        std::string line = prompt_line(child_cursor_col());
+        write_all(1, line.data(), line.size());
+        leave_raw();
+    } else if (front.plan.draw) {
+        // The new line goes with the last screen, in the same write.
+        int col = std::min<int>(vpc().hw_col, front.size.cols - 1);
+        sync_with(prompt_line(col).c_str());
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);
-        write_all(1, text.data(), text.size());
+        if (text != front.printed) write_all(1, text.data(), text.size());
+        leave_raw();
     }
     write_dump();
     write_exit_notes(2);
+}
+
+// A compiled terminfo entry; entries are a few kilobytes.
+std::string read_entry(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; bytes.size() < 65536 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
+}
+
+bool text_only_terminal() {
+    const char* term = std::getenv("TERM");
+    std::vector<std::string> files =
+        term ? terminfo_files(term, std::getenv("TERMINFO"), std::getenv("HOME"),
+                              std::getenv("TERMINFO_DIRS"))
+             : std::vector<std::string>{};
+    return plain_terminal(term, files, read_entry);
 }
 
 // Should the process end some other way than through finish.
@@ -279,13 +394,16 @@ void restore_at_exit() {
 
 bool front_start(std::string& reason) {
     reset(3);
-    front.plan = plan_front(isatty(0) == 1, isatty(1) == 1);
+    bool to_terminal = isatty(1) == 1;
+    front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && text_only_terminal());
     if (front.plan.draw) {
         winsize w = terminal_size();
         reason = size_problem(w.ws_row, w.ws_col);
         if (!reason.empty()) return false;
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
+    }
+    if (front.plan.termios_fd >= 0) {
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
             front.raw = raw_mode(front.saved);
             enter_raw();

@@ -9,8 +9,8 @@
 // column, so that no cell can wrap or scroll the terminal.
 #pragma once
 
-#include "host/terminal/rendition.h"
 #include "host/machine/vpc.h"
+#include "host/terminal/rendition.h"
 
 #include <cstdint>
 #include <string>

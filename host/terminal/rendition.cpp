@@ -46,6 +46,21 @@ Look look_of(std::uint8_t attr, Colours colours) {
     Look look;
     look.blink = (attr & 0x80) != 0;
     if (colours == Colours::full) {
+        // The three attributes the program writes in look like the
+        // terminal's own text whatever its theme: bright white on a light
+        // background, or black on light grey on a dark one, would be faint.
+        switch (attr & 0x7F) {
+        case 0x07:
+            return look;
+        case 0x0F:
+            look.bold = true;
+            return look;
+        case 0x70:
+            look.reverse = true;
+            return look;
+        default:
+            break;
+        }
         if (fg != 7) look.fg = static_cast<std::int8_t>(ansi_colour(fg & 7) + (fg & 8));
         if (bg != 0) look.bg = ansi_colour(bg);
         return look;

@@ -2,13 +2,15 @@
 // (SGR) sequences that give a terminal that look.
 //
 // In colour, the PC's light grey on black (attribute 7) is the terminal's own
-// default colours, so a PC screen blends with the shell around it; other
-// foregrounds are ANSI 30-37 (90-97 when bright), other backgrounds 40-47,
-// the PC's red and blue bits swapped into ANSI order; bit 7 is blink, as on a
-// PC in its default state. Without colour, attributes look as a monochrome
-// adapter shows them: black on light grey is reverse, black on black is
-// invisible, blue foreground is underlined, the intensity bit is bold, and
-// bit 7 still blinks.
+// default colours, so a PC screen blends with the shell around it; bright
+// white on black (0x0F) is the default colours in bold, and black on light
+// grey (0x70) the default colours reversed, so that both stand out on a light
+// theme as on a dark one. Other foregrounds are ANSI 30-37 (90-97 when
+// bright), other backgrounds 40-47, the PC's red and blue bits swapped into
+// ANSI order; bit 7 is blink, as on a PC in its default state. Without
+// colour, attributes look as a monochrome adapter shows them: black on light
+// grey is reverse, black on black is invisible, blue foreground is
+// underlined, the intensity bit is bold, and bit 7 still blinks.
 #pragma once
 
 #include <cstdint>

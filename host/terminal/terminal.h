@@ -15,13 +15,18 @@ namespace host {
 struct FrontPlan {
     bool draw;      // standard output is a terminal: the screen is shown live
     int termios_fd; // the terminal put in raw mode, -1 for none
+    // A terminal that cannot place its cursor: no escape sequence at all;
+    // each screen is printed as text lines when a key is awaited.
+    bool screens_as_text;
 };
 
-FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty);
+FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal);
 
 // The user's settings with input raw: every key arrives at once and as it
-// is (Ctrl+C and Ctrl+Z included, CR not turned into LF), nothing echoed,
-// reads never block. Output processing stays as the user had it.
+// is (CR not turned into LF), nothing echoed, reads never block. The
+// terminal's signal keys stay on, so Ctrl+C, Ctrl+\ and Ctrl+Z interrupt,
+// quit and stop as in every terminal program; output processing stays as
+// the user had it.
 termios raw_mode(const termios& saved);
 
 // Rendition reset, autowrap on, cursor shown: the terminal's ordinary state,
@@ -41,6 +46,25 @@ inline constexpr char after_child_modes[] = "\x1b"
                                             "\x1b[?2004l"
                                             "\x1b[?1l\x1b>"
                                             "\x1b[?7h\x1b[0m";
+
+// What puts the shell's prompt at the start of a line of its own at exit:
+// nothing when the cursor is already at the start of one (or its column is
+// not known), otherwise a carriage return and a line feed, which scrolls
+// when the cursor is on the last row.
+std::string prompt_line(int cursor_col);
+
+// What a signal that ends the program writes after restore_modes, so that
+// the shell's prompt follows the program's text as after an ordinary end:
+// the cursor to the text cursor (row, col), clipped to the terminal, then
+// prompt_line.
+std::string leave_at(int row, int col, TermSize size);
+
+// Asks the terminal where its cursor is (device status report 6).
+inline constexpr char cursor_query[] = "\x1b[6n";
+
+// The column (from 0) in the terminal's answer to cursor_query among the
+// bytes read, -1 while it has not come.
+int reported_cursor_col(const std::string& input);
 
 // Whether the terminal shows colour: not when TERM is "dumb", nor when
 // NO_COLOR is set to anything but the empty string (either may be null).

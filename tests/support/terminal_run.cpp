@@ -16,8 +16,13 @@ std::string environment(const Invocation& run) {
 TerminalRun::TerminalRun(const Tmux& tmux, const Installation& inst, const Invocation& run,
                          const std::string& redirect)
     : tmux_(tmux), inst_(inst) {
-    std::string command = "cd " + shell_quote(run.cwd) + " || exit\n" + "stty -a > " +
-                          file("before") + "\n" + "ulimit -c 0\n" + environment(run) +
+    // The shell running the script outlives a Ctrl+C or Ctrl+\\ typed at the
+    // program, as an interactive one does, and notes its status; the program
+    // still gets the signals' default actions, as traps are not inherited.
+    std::string command = "trap : INT QUIT\n"
+                          "cd " +
+                          shell_quote(run.cwd) + " || exit\n" + "stty -a > " + file("before") +
+                          "\n" + "ulimit -c 0\n" + environment(run) +
                           "LOFTEX_DRIVES=" + shell_quote(run.drives) +
                           " BRASKO_RECORD=" + file("received") + " sh -c 'echo $$ > " +
                           file("pid") + "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY);

@@ -1,0 +1,65 @@
+#include "options.h"
+
+#include "loftex_build_id.h"
+
+#include <cstring>
+
+namespace host {
+
+HostOption host_option(int argc, const char* const* argv) {
+    if (argc != 2) return HostOption::none;
+    if (std::strcmp(argv[1], "--help") == 0) return HostOption::help;
+    if (std::strcmp(argv[1], "--version") == 0) return HostOption::version;
+    return HostOption::none;
+}
+
+const char* help_text() {
+    return "Usage: loftex [PLACE]...\n"
+           "  or:  loftex '?'\n"
+           "Find the files the update of an installed KAVORN print-driver library\n"
+           "needs, in the current directory and then in each PLACE, and run the\n"
+           "install program BRASKO.EXE with its command line.\n"
+           "\n"
+           "  PLACE      a DOS drive or a drive and folder, such as B: or C:\\KAVORN,\n"
+           "             searched in the order given\n"
+           "  ?          a single argument beginning with ? shows two help pages;\n"
+           "             quote it in a shell (loftex '?'), where ? is a pattern\n"
+           "  --help     show this help and exit\n"
+           "  --version  show the version and the build and exit\n"
+           "A folder named --help is given by its path: C:\\KAVORN\\--help.\n"
+           "\n"
+           "Environment:\n"
+           "  DEBUG          when set: the first search places are traced (the trace\n"
+           "                 stays on the screen when a search fails), and once every\n"
+           "                 file is found the install program runs only when G is\n"
+           "                 pressed\n"
+           "  PATH           host folders searched for BRASKO.EXE after the places\n"
+           "  LOFTEX_DRIVES  the DOS drives as host folders: LETTER=FOLDER;...\n"
+           "                 (unset: C=/, or the drives of LOFTEX_DOSBOX_CONF)\n"
+           "  LOFTEX_DOSBOX  the DOSBox that runs a DOS install program (unset: dosbox)\n"
+           "  LOFTEX_DOSBOX_CONF  a DOSBox configuration file: its mount lines make\n"
+           "                 the drives when LOFTEX_DRIVES is unset, and DOSBox runs\n"
+           "                 with its other settings\n"
+           "  LOFTEX_DUMP    a file that receives the final text screen at exit\n"
+           "  NO_COLOR       when set and not empty: no colour\n"
+           "  TERM           dumb: the screens as plain text, no escape sequences\n"
+           "  TMPDIR         where DOSBox's work folder is made (else /tmp)\n"
+           "\n"
+           "Exit status:\n"
+           "  0    the install program was run (whatever it returned), or the launch\n"
+           "       was declined in debug mode\n"
+           "  1    a file was missing, the version is below 300, the help pages were\n"
+           "       left with Esc, the install program could not be started, or the\n"
+           "       drive table, the current directory or the terminal was wrong\n"
+           "  130  ended by Ctrl+C (128 + n for the signal n); while a host install\n"
+           "       program runs, Ctrl+C is that program's\n"
+           "\n"
+           "Full documentation: man loftex\n";
+}
+
+const char* version_text() {
+    return "loftex " LOFTEX_VERSION " (build " LOFTEX_BUILD_ID ", " LOFTEX_BUILD_TYPE ")\n"
+           "The MS-DOS program on a virtual PC in the terminal.\n";
+}
+
+} // namespace host

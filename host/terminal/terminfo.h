@@ -1,0 +1,32 @@
+// Whether the terminal can place its cursor, from its terminfo entry: read
+// without a terminal library, as only one capability is needed. A terminal
+// without cursor addressing (TERM=dumb, an editor's shell buffer) is given
+// plain text instead of a drawn screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The files that may hold the compiled entry of the terminal named term, in
+// the order ncurses looks: $TERMINFO, ~/.terminfo, each folder of
+// $TERMINFO_DIRS (an empty one standing for the system's), then the
+// system's folders; each folder by the name's first letter and by its hex
+// code. Any argument but term may be null.
+std::vector<std::string> terminfo_files(const std::string& term, const char* terminfo,
+                                        const char* home, const char* terminfo_dirs);
+
+enum class CursorAddressing { yes, no, unknown };
+
+// What a compiled entry (the bytes of its file) says of cursor addressing
+// (the capability cup); unknown when the bytes are no entry.
+CursorAddressing entry_cursor_addressing(const std::string& entry);
+
+// Whether the terminal gets plain text: TERM is "dumb", or the first entry
+// found for it (read by read_file, "" for none) has no cursor addressing. A
+// terminal whose entry cannot be found or read is drawn on, as before.
+bool plain_terminal(const char* term, const std::vector<std::string>& files,
+                    std::string (*read_file)(const std::string& path));
+
+} // namespace host

@@ -1,0 +1,24 @@
+# `cmake --install` of the build folder BUILD into PREFIX: the program comes
+# stripped (no symbol table), with its manual page, and runs.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(failed)
+  message(FATAL_ERROR "cmake --install failed:\n${out}")
+endif()
+foreach(file bin/loftex share/man/man1/loftex.1)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}\n${out}")
+  endif()
+endforeach()
+execute_process(COMMAND ${READELF} -S ${PREFIX}/bin/loftex OUTPUT_VARIABLE sections
+                RESULT_VARIABLE failed)
+if(failed OR sections MATCHES "\\.symtab" OR sections MATCHES "\\.debug_")
+  message(FATAL_ERROR "the installed program is not stripped:\n${sections}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/loftex --version OUTPUT_VARIABLE version
+                RESULT_VARIABLE failed)
+if(failed OR NOT version MATCHES "^loftex 1\\.05 ")
+  message(FATAL_ERROR "the installed program says: ${version}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
