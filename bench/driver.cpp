@@ -5,6 +5,7 @@
 //
 //   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR
 #include "folders.h"
+#include "host/machine/vpc.h"
 #include "pty_run.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ int record_frames(const Paths& p, const Scenario& s, const std::string& file) {
     argv.insert(argv.end(), s.args.begin(), s.args.end());
     bench::PtyRun run{argv, base_env(p), product_dir(p), {}};
     bench::run_on_pty(run);
-    return static_cast<int>(fs::exists(file) ? fs::file_size(file) / 4002 : 0);
+    return static_cast<int>(fs::exists(file) ? fs::file_size(file) / (host::screen_bytes + 2) : 0);
 }
 
 double median(std::vector<double> v) {
