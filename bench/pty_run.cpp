@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,12 @@ PtyResult run_on_pty(const PtyRun& run) {
         if (ready > 0) {
             ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0) {
+                // A terminal answers the question where its cursor is; the
+                // place does not matter to the figures, the answer does.
+                std::string_view got(buffer, static_cast<std::size_t>(n));
+                if (got.find("\x1b[6n") != std::string_view::npos &&
+                    write(master, "\x1b[25;1R", 8) < 0)
+                    break;
                 result.output.append(buffer, static_cast<std::size_t>(n));
                 last_output = clock::now();
                 continue;

@@ -144,16 +144,26 @@ TEST_F(DosRun, ProgramsThatCannotStartGiveMinusOne) {
 
 std::string device_calls;
 
+// A front end that suspends shows the screen as it does so; one that cannot
+// is synced before the child runs.
 TEST_F(DosRun, TerminalIsHandedToTheChildAndBack) {
-    host::Devices& devices = host::vpc().devices;
-    host::Devices saved = devices;
-    device_calls.clear();
-    devices.sync = [] { device_calls += "sync "; };
-    devices.suspend = [] { device_calls += "suspend "; };
-    devices.resume = [] { device_calls += "resume"; };
-    EXPECT_EQ(run("KAVORN\\BRASKO.EXE", {}), 0);
-    devices = saved;
-    EXPECT_EQ(device_calls, "sync suspend resume");
+    struct Case {
+        bool suspends;
+        const char* calls;
+    };
+    const Case cases[] = {{true, "suspend resume"}, {false, "sync resume"}};
+    for (const Case& c : cases) {
+        host::Devices& devices = host::vpc().devices;
+        host::Devices saved = devices;
+        device_calls.clear();
+        devices.sync = [] { device_calls += "sync "; };
+        devices.suspend = [] { device_calls += "suspend "; };
+        if (!c.suspends) devices.suspend = nullptr;
+        devices.resume = [] { device_calls += "resume"; };
+        EXPECT_EQ(run("KAVORN\\BRASKO.EXE", {}), 0);
+        devices = saved;
+        EXPECT_EQ(device_calls, c.calls);
+    }
 }
 
 } // namespace

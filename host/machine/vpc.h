@@ -29,7 +29,7 @@ struct Devices {
     // screen and sound the tone.
     void (*tone_on)(std::uint16_t divisor) = nullptr;
     // The terminal goes back to the user before a child runs, and comes
-    // back after.
+    // back after; suspend shows the screen first, as a sync would.
     void (*suspend)() = nullptr;
     void (*resume)() = nullptr;
     // The process ends: show the last screen and put the terminal back.

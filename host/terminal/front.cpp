@@ -56,6 +56,7 @@ struct Front {
     // Since the install program returned, the terminal shows what it left,
     // not video memory; the screen as it was then, to tell a later change.
     bool child_screen = false;
+    bool cursor_asked = false; // the terminal was asked where its cursor is
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
 };
@@ -287,10 +288,11 @@ void tone_on(std::uint16_t) {
     sync_with("\a");
 }
 
-// The screen is synced and the terminal in its ordinary state already; the
-// cursor goes to the text cursor, where the program's own output would
-// continue, so the install program's output starts there (below the title
-// frame), and the settings go back to the user's.
+// The screen is synced, in one write with the terminal's cursor at the text
+// cursor, where the program's own output would continue, so that the
+// install program's output starts there (below the title frame); the
+// terminal is in its ordinary state already, and the settings go back to
+// the user's.
 void suspend() {
     if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
     front.handed_over = 1;
@@ -300,10 +302,17 @@ void suspend() {
 // What the child drew stays; only what the program changes later is sent,
 // from wherever the child left the cursor. Modes the child left on would
 // outlast the program, so they go back first.
+// The terminal is asked at once where the program left its cursor, in the
+// same write; raw mode comes first, so that the answer is neither echoed
+// nor held for a line. It is read at the end (child_cursor_col): nothing
+// reads keys after the install program.
 void resume() {
-    if (front.plan.draw) write_all(1, after_child_modes, sizeof after_child_modes - 1);
     enter_raw();
     if (front.plan.draw) {
+        std::string out = after_child_modes;
+        front.cursor_asked = front.plan.termios_fd == 0 && front.raw_on;
+        if (front.cursor_asked) out += cursor_query;
+        write_all(1, out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
         std::memcpy(front.video_at_return, vpc().video, screen_bytes);
@@ -312,11 +321,12 @@ void resume() {
 }
 
 // Where the install program left the terminal's cursor: its column as the
-// terminal reports it, -1 when it does not (in time). Keys typed meanwhile
-// are dropped; the program reads none any more.
+// terminal reports it to the question resume asked, -1 when it was not
+// asked or does not answer (in time). Keys typed meanwhile are dropped; the
+// program reads none any more.
 int child_cursor_col() {
-    if (front.plan.termios_fd != 0 || !front.raw_on) return -1;
-    write_all(1, cursor_query, sizeof cursor_query - 1);
+    if (!front.cursor_asked || !front.raw_on) return -1;
+    front.cursor_asked = false;
     std::string input;
     std::uint64_t until = now_ms() + cursor_report_ms;
     for (std::uint64_t now = now_ms(); now < until; now = now_ms()) {
@@ -346,8 +356,11 @@ void write_dump() {
 void finish() {
     if (front.finished) return;
     front.finished = true;
+    // The answer is read even when it is not needed, so that it does not
+    // reach the shell as typed text.
+    int child_col = child_cursor_col();
     if (front.plan.draw && child_screen_stands()) {
-        std::string line = prompt_line(child_cursor_col());
+        std::string line = prompt_line(child_col);
         write_all(1, line.data(), line.size());
         leave_raw();
     } else if (front.plan.draw) {

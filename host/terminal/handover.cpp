@@ -6,8 +6,12 @@ namespace host {
 
 void terminal_hand_over() {
     Devices& devices = vpc().devices;
-    if (devices.sync) devices.sync();
-    if (devices.suspend) devices.suspend();
+    // A front end that suspends shows the screen as it does so, in one
+    // write; one without is only synced.
+    if (devices.suspend)
+        devices.suspend();
+    else if (devices.sync)
+        devices.sync();
 }
 
 void terminal_take_back() {
