@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::Installation;
@@ -411,6 +412,24 @@ TEST(Terminal, ATerminalWithoutCursorAddressingGetsPlainText) {
             EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
         }
     }
+}
+
+// A FIFO where a terminfo entry would be is passed over, not waited on: the
+// entry is looked for further on, and the screen is drawn.
+TEST(Terminal, AFifoAmongTheTerminfoFoldersHoldsNothingUp) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    inst.tree.folder(".terminfo/x");
+    ASSERT_EQ(mkfifo(inst.tree.path(".terminfo/x/xterm").c_str(), 0644), 0);
+    Invocation inv = help_run(inst);
+    inv.env["TERM"] = "xterm";
+    inv.env["TERMINFO"] = inst.tree.path(".terminfo");
+    TerminalRun run(tmux, inst, inv);
+    ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
+    EXPECT_EQ(tmux.screen()[0], top);
+    tmux.press("Escape");
+    EXPECT_EQ(run.status(), 1);
 }
 
 // The install program gets the terminal as the user had it, with the cursor

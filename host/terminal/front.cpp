@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -377,10 +378,16 @@ void finish() {
     write_exit_notes(2);
 }
 
-// A compiled terminfo entry; entries are a few kilobytes.
+// A compiled terminfo entry; entries are a few kilobytes. Only a regular
+// file is read: a FIFO or a device in its place would hold up the start.
 std::string read_entry(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
     std::string bytes;
     char buffer[4096];
     for (ssize_t n; bytes.size() < 65536 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
