@@ -525,6 +525,30 @@ TEST(Terminal, CtrlCWhileTheInstallProgramRunsIsTheProgramsOwn) {
     }
 }
 
+// A terminal resized while the install program runs keeps what it wrote:
+// the PC's screen is not painted over it at the end.
+TEST(Terminal, AResizeWhileTheInstallProgramRunsKeepsItsOutput) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    inst.tree.file("C/KAVORN/BRASKO.EXE",
+                   "#!/bin/sh\n"
+                   "echo ONE; echo TWO\n"
+                   "while [ ! -e \"$BRASKO_RECORD.go\" ]; do sleep 0.05; done\n"
+                   "echo THREE\n",
+                   0755);
+    TerminalRun run(tmux, inst, inst.typical());
+    ASSERT_TRUE(tmux.wait_for_row(5, "TWO"));
+    tmux.resize(90, 30);
+    inst.tree.file(".received.go", "");
+    EXPECT_EQ(run.status(), 0);
+    ASSERT_TRUE(tmux.wait_for_row(7, "$"));
+    std::vector<std::string> rows = tmux.screen();
+    EXPECT_EQ(rows[4], "ONE");
+    EXPECT_EQ(rows[5], "TWO");
+    EXPECT_EQ(rows[6], "THREE");
+}
+
 // An install program that turns on the modes full-screen programs use and
 // ends without turning them off (crashed, or careless): once the program
 // has ended, the terminal is back to normal for the shell.

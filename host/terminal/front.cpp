@@ -195,11 +195,12 @@ void note_leave() {
 }
 
 // Whether the terminal still shows what the install program left: nothing
-// has changed the screen since, and the terminal was not resized or drawn
-// over.
+// has changed the screen since. A resize or a stop meanwhile ends nothing:
+// the terminal reflows the program's text or the shell writes below it,
+// and painting the PC's screen over it would wipe the lines that tell
+// whether the update worked.
 bool child_screen_stands() {
-    if (front.child_screen && (front.resized || front.repaint ||
-                               std::memcmp(vpc().video, front.video_at_return, screen_bytes) != 0))
+    if (front.child_screen && std::memcmp(vpc().video, front.video_at_return, screen_bytes) != 0)
         front.child_screen = false;
     return front.child_screen;
 }
