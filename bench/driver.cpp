@@ -183,10 +183,18 @@ int main(int argc, char** argv) {
         hello_times.push_back(bench::run_on_pty({{p.hello()}, base_env(p), p.work, {}}).seconds);
     }
     double lt = median(loftex_times), ht = median(hello_times);
-    std::printf("\nWall time on the terminal, median of %d runs\n\n", runs);
+    // Each pair ran back to back, so its ratio holds while the machine's
+    // speed drifts; their median is the figure to quote.
+    std::vector<double> pair_ratios;
+    for (int i = 0; i < runs; ++i) pair_ratios.push_back(loftex_times[i] / hello_times[i]);
+    std::printf(
+        "\nWall time on the terminal, median of %d runs, each run of one next to one of the "
+        "other\n\n",
+        runs);
     std::printf("%-40s %9.3f ms\n", "not-found run (LOFTEX A:)", lt * 1000);
     std::printf("%-40s %9.3f ms\n", "static hello", ht * 1000);
-    std::printf("%-40s %9.2f\n", "ratio", lt / ht);
+    std::printf("%-40s %9.2f\n", "ratio of the medians", lt / ht);
+    std::printf("%-40s %9.2f\n", "ratio, median of the pairs", median(pair_ratios));
 
     all_ok =
         bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.demo, p.work}) &&

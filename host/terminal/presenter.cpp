@@ -44,7 +44,9 @@ struct Painter {
     int attr;                  // the look in effect, as a PC attribute; -1 when not known
     bool autowrap_off = false; // turned off in this sync, to be put back at its end
 
-    Look look(int a) const { return look_of(static_cast<std::uint8_t>(a), shown.colours); }
+    const Look* looks = look_table(shown.colours);
+
+    const Look& look(int a) const { return looks[a & 0xFF]; }
 
     // A cell that shows nothing but the default background: what an erase
     // leaves behind.
@@ -107,14 +109,25 @@ struct Painter {
         std::string text;
         int attr_after = -1;
         std::size_t cost = SIZE_MAX;
+        // A move leaves either the look in effect or the next cell's, which
+        // needs no change; the change from the other is sized once.
+        int sized_from = -2;
+        std::size_t sized = 0;
+
+        std::size_t sgr_size(int from) {
+            if (from == next_attr) return 0;
+            if (from != sized_from) {
+                std::string sgr;
+                p.sgr_change(sgr, from, next_attr);
+                sized = sgr.size();
+                sized_from = from;
+            }
+            return sized;
+        }
 
         void consider(const std::string& move, int attr_after_move) {
             std::size_t c = move.size();
-            if (next_attr >= 0) {
-                std::string sgr;
-                p.sgr_change(sgr, attr_after_move, next_attr);
-                c += sgr.size();
-            }
+            if (next_attr >= 0) c += sgr_size(attr_after_move);
             if (c >= cost) return;
             cost = c;
             text = move;
@@ -145,6 +158,8 @@ struct Painter {
         best.consider(prefix + (to == 0 ? std::string("\r") : csi_count(to + 1, 'G')), attr);
         if (to < from) return;
         best.consider(prefix + csi_count(to - from, 'C'), attr);
+        // Writing the cells again takes a byte a cell at least.
+        if (prefix.size() + static_cast<std::size_t>(to - from) >= best.cost) return;
         std::string text = prefix;
         if (attr >= 0 && gap_text(r, from, to, attr, text)) best.consider(text, attr);
         if (best.next_attr >= 0 && best.next_attr != attr) {

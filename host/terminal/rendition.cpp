@@ -1,5 +1,7 @@
 #include "host/terminal/rendition.h"
 
+#include <array>
+
 namespace host {
 namespace {
 
@@ -73,6 +75,20 @@ Look look_of(std::uint8_t attr, Colours colours) {
     look.underline = (fg & 7) == 1 && !look.reverse;
     look.bold = (fg & 8) != 0;
     return look;
+}
+
+const Look* look_table(Colours colours) {
+    static const auto tables = [] {
+        std::array<std::array<Look, 256>, 2> t{};
+        for (int a = 0; a < 256; ++a) {
+            t[0][static_cast<std::size_t>(a)] =
+                look_of(static_cast<std::uint8_t>(a), Colours::full);
+            t[1][static_cast<std::size_t>(a)] =
+                look_of(static_cast<std::uint8_t>(a), Colours::mono);
+        }
+        return t;
+    }();
+    return tables[colours == Colours::full ? 0 : 1].data();
 }
 
 bool blank_is_plain(const Look& look) {

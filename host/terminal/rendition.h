@@ -32,6 +32,9 @@ struct Look {
 };
 
 Look look_of(std::uint8_t attr, Colours colours);
+// The looks of all 256 attributes, indexed by attribute: a table made on
+// first use, for callers that ask for every cell of a screen.
+const Look* look_table(Colours colours);
 
 // Whether a blank cell in this look cannot be told from an erased one.
 bool blank_is_plain(const Look& look);
