@@ -1,16 +1,18 @@
 # `cmake --install` of the build folder BUILD into PREFIX: the program comes
-# stripped (no symbol table), with its manual page, and runs.
+# stripped (no symbol table), with its manual page (compressed when gzip is
+# there), and runs.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(failed)
   message(FATAL_ERROR "cmake --install failed:\n${out}")
 endif()
-foreach(file bin/loftex share/man/man1/loftex.1)
-  if(NOT EXISTS ${PREFIX}/${file})
-    message(FATAL_ERROR "not installed: ${file}\n${out}")
-  endif()
-endforeach()
+if(NOT EXISTS ${PREFIX}/bin/loftex)
+  message(FATAL_ERROR "not installed: bin/loftex\n${out}")
+endif()
+if(NOT EXISTS ${PREFIX}/share/man/man1/loftex.1.gz AND NOT EXISTS ${PREFIX}/share/man/man1/loftex.1)
+  message(FATAL_ERROR "not installed: the manual page\n${out}")
+endif()
 execute_process(COMMAND ${READELF} -S ${PREFIX}/bin/loftex OUTPUT_VARIABLE sections
                 RESULT_VARIABLE failed)
 if(failed OR sections MATCHES "\\.symtab" OR sections MATCHES "\\.debug_")
