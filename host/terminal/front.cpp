@@ -20,11 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -379,33 +377,6 @@ void finish() {
     write_exit_notes(2);
 }
 
-// A compiled terminfo entry; entries are a few kilobytes. Only a regular
-// file is read: a FIFO or a device in its place would hold up the start.
-std::string read_entry(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {};
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {};
-    }
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; bytes.size() < 65536 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return bytes;
-}
-
-bool text_only_terminal() {
-    const char* term = std::getenv("TERM");
-    std::vector<std::string> files =
-        term ? terminfo_files(term, std::getenv("TERMINFO"), std::getenv("HOME"),
-                              std::getenv("TERMINFO_DIRS"))
-             : std::vector<std::string>{};
-    return plain_terminal(term, files, read_entry);
-}
-
 // Should the process end some other way than through finish.
 void restore_at_exit() {
     if (!front.finished) leave_raw();
@@ -416,7 +387,7 @@ void restore_at_exit() {
 bool front_start(std::string& reason) {
     reset(3);
     bool to_terminal = isatty(1) == 1;
-    front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && text_only_terminal());
+    front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && plain_terminal_here());
     if (front.plan.draw) {
         winsize w = terminal_size();
         reason = size_problem(w.ws_row, w.ws_col);

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -24,6 +28,24 @@ void add_folder(std::vector<std::string>& files, const std::string& folder,
 int short_at(const std::string& bytes, std::size_t at) {
     auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     return static_cast<std::int16_t>(b(at) | b(at + 1) << 8);
+}
+
+// A compiled terminfo entry; entries are a few kilobytes. Only a regular
+// file is read: a FIFO or a device in its place would hold up the start.
+std::string read_entry(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; bytes.size() < 65536 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace
@@ -79,6 +101,15 @@ bool plain_terminal(const char* term, const std::vector<std::string>& files,
         return entry_cursor_addressing(entry) == CursorAddressing::no;
     }
     return false;
+}
+
+bool plain_terminal_here() {
+    const char* term = std::getenv("TERM");
+    std::vector<std::string> files =
+        term ? terminfo_files(term, std::getenv("TERMINFO"), std::getenv("HOME"),
+                              std::getenv("TERMINFO_DIRS"))
+             : std::vector<std::string>{};
+    return plain_terminal(term, files, read_entry);
 }
 
 } // namespace host

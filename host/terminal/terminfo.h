@@ -29,4 +29,9 @@ CursorAddressing entry_cursor_addressing(const std::string& entry);
 bool plain_terminal(const char* term, const std::vector<std::string>& files,
                     std::string (*read_file)(const std::string& path));
 
+// The same for this process: the settings from its environment (TERM,
+// TERMINFO, HOME, TERMINFO_DIRS), each entry read from the file system; a
+// FIFO or a device where an entry would be is passed over, not waited on.
+bool plain_terminal_here();
+
 } // namespace host
