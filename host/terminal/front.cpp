@@ -30,8 +30,12 @@ namespace host {
 namespace {
 
 constexpr int poll_wait_ms = 15;
-// How long the terminal has to say where its cursor is.
-constexpr int cursor_report_ms = 250;
+// How long the terminal has to say where its cursor is. A terminal answers
+// at once, over a slow link within a round trip; an answer that came later
+// would reach the shell as typed text, so the wait is long, and is paid in
+// full only on a terminal that never answers, once, after the install
+// program.
+constexpr int cursor_report_ms = 1000;
 
 struct Front {
     FrontPlan plan{false, -1, false};
