@@ -8,6 +8,7 @@
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_view.h"
 #include "host/io/write_all.h"
+#include "os/dos_name.h"
 
 #include <cerrno>
 #include <climits>
@@ -134,17 +135,13 @@ bool one_host_name_each(const DosView& view, const std::string& dos_program, std
     return true;
 }
 
-// The host PATH's folders as real paths, "" for one that names nothing.
+// The host PATH's folders as real paths, "" for one that names nothing;
+// empty elements are skipped.
 std::vector<std::string> real_path_folders() {
     std::vector<std::string> folders;
-    const char* path = std::getenv("PATH");
-    std::string text = path ? path : "";
-    std::size_t start = 0;
-    while (path && start <= text.size()) {
-        std::size_t end = text.find(':', start);
-        if (end == std::string::npos) end = text.size();
-        std::string folder = text.substr(start, end - start);
-        start = end + 1;
+    const char* p = std::getenv("PATH");
+    for (TextPiece item; p && next_list_item(p, ":", item);) {
+        std::string folder(item.text, item.length);
         char real[PATH_MAX];
         bool absolute = !folder.empty() && folder[0] == '/';
         folders.push_back(absolute && realpath(folder.c_str(), real) ? real : "");

@@ -1,5 +1,7 @@
 #include "host/child/dosbox_spawn.h"
 
+#include "os/dos_name.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -61,14 +63,10 @@ std::string find_dosbox(const char* setting, const char* path,
                         bool (*is_program)(const std::string& host_path)) {
     std::string name = setting && *setting ? setting : "dosbox";
     if (name.find('/') != std::string::npos) return name;
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        std::string folder = folders.substr(start, end - start);
-        start = end + 1;
-        if (folder.empty()) continue;
+    // Empty elements, which would mean the current directory, are skipped.
+    const char* p = path ? path : "/usr/bin:/bin";
+    for (TextPiece item; next_list_item(p, ":", item);) {
+        std::string folder(item.text, item.length);
         std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
         if (is_program(candidate)) return candidate;
     }

@@ -1,42 +1,19 @@
 // The drive table from a DOSBox configuration file.
 #include "host/dosview/dos_view.h"
 #include "host/dosview/dosbox_conf.h"
+#include "host/io/read_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace host {
 
 namespace {
 
 std::string dosbox_settings;
-
-// The whole file, or false with errno set.
-bool read_text(const char* path, std::string& text) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return false;
-    }
-    char buffer[8192];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    int error = errno;
-    close(fd);
-    errno = error;
-    return n == 0;
-}
 
 bool is_folder(const std::string& path) {
     struct stat st;
@@ -50,7 +27,7 @@ bool dos_view_configure_dosbox(const char* path, const char* home, const char* h
     dosbox_settings.clear();
     std::string text;
     std::string where = std::string("LOFTEX_DOSBOX_CONF: ") + path;
-    if (!read_text(path, text)) {
+    if (!read_regular_file(path, SIZE_MAX, text)) {
         reason = where + ": " + (errno == EINVAL ? "not a file" : std::strerror(errno));
         return false;
     }

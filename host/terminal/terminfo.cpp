@@ -1,12 +1,11 @@
 #include "host/terminal/terminfo.h"
 
+#include "host/io/read_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace host {
 namespace {
@@ -30,22 +29,10 @@ int short_at(const std::string& bytes, std::size_t at) {
     return static_cast<std::int16_t>(b(at) | b(at + 1) << 8);
 }
 
-// A compiled terminfo entry; entries are a few kilobytes. Only a regular
-// file is read: a FIFO or a device in its place would hold up the start.
+// A compiled terminfo entry; entries are a few kilobytes.
 std::string read_entry(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {};
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {};
-    }
     std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; bytes.size() < 65536 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return bytes;
+    return read_regular_file(path.c_str(), 65536, bytes) ? bytes : std::string();
 }
 
 } // namespace
