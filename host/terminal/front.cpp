@@ -1,5 +1,6 @@
 // The process side of the front end: the system calls that carry out what
-// host/terminal.h decides, and the devices they give the virtual PC.
+// host/terminal/terminal.h decides, and the devices they give the virtual PC;
+// the signal handlers are in signal_handlers.cpp.
 #include "host/terminal/front.h"
 
 #include "host/io/exit_notes.h"
@@ -8,13 +9,13 @@
 #include "host/terminal/dump_file.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/presenter.h"
+#include "host/terminal/signal_handlers.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
 #include "pc/keys.h"
 #include "screen/screen.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -39,17 +40,6 @@ constexpr int cursor_report_ms = 1000;
 
 struct Front {
     FrontPlan plan{false, -1, false};
-    termios saved{};
-    termios raw{};
-    // Read and written by the signal handlers.
-    volatile sig_atomic_t raw_on = 0;
-    volatile sig_atomic_t handed_over = 0; // a child has the terminal
-    volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
-    // What a signal that ends the program writes last (leave_at), kept up to
-    // date at every sync; empty while the install program's screen stands.
-    char leave[32] = {};
-    volatile sig_atomic_t leave_length = 0;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
     Shown shown;
@@ -65,16 +55,6 @@ struct Front {
 };
 
 Front front;
-
-// The signals that may arrive while a sync writes; they wait until its
-// bytes are out, so that no handler runs between two halves of a sequence.
-sigset_t asynchronous_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
-        sigaddset(&set, sig);
-    return set;
-}
 
 // The steady clock, which both the key decoder and the BIOS ticks run on.
 timespec steady_now() {
@@ -95,105 +75,13 @@ winsize terminal_size() {
     return w;
 }
 
-// Signal handlers and what they call: only async-signal-safe calls.
-
-void enter_raw() {
-    if (front.plan.termios_fd < 0) return;
-    if (tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw) == 0) front.raw_on = 1;
-}
-
-void leave_raw() {
-    if (!front.raw_on) return;
-    tcsetattr(front.plan.termios_fd, TCSADRAIN, &front.saved);
-    front.raw_on = 0;
-}
-
-void catch_signal(int sig, void (*handler)(int), int flags) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-}
-
-// The user's settings go back, and the signal takes its default action.
-void reraise(int sig) {
-    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void restore_and_reraise(int sig) {
-    if (front.plan.draw && !front.handed_over) {
-        write_all(1, restore_modes, sizeof restore_modes - 1);
-        write_all(1, front.leave, static_cast<std::size_t>(front.leave_length));
-    }
-    reraise(sig);
-}
-
-// Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
-// user's settings, the process stops, and when it is continued it takes the
-// terminal again and paints the whole screen, which the shell has written
-// over meanwhile.
-void stop(int) {
-    int saved_errno = errno;
-    bool was_raw = front.raw_on;
-    if (was_raw) {
-        tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
-        front.raw_on = 0;
-    }
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);
-    // Continued.
-    catch_signal(SIGTSTP, stop, 0);
-    if (was_raw) enter_raw();
-    if (!front.handed_over) front.repaint = 1;
-    errno = saved_errno;
-}
-
-// Continued after a stop that could not be caught (SIGSTOP): the settings
-// may have been changed meanwhile, and the screen drawn over.
-void continued(int) {
-    int saved_errno = errno;
-    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw);
-    if (!front.handed_over) front.repaint = 1;
-    errno = saved_errno;
-}
-
-void note_resize(int) {
-    front.resized = 1;
-}
-
-void catch_signals() {
-    for (int sig :
-         {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
-        catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
-    // On a hang-up the terminal is gone: writing to it would fail or block.
-    // The settings are put back in case it is not.
-    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
-    catch_signal(SIGTSTP, stop, 0);
-    catch_signal(SIGCONT, continued, SA_RESTART);
-    catch_signal(SIGWINCH, note_resize, SA_RESTART);
-}
-
 // The devices.
 
-// The length is 0 while the bytes change, so a signal meanwhile writes none.
+// What a signal that ends the program writes last (leave_at).
 void note_leave() {
     std::string leave;
     if (!front.child_screen) leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
-    if (leave.size() > sizeof front.leave) leave.clear();
-    front.leave_length = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(front.leave, leave.data(), leave.size());
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    front.leave_length = static_cast<sig_atomic_t>(leave.size());
+    set_leave(leave.data(), leave.size());
 }
 
 // Whether the terminal still shows what the install program left: nothing
@@ -216,9 +104,10 @@ void sync_at(int row, int col, const char* extra) {
     VirtualPC& pc = vpc();
     front.out.clear();
     child_screen_stands();
-    if (front.resized || front.repaint) {
-        front.resized = 0;
-        front.repaint = 0;
+    SignalRecord& noted = signal_record();
+    if (noted.resized || noted.repaint) {
+        noted.resized = 0;
+        noted.repaint = 0;
         winsize w = terminal_size();
         front.size = usable_size(w.ws_row, w.ws_col);
         forget_contents(front.shown); // terminals reflow their text on a resize
@@ -299,7 +188,7 @@ void tone_on(std::uint16_t) {
 // the user's.
 void suspend() {
     if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
-    front.handed_over = 1;
+    signal_record().handed_over = 1;
     leave_raw();
 }
 
@@ -314,14 +203,14 @@ void resume() {
     enter_raw();
     if (front.plan.draw) {
         std::string out = after_child_modes;
-        front.cursor_asked = front.plan.termios_fd == 0 && front.raw_on;
+        front.cursor_asked = front.plan.termios_fd == 0 && signal_record().raw_on;
         if (front.cursor_asked) out += cursor_query;
         write_all(1, out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
         std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     }
-    front.handed_over = 0;
+    signal_record().handed_over = 0;
 }
 
 // Where the install program left the terminal's cursor: its column as the
@@ -329,7 +218,7 @@ void resume() {
 // asked or does not answer (in time). Keys typed meanwhile are dropped; the
 // program reads none any more.
 int child_cursor_col() {
-    if (!front.cursor_asked || !front.raw_on) return -1;
+    if (!front.cursor_asked || !signal_record().raw_on) return -1;
     front.cursor_asked = false;
     std::string input;
     std::uint64_t until = now_ms() + cursor_report_ms;
@@ -400,8 +289,11 @@ bool front_start(std::string& reason) {
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
     }
     if (front.plan.termios_fd >= 0) {
-        if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
-            front.raw = raw_mode(front.saved);
+        SignalRecord& record = signal_record();
+        record.draw = front.plan.draw;
+        if (tcgetattr(front.plan.termios_fd, &record.saved) == 0) {
+            record.termios_fd = front.plan.termios_fd;
+            record.raw = raw_mode(record.saved);
             enter_raw();
         } else {
             front.plan.termios_fd = -1;

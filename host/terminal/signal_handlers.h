@@ -1,0 +1,51 @@
+// The front end's signal handlers and the one record they use. The rule
+// they follow: a handler writes only what was prepared for it before the
+// signal came, the saved and raw settings and the bytes of leave, through
+// async-signal-safe calls, and nothing else; it never formats, allocates
+// or reads the virtual PC.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <termios.h>
+
+namespace host {
+
+struct SignalRecord {
+    bool draw = false;   // the screen is drawn on standard output
+    int termios_fd = -1; // the terminal put in raw mode, -1 for none
+    termios saved{};     // the user's settings
+    termios raw{};       // LOFTEX's
+    volatile sig_atomic_t raw_on = 0;
+    volatile sig_atomic_t handed_over = 0; // a child has the terminal
+    volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
+    // What a signal that ends the program writes last, kept up to date at
+    // every sync by set_leave; empty while the install program's screen
+    // stands.
+    char leave[32] = {};
+    volatile sig_atomic_t leave_length = 0;
+};
+
+// The record, filled in by the front end before catch_signals.
+SignalRecord& signal_record();
+
+// Into raw mode and back, on the terminal of the record; safe in a handler.
+void enter_raw();
+void leave_raw();
+
+// Replaces the bytes of leave; one longer than the record holds is dropped.
+// The length is 0 while the bytes change, so a signal meanwhile writes none.
+void set_leave(const char* bytes, std::size_t length);
+
+// Installs the handlers: the terminating signals put the user's settings
+// and the terminal's modes back and end the process as the signal would;
+// Ctrl+Z stops with the user's settings; a continue and a resize are noted
+// for the next sync.
+void catch_signals();
+
+// The signals that may arrive while a sync writes; they wait until its
+// bytes are out, so that no handler runs between two halves of a sequence.
+sigset_t asynchronous_signals();
+
+} // namespace host
