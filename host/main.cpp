@@ -4,6 +4,7 @@
 #include "host/io/printable.h"
 #include "host/terminal/front.h"
 #include "options.h"
+#include "screen/screen.h"
 #include "update/program.h"
 
 #include <climits>
@@ -37,6 +38,12 @@ bool configure_drives(const char* cwd, std::string& reason) {
     return ok;
 }
 
+// The text-window library's cursor, for the front end, which sees no layer
+// above the PC.
+host::TextCursor text_cursor() {
+    return {scr_cursor_row(), scr_cursor_col()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +62,7 @@ int main(int argc, char** argv) {
     // Checked before the screen is touched: a message on the PC screen would
     // need the very drives that are wrong.
     std::string reason;
-    if (!configure_drives(cwd, reason) || !host::front_start(reason)) return cannot_start(reason);
+    if (!configure_drives(cwd, reason) || !host::front_start(text_cursor, reason))
+        return cannot_start(reason);
     loftex_main(argc, argv);
 }

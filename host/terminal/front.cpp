@@ -13,7 +13,6 @@
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
 #include "pc/keys.h"
-#include "screen/screen.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +39,7 @@ constexpr int cursor_report_ms = 1000;
 
 struct Front {
     FrontPlan plan{false, -1, false};
+    TextCursor (*text_cursor)() = nullptr;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
     Shown shown;
@@ -80,7 +80,10 @@ winsize terminal_size() {
 // What a signal that ends the program writes last (leave_at).
 void note_leave() {
     std::string leave;
-    if (!front.child_screen) leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
+    if (!front.child_screen) {
+        TextCursor at = front.text_cursor();
+        leave = leave_at(at.row, at.col, front.size);
+    }
     set_leave(leave.data(), leave.size());
 }
 
@@ -187,7 +190,10 @@ void tone_on(std::uint16_t) {
 // terminal is in its ordinary state already, and the settings go back to
 // the user's.
 void suspend() {
-    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
+    if (front.plan.draw) {
+        TextCursor at = front.text_cursor();
+        sync_at(at.row, at.col, "");
+    }
     signal_record().handed_over = 1;
     leave_raw();
 }
@@ -277,8 +283,9 @@ void restore_at_exit() {
 
 } // namespace
 
-bool front_start(std::string& reason) {
+bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     reset(3);
+    front.text_cursor = text_cursor;
     bool to_terminal = isatty(1) == 1;
     front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && plain_terminal_here());
     if (front.plan.draw) {
