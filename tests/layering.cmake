@@ -54,7 +54,7 @@ set(host_cases
     "host_dosview|\"host/machine/vpc.h\"|no")
 set(cases ${${CASES}_cases})
 
-set(work ${VIEWS}/probes)
+set(work ${VIEWS}/probes-${CASES})
 file(MAKE_DIRECTORY ${work})
 set(failures "")
 foreach(case ${cases})
