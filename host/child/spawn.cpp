@@ -3,9 +3,8 @@
 #include "host/io/write_all.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,92 +13,111 @@ extern char** environ;
 namespace host {
 namespace {
 
+constexpr std::size_t most_signals = 8;
+
 void send_to_null() {
     int null = open("/dev/null", O_RDWR);
     if (null < 0) return;
-    dup2(null, 1);
-    dup2(null, 2);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
     if (null > 2) close(null);
 }
 
-// The reason for a start that failed with error.
-bool not_started(int error, std::string& reason) {
-    reason = error == ENOENT ? spawn_not_found : std::strerror(error);
-    return false;
+// In the child, before exec: only async-signal-safe calls. An exec that
+// fails sends its errno through the report pipe, which closes on a
+// successful one.
+[[noreturn]] void start_child(char* const* argv, const SpawnOptions& options, pid_t parent,
+                              const sigset_t& mask, int report) {
+    if (options.detached) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127); // LOFTEX is gone already
+        send_to_null();
+    }
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    if (options.program_fd >= 0) {
+        if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);
+        fexecve(options.program_fd, argv, environ);
+    } else {
+        execve(argv[0], argv, environ);
+    }
+    int error = errno;
+    write_all(report, &error, sizeof error);
+    _exit(127);
 }
 
-// While the child runs, the terminal's Ctrl+C and Ctrl+\ are its own, as
-// with system(3): they reach it (it shares the terminal's process group)
-// and LOFTEX, which ignores them until the child has ended, so that it
-// neither dies under a child that goes on running nor leaves the child
-// without its terminal. The child gets the dispositions LOFTEX had.
-struct KeyboardSignalsIgnored {
-    struct sigaction saved_int;
-    struct sigaction saved_quit;
+// The dispositions of options.signals while the child runs, and back.
+struct SignalsWhileRunning {
+    const SpawnOptions& options;
+    struct sigaction saved[most_signals] = {};
+    bool replaced[most_signals] = {};
 
-    KeyboardSignalsIgnored() : saved_int(), saved_quit() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &saved_int);
-        sigaction(SIGQUIT, &ignore, &saved_quit);
+    void install() {
+        struct sigaction action {};
+        action.sa_handler = options.while_running;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < options.signals.size() && i < most_signals; ++i) {
+            sigaction(options.signals[i], nullptr, &saved[i]);
+            replaced[i] = saved[i].sa_handler != SIG_IGN;
+            if (replaced[i]) sigaction(options.signals[i], &action, nullptr);
+        }
     }
-    // In the child, before exec; async-signal-safe. A handler becomes the
-    // default action at exec; a signal ignored from the start stays ignored.
-    void restore_in_child() const {
-        sigaction(SIGINT, &saved_int, nullptr);
-        sigaction(SIGQUIT, &saved_quit, nullptr);
+    void restore() {
+        for (std::size_t i = 0; i < options.signals.size() && i < most_signals; ++i)
+            if (replaced[i]) sigaction(options.signals[i], &saved[i], nullptr);
     }
-    ~KeyboardSignalsIgnored() { restore_in_child(); }
-    KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-    KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 };
+
+template <typename Call> auto retried(Call call) {
+    decltype(call()) result;
+    do result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
 
 } // namespace
 
-// The pipe closes on a successful exec; an exec that fails sends its errno
-// through it first.
-bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
-                    std::string& reason) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return not_started(errno, reason);
-    KeyboardSignalsIgnored keyboard;
-    pid_t pid = fork();
-    if (pid < 0) {
-        int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return not_started(error, reason);
-    }
-    if (pid == 0) {
-        close(report[0]);
-        keyboard.restore_in_child();
-        if (options.quiet) send_to_null();
-        if (options.program_fd >= 0) {
-            if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);
-            fexecve(options.program_fd, argv, environ);
-        } else if (options.search_path) {
-            execvp(argv[0], argv);
-        } else {
-            execve(argv[0], argv, environ);
-        }
-        int error = errno;
-        write_all(report[1], &error, sizeof error);
-        _exit(127);
-    }
-    close(report[1]);
-    int error = 0;
-    ssize_t got;
-    do got = read(report[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
+bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status, int& error) {
     status = 0;
-    pid_t ended;
-    do ended = waitpid(pid, &status, 0);
-    while (ended < 0 && errno == EINTR);
-    if (got > 0) return not_started(error, reason);
-    if (ended != pid) return not_started(ECHILD, reason);
-    return true;
+    error = 0;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = errno;
+        return false;
+    }
+    sigset_t watched, old_mask;
+    sigemptyset(&watched);
+    for (int sig : options.signals) sigaddset(&watched, sig);
+    sigprocmask(SIG_BLOCK, &watched, &old_mask);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) start_child(argv, options, parent, old_mask, report[1]);
+    close(report[1]);
+    if (pid < 0) {
+        error = errno;
+        close(report[0]);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        return false;
+    }
+    if (options.detached) setpgid(pid, pid); // whichever of the two runs first
+    if (options.child_pid) *options.child_pid = pid;
+    SignalsWhileRunning dispositions{options};
+    dispositions.install();
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+
+    int exec_error = 0;
+    ssize_t got = retried([&] { return read(report[0], &exec_error, sizeof exec_error); });
+    close(report[0]);
+    pid_t ended = retried([&] { return waitpid(pid, &status, 0); });
+
+    sigprocmask(SIG_BLOCK, &watched, nullptr);
+    if (options.child_pid) *options.child_pid = 0;
+    dispositions.restore();
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (got > 0)
+        error = exec_error;
+    else if (ended != pid)
+        error = ECHILD;
+    return error == 0;
 }
 
 } // namespace host

@@ -1,15 +1,10 @@
 #include "host/child/dosbox/dosbox_process.h"
 
+#include "host/child/spawn.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace host {
 namespace {
@@ -29,34 +24,6 @@ void kill_dosbox(int sig) {
     errno = saved_errno;
 }
 
-sigset_t ending_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : ending_signals) sigaddset(&set, sig);
-    return set;
-}
-
-// In the child, before exec: only async-signal-safe calls.
-[[noreturn]] void start_child(const char* binary, char* const* argv, pid_t parent,
-                              const sigset_t& mask, int report) {
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127); // LOFTEX is gone already
-    int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (null > 2) close(null);
-    }
-    sigprocmask(SIG_SETMASK, &mask, nullptr);
-    execve(binary, argv, environ);
-    int error = errno;
-    ssize_t ignored = write(report, &error, sizeof error);
-    (void)ignored;
-    _exit(127);
-}
-
 } // namespace
 
 std::string find_dosbox(const char* setting, const char* path,
@@ -74,7 +41,6 @@ std::string find_dosbox(const char* setting, const char* path,
 }
 
 DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs) {
-    DosboxRun run{false, 0, 0, 0};
     std::string program = binary;
     std::vector<char*> argv{program.data()};
     for (const std::string& config : configs) {
@@ -82,56 +48,15 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
         argv.push_back(const_cast<char*>(config.c_str()));
     }
     argv.push_back(nullptr);
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        run.start_error = errno;
-        return run;
-    }
-    sigset_t ending = ending_set(), old_mask;
-    sigprocmask(SIG_BLOCK, &ending, &old_mask);
-    struct sigaction action {
-    }, old_actions[4]{};
-    action.sa_handler = kill_dosbox;
-    sigemptyset(&action.sa_mask);
+    SpawnOptions options;
+    options.detached = true;
+    options.signals = ending_signals;
+    options.while_running = kill_dosbox;
+    options.child_pid = &dosbox_pid;
     caught = 0;
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid == 0) start_child(argv[0], argv.data(), parent, old_mask, report[1]);
-    close(report[1]);
-    if (pid < 0) {
-        run.start_error = errno;
-        close(report[0]);
-        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-        return run;
-    }
-    setpgid(pid, pid); // whichever of the two runs first
-    dosbox_pid = pid;
-    // A signal LOFTEX was started ignoring stays ignored.
-    bool caught_here[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        sigaction(ending_signals[i], nullptr, &old_actions[i]);
-        caught_here[i] = old_actions[i].sa_handler != SIG_IGN;
-        if (caught_here[i]) sigaction(ending_signals[i], &action, nullptr);
-    }
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-
-    int error = 0;
-    ssize_t got;
-    do got = read(report[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
-    pid_t ended;
-    do ended = waitpid(pid, &run.status, 0);
-    while (ended < 0 && errno == EINTR);
-
-    sigprocmask(SIG_BLOCK, &ending, nullptr);
-    dosbox_pid = 0;
-    for (int i = 0; i < 4; ++i)
-        if (caught_here[i]) sigaction(ending_signals[i], &old_actions[i], nullptr);
+    DosboxRun run{false, 0, 0, 0};
+    run.started = spawn_and_wait(argv.data(), options, run.status, run.start_error);
     run.signal = caught;
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    run.started = got <= 0 && ended == pid;
-    run.start_error = got > 0 ? error : ended == pid ? 0 : ECHILD;
     return run;
 }
 

@@ -22,9 +22,7 @@ struct DosboxRun {
 };
 
 // Runs DOSBox with the configuration files, in order (a later one's
-// settings win), its standard streams on /dev/null, in
-// a process group of its own (so the terminal's keys do not reach it), set
-// to be killed when LOFTEX dies, and waits for it. A SIGINT, SIGTERM, SIGHUP
+// settings win), detached (spawn_and_wait), and waits for it. A SIGINT, SIGTERM, SIGHUP
 // or SIGQUIT meanwhile kills the group at once; the caller, once it has
 // cleaned up, ends LOFTEX with it (end_with_signal). A signal LOFTEX was
 // started ignoring stays ignored.
