@@ -1,5 +1,7 @@
 #include "support/tmux.h"
 
+#include "support/needs.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -50,12 +52,14 @@ std::string without_trailing_blanks(std::string line) {
 } // namespace
 
 bool Tmux::available() {
+    test_needs(Need::tmux);
     int status = -1;
     capture({"tmux", "-V"}, &status);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 Tmux::Tmux(int cols, int rows) {
+    test_needs(Need::tmux);
     static std::atomic<int> serial{0};
     socket_ = "loftex-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
     // A shell with a short prompt and no start-up files, so the screen holds
