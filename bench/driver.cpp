@@ -4,6 +4,7 @@
 // the update library against a static hello program.
 //
 //   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR
+#include "drive_table.h"
 #include "folders.h"
 #include "host/machine/vpc.h"
 #include "pty_run.h"
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     all_ok =
         bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.demo, p.work}) &&
         all_ok;
+    all_ok = bench::print_drive_table_rows(p.work) && all_ok;
     if (!all_ok) {
         std::fprintf(stderr, "a run did not end normally\n");
         return 1;

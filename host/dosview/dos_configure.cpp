@@ -47,11 +47,7 @@ bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd
         reason = where + " " + text + ": not a folder";
         return false;
     }
-    if (!dos_view_map(view, entry.drive, real, id_of(st))) {
-        reason = std::string(source) + ": the folders of the drives are too long together";
-        return false;
-    }
-    return true;
+    return dos_view_map(view, entry.drive, real, id_of(st));
 }
 
 bool map_drives(const DriveEntry* entries, int count, const char* source, const char* host_cwd,
