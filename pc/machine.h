@@ -10,6 +10,10 @@
 
 namespace pc {
 
+// The text page the program draws on: 25 rows of 80 cells.
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_cols = 80;
+
 // Memory, addressed the real-mode way.
 std::uint8_t peek8(std::uint16_t segment, std::uint16_t offset);
 std::uint16_t peek16(std::uint16_t segment, std::uint16_t offset);

@@ -2,6 +2,8 @@
 // coordinate is an absolute screen position on the 25 x 80 page.
 #pragma once
 
+#include "pc/machine.h"
+
 #include <cstdint>
 
 struct BoxChars {
@@ -16,8 +18,8 @@ struct ScreenState {
     std::int16_t wrap_on = 1;
     std::int16_t top = 0;
     std::int16_t left = 0;
-    std::int16_t bottom = 24;
-    std::int16_t right = 79;
+    std::int16_t bottom = pc::screen_rows - 1;
+    std::int16_t right = pc::screen_cols - 1;
     std::int16_t use_bios = 0;
     BoxChars box_chars = {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD, 0xB9, 0xCC};
     std::int16_t cursor_row = 0;

@@ -3,6 +3,7 @@
 // Records and buffers are taken once and live for the whole run.
 #include "screen/window.h"
 
+#include "pc/machine.h"
 #include "screen/screen.h"
 
 #include <cstring>
@@ -17,7 +18,6 @@ constexpr std::int16_t first_handle = 1;
 constexpr std::int16_t last_handle = window_table_size - 1;
 constexpr std::int16_t ring_as_drawn = 7;
 constexpr std::size_t title_work_size = 100;
-constexpr int page_last_col = 79;
 
 constexpr BoxChars single_set = {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4, 0xB4, 0xC3};
 constexpr BoxChars double_set = {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD, 0xB9, 0xCC};
@@ -71,7 +71,7 @@ void draw_edge(std::int16_t row, std::int16_t left, std::int16_t right, std::uin
 int title_room(std::int16_t row, std::int16_t col) {
     const BoxChars& box = screen_state.box_chars;
     int count = 0;
-    for (std::int16_t c = col; c <= page_last_col; ++c) {
+    for (std::int16_t c = col; c < pc::screen_cols; ++c) {
         std::uint8_t ch = scr_read_char(row, c);
         if (ch == ' ') return 0;
         if (ch == box.top_right) break;

@@ -20,10 +20,6 @@ constexpr std::size_t dos_current_dir_size = 64;
 
 static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder");
 
-FolderId id_of(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // The real path of one drive's folder; a relative folder is taken from the
 // host's current directory.
 bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd, DosView& view,

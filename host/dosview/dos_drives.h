@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace host {
 
@@ -23,6 +24,11 @@ struct FolderId {
 
 inline bool operator==(const FolderId& a, const FolderId& b) {
     return a.device == b.device && a.inode == b.inode;
+}
+
+// The identity of what st describes.
+inline FolderId id_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // One drive as the table shows it.

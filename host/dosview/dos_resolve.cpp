@@ -81,10 +81,6 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
 
 namespace {
 
-FolderId id_of(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // The name in a folder's listing equal to name without case, the first in
 // byte order of those still there; st receives what lstat says of it.
 bool listed_name(const char* folder, FolderId id, const char* name, char* found, std::size_t size,
