@@ -42,7 +42,11 @@ bool configure_drives(const char* cwd, std::string& reason) {
 int main(int argc, char** argv) {
     // Answered before the drives or the terminal are looked at: nothing is
     // drawn.
-    switch (host::host_option(argc, argv)) {
+    host::OptionChoice choice = host::host_option(argc, argv);
+    switch (choice.option) {
+    case host::HostOption::unknown:
+        return cannot_start(std::string("unknown option '") + choice.word +
+                            "'; try 'loftex --help'");
     case host::HostOption::help:
         return std::fputs(host::help_text(), stdout) < 0 || std::fflush(stdout) != 0;
     case host::HostOption::version:
