@@ -3,6 +3,7 @@
 #include "host/dosview/dos_view.h"
 #include "host/terminal/front.h"
 #include "host/terminal/printable.h"
+#include "host/terminal/shell_advice.h"
 #include "options.h"
 #include "update/program.h"
 
@@ -60,5 +61,7 @@ int main(int argc, char** argv) {
     // need the very drives that are wrong.
     std::string reason;
     if (!configure_drives(cwd, reason) || !host::front_start(reason)) return cannot_start(reason);
+    // As typed: the DOS program upper-cases its arguments in place.
+    host::keep_command_line(argc, argv);
     loftex_main(argc, argv);
 }
