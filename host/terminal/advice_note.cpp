@@ -1,6 +1,6 @@
 // The shell's advice after a guidance screen, for the command line as it
 // was typed, among the notes written once the terminal is the user's again.
-#include "host/terminal/exit_notes.h"
+#include "host/io/exit_notes.h"
 #include "host/terminal/shell_advice.h"
 #include "os/os.h"
 
