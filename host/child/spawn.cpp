@@ -11,6 +11,7 @@
 namespace host {
 namespace {
 
+// The most signals SpawnOptions may name; more are refused (EINVAL).
 constexpr std::size_t most_signals = 8;
 
 void send_to_null() {
@@ -53,14 +54,14 @@ struct SignalsWhileRunning {
         struct sigaction action {};
         action.sa_handler = options.while_running;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < options.signals.size() && i < most_signals; ++i) {
+        for (std::size_t i = 0; i < options.signals.size(); ++i) {
             sigaction(options.signals[i], nullptr, &saved[i]);
             replaced[i] = saved[i].sa_handler != SIG_IGN;
             if (replaced[i]) sigaction(options.signals[i], &action, nullptr);
         }
     }
     void restore() {
-        for (std::size_t i = 0; i < options.signals.size() && i < most_signals; ++i)
+        for (std::size_t i = 0; i < options.signals.size(); ++i)
             if (replaced[i]) sigaction(options.signals[i], &saved[i], nullptr);
     }
 };
@@ -76,7 +77,8 @@ template <typename Call> auto retried(Call call) {
 
 bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status, int& error) {
     status = 0;
-    error = 0;
+    error = options.signals.size() > most_signals ? EINVAL : 0;
+    if (error != 0) return false;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         error = errno;
