@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-// The most signals SpawnOptions may name; more are refused (EINVAL).
-constexpr std::size_t most_signals = 8;
-
 void send_to_null() {
     int null = open("/dev/null", O_RDWR);
     if (null < 0) return;
@@ -47,22 +44,21 @@ void send_to_null() {
 // The dispositions of options.signals while the child runs, and back.
 struct SignalsWhileRunning {
     const SpawnOptions& options;
-    struct sigaction saved[most_signals] = {};
-    bool replaced[most_signals] = {};
+    struct sigaction saved[NSIG] = {};
+    bool replaced[NSIG] = {};
 
+    bool watched(int sig) const { return sigismember(&options.signals, sig) == 1; }
     void install() {
-        struct sigaction action {};
-        action.sa_handler = options.while_running;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < options.signals.size(); ++i) {
-            sigaction(options.signals[i], nullptr, &saved[i]);
-            replaced[i] = saved[i].sa_handler != SIG_IGN;
-            if (replaced[i]) sigaction(options.signals[i], &action, nullptr);
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (!watched(sig) || sigaction(sig, nullptr, &saved[sig]) != 0 ||
+                saved[sig].sa_handler == SIG_IGN)
+                continue;
+            replaced[sig] = sigaction(sig, &options.while_running, nullptr) == 0;
         }
     }
     void restore() {
-        for (std::size_t i = 0; i < options.signals.size(); ++i)
-            if (replaced[i]) sigaction(options.signals[i], &saved[i], nullptr);
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (replaced[sig]) sigaction(sig, &saved[sig], nullptr);
     }
 };
 
@@ -75,19 +71,38 @@ template <typename Call> auto retried(Call call) {
 
 } // namespace
 
+sigset_t keyboard_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
+    return set;
+}
+
+struct sigaction ignored_signal() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+struct sigaction handled_signal(void (*handler)(int), int flags) {
+    struct sigaction action = ignored_signal();
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    return action;
+}
+
 bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status, int& error) {
     status = 0;
-    error = options.signals.size() > most_signals ? EINVAL : 0;
-    if (error != 0) return false;
+    error = 0;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         error = errno;
         return false;
     }
-    sigset_t watched, old_mask;
-    sigemptyset(&watched);
-    for (int sig : options.signals) sigaddset(&watched, sig);
-    sigprocmask(SIG_BLOCK, &watched, &old_mask);
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &options.signals, &old_mask);
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) start_child(argv, options, parent, old_mask, report[1]);
@@ -109,7 +124,7 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
     close(report[0]);
     pid_t ended = retried([&] { return waitpid(pid, &status, 0); });
 
-    sigprocmask(SIG_BLOCK, &watched, nullptr);
+    sigprocmask(SIG_BLOCK, &options.signals, nullptr);
     if (options.child_pid) *options.child_pid = 0;
     dispositions.restore();
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);

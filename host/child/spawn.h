@@ -4,7 +4,6 @@
 #pragma once
 
 #include <csignal>
-#include <span>
 
 namespace host {
 
@@ -13,7 +12,11 @@ namespace host {
 // LOFTEX, which ignores them until the child has ended, so that it neither
 // dies under a child that goes on running nor leaves the child without its
 // terminal.
-inline constexpr int keyboard_signals[] = {SIGINT, SIGQUIT};
+sigset_t keyboard_signals();
+
+// What a signal does: nothing (SIG_IGN), or handler with the flags given.
+struct sigaction ignored_signal();
+struct sigaction handled_signal(void (*handler)(int), int flags = 0);
 
 struct SpawnOptions {
     // When not -1, the program is run from this open descriptor instead of
@@ -23,14 +26,14 @@ struct SpawnOptions {
     // The child in a process group of its own, which the terminal's keys do
     // not reach, killed when LOFTEX dies, its standard streams on /dev/null.
     bool detached = false;
-    // What LOFTEX does with these signals while the child runs: SIG_IGN, or
+    // What LOFTEX does with these signals while the child runs: nothing, or
     // a handler, which finds the child's process id in child_pid (when not
     // null). They are blocked from before the fork until the child's id is
     // stored and the handler is in place; a signal LOFTEX was started
     // ignoring stays ignored; the earlier dispositions come back once the
     // child has ended. The child gets LOFTEX's dispositions and mask.
-    std::span<const int> signals = keyboard_signals;
-    void (*while_running)(int) = SIG_IGN;
+    sigset_t signals = keyboard_signals();
+    struct sigaction while_running = ignored_signal();
     volatile sig_atomic_t* child_pid = nullptr;
 };
 

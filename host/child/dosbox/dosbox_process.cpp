@@ -9,7 +9,12 @@
 namespace host {
 namespace {
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+sigset_t ending_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    return set;
+}
 
 volatile sig_atomic_t dosbox_pid = 0;
 volatile sig_atomic_t caught = 0;
@@ -50,8 +55,8 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     argv.push_back(nullptr);
     SpawnOptions options;
     options.detached = true;
-    options.signals = ending_signals;
-    options.while_running = kill_dosbox;
+    options.signals = ending_signals();
+    options.while_running = handled_signal(kill_dosbox);
     options.child_pid = &dosbox_pid;
     caught = 0;
     DosboxRun run{false, 0, 0, 0};
