@@ -62,3 +62,60 @@ TEST(TerminalPresentation, ConfigurationNotesFollowTheScreen) {
 }
 
 } // namespace
+
+// While the program waits for a key, the terminal's cursor stands at the
+// text cursor, where the program's next words would go: below the debug
+// prompt (which ends its line) rather than on the frame's corner where the
+// PC's own cursor stays, and behind a help page's last words rather than
+// below the page. The end keeps its place.
+TEST(TerminalPresentation, AtAWaitTheCursorStandsAtTheTextCursor) {
+    REQUIRE_TMUX();
+    const std::string help_last = "Press [PGDN] for next page, [ESC] to exit.";
+    struct Case {
+        const char* name;
+        bool debug;
+        std::vector<std::string> args;
+        int row; // of the prompt
+        std::string prompt;
+        int cursor_row, cursor_col;
+        const char* key;
+        int shell_row; // where the shell's prompt comes after the key
+    };
+    const Case cases[] = {
+        {"the debug prompt",
+         true,
+         {"B:"},
+         10,
+         "Press \"G\" to GO, any other key to exit.",
+         11,
+         0,
+         "x",
+         11},
+        {"a help page",
+         false,
+         {"?"},
+         21,
+         help_last,
+         21,
+         static_cast<int>(help_last.size()),
+         "Escape",
+         22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        Invocation inv = inst.typical(c.args);
+        if (c.debug) inv.env["DEBUG"] = "1";
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(c.row, c.prompt));
+        EXPECT_TRUE(tmux.wait_until([&] {
+            return tmux.cursor_row() == c.cursor_row && tmux.cursor_col() == c.cursor_col;
+        })) << "cursor at "
+            << tmux.cursor_row() << "," << tmux.cursor_col();
+        tmux.press(c.key);
+        run.status();
+        EXPECT_TRUE(tmux.wait_for_row(c.shell_row, "$"));
+        EXPECT_EQ(tmux.cursor_row(), c.shell_row);
+    }
+}

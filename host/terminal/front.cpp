@@ -233,8 +233,12 @@ void sync_at(int row, int col, const char* extra) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// While the program runs, the terminal's cursor stands at the text cursor,
+// where the next character would go: behind a prompt that waits for a key,
+// where the user's eyes are. The PC's hardware cursor may stand elsewhere
+// (a help page puts it below the page); it is placed only at the end.
 void sync_with(const char* extra) {
-    sync_at(vpc().hw_row, vpc().hw_col, extra);
+    sync_at(scr_cursor_row(), scr_cursor_col(), extra);
 }
 
 void sync_screen() {
@@ -368,9 +372,10 @@ void finish() {
         write_all(1, line.data(), line.size());
         leave_raw();
     } else if (front.plan.draw) {
-        // The new line goes with the last screen, in the same write.
+        // The new line goes with the last screen, in the same write, from
+        // where the hardware cursor was left.
         int col = std::min<int>(vpc().hw_col, front.size.cols - 1);
-        sync_with(prompt_line(col).c_str());
+        sync_at(vpc().hw_row, vpc().hw_col, prompt_line(col).c_str());
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);
