@@ -119,3 +119,117 @@ TEST(TerminalPresentation, AtAWaitTheCursorStandsAtTheTextCursor) {
         EXPECT_EQ(tmux.cursor_row(), c.shell_row);
     }
 }
+
+const std::string title =
+    "│                   KAVORN Print Driver Update Utility v1.05                   │";
+const std::string bottom = "└" + repeated("─", 78) + "┘";
+
+// Where nothing is drawn, what is printed comes in the order it happened:
+// the screen as it stood before the install program, then what that
+// program wrote, and after it only what changed; never blank rows at the
+// end.
+TEST(TerminalPresentation, TextOutputKeepsTheOrderOfEvents) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        bool dumb;       // else standard output goes to a file
+        bool debug;      // the summary waits for G first
+        std::string out; // all that standard output gets
+    };
+    const std::string frame = top + "\n" + title + "\n" + bottom + "\n";
+    const std::string summary_end = "Press \"G\" to GO, any other key to exit.\n";
+    const Case cases[] = {
+        {"TERM=dumb", true, false, frame + "ONE\nTWO\n"},
+        {"standard output to a file", false, false, frame + "ONE\nTWO\n"},
+        {"standard output to a file, after the debug prompt", false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux(80, 60);
+        Installation inst;
+        inst.tree.file("C/KAVORN/BRASKO.EXE", "#!/bin/sh\nprintf 'ONE\\nTWO\\n'\n", 0755);
+        Invocation inv = inst.typical();
+        if (c.dumb) inv.env["TERM"] = "dumb";
+        if (c.debug) inv.env["DEBUG"] = "1";
+        std::string out_file = inst.tree.path(".stdout");
+        std::string bytes_file = inst.tree.path(".bytes");
+        tmux.query({"pipe-pane", "-o", "cat > " + testing_support::shell_quote(bytes_file)});
+        TerminalRun run(tmux, inst, inv,
+                        c.dumb ? "" : "> " + testing_support::shell_quote(out_file));
+        if (c.debug) {
+            ASSERT_TRUE(tmux.wait_until([&] {
+                return testing_support::read_file(out_file).find(summary_end) != std::string::npos;
+            }));
+            tmux.type("g", false);
+        }
+        ASSERT_EQ(run.status(), 0);
+        if (c.dumb) {
+            // What the terminal got after the command the shell echoed.
+            std::string sent = testing_support::read_file(bytes_file);
+            std::size_t start = sent.find(top);
+            ASSERT_NE(start, std::string::npos) << testing::PrintToString(sent);
+            std::string want = c.out;
+            for (std::size_t at = 0; (at = want.find('\n', at)) != std::string::npos; at += 2)
+                want.replace(at, 1, "\r\n");
+            EXPECT_TRUE(tmux.wait_until([&] {
+                return testing_support::read_file(bytes_file).substr(start) == want + "$ ";
+            })) << testing::PrintToString(testing_support::read_file(bytes_file).substr(start));
+        } else {
+            std::string got = testing_support::read_file(out_file);
+            if (c.debug) {
+                // The summary as it waited, the program's output, nothing after.
+                std::size_t end = got.find(summary_end);
+                ASSERT_NE(end, std::string::npos) << got;
+                EXPECT_EQ(got.substr(0, frame.size()), frame);
+                EXPECT_EQ(got.substr(end + summary_end.size()), "ONE\nTWO\n") << got;
+            } else {
+                EXPECT_EQ(got, c.out);
+            }
+        }
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// With standard output piped or in a file and standard input the terminal,
+// keys are read raw from it: Esc acts at once, without Enter, and every way
+// out puts the terminal's settings back.
+TEST(TerminalPresentation, KeysFromTheTerminalWhileOutputIsPiped) {
+    REQUIRE_TMUX();
+    const std::string hard_disk_last = "Press [PGDN] for next page, [ESC] to exit.";
+    const std::string floppy_last = "Press [PGUP] for previous page, [ESC] to exit.";
+    struct Case {
+        const char* name;
+        const char* redirect;
+        const char* last_key;
+        int status;
+    };
+    const Case cases[] = {
+        {"to a file, left with Esc", "> {out}", "Escape", 1},
+        {"to a file, ended by Ctrl+C", "> {out}", "C-c", 130},
+        {"through cat, left with Esc", "| cat", "Escape", 0}, // the pipeline's status is cat's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        std::string out_file = inst.tree.path(".stdout");
+        std::string redirect = c.redirect;
+        if (redirect.find("{out}") != std::string::npos)
+            redirect.replace(redirect.find("{out}"), 5, testing_support::shell_quote(out_file));
+        bool to_file = redirect[0] == '>';
+        TerminalRun run(tmux, inst, inst.typical({"?"}), redirect);
+        auto printed = [&](const std::string& text) {
+            return tmux.wait_until([&] {
+                if (to_file)
+                    return testing_support::read_file(out_file).find(text) != std::string::npos;
+                return row_of(tmux.screen(), text) >= 0;
+            });
+        };
+        ASSERT_TRUE(printed(hard_disk_last));
+        tmux.press("PageDown");
+        EXPECT_TRUE(printed(floppy_last));
+        tmux.press(c.last_key);
+        EXPECT_EQ(run.status(), c.status);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}

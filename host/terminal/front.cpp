@@ -59,6 +59,7 @@ struct Front {
     // Since the install program returned, the terminal shows what it left,
     // not video memory; the screen as it was then, to tell a later change.
     bool child_screen = false;
+    bool child_ran = false;    // video_at_return holds the screen the install program left
     bool cursor_asked = false; // the terminal was asked where its cursor is
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
@@ -262,10 +263,11 @@ void read_input() {
     for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
 }
 
-// On a terminal that gets text, the screen the user is to read before
-// pressing a key, unless it is the one printed last.
+// Where nothing is drawn, the screen as text, unless it is the one printed
+// last: before a key is awaited, what the user is to read; before the
+// install program starts, what stood before its output.
 void print_screen() {
-    if (!front.plan.screens_as_text) return;
+    if (front.plan.draw) return;
     std::string text = screen_text(vpc().video);
     if (text == front.printed) return;
     write_all(1, text.data(), text.size());
@@ -292,7 +294,7 @@ std::uint32_t ticks() {
 
 // The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
-    if (front.plan.screens_as_text) write_all(1, "\a", 1);
+    if (front.plan.plain_terminal) write_all(1, "\a", 1);
     sync_with("\a");
 }
 
@@ -303,6 +305,7 @@ void tone_on(std::uint16_t) {
 // the user's.
 void suspend() {
     if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
+    print_screen();
     front.handed_over = 1;
     leave_raw();
 }
@@ -316,6 +319,8 @@ void suspend() {
 // reads keys after the install program.
 void resume() {
     enter_raw();
+    front.child_ran = true;
+    std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     if (front.plan.draw) {
         std::string out = after_child_modes;
         front.cursor_asked = front.plan.termios_fd == 0 && front.raw_on;
@@ -323,7 +328,6 @@ void resume() {
         write_all(1, out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
-        std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     }
     front.handed_over = 0;
 }
@@ -378,8 +382,13 @@ void finish() {
         sync_at(vpc().hw_row, vpc().hw_col, prompt_line(col).c_str());
         leave_raw();
     } else {
+        // After the install program, only what changed below its output.
         std::string text = screen_text(vpc().video);
-        if (text != front.printed) write_all(1, text.data(), text.size());
+        if (front.child_ran)
+            text = changed_text(front.video_at_return, vpc().video);
+        else if (text == front.printed)
+            text.clear();
+        write_all(1, text.data(), text.size());
         leave_raw();
     }
     write_dump();

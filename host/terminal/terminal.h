@@ -11,15 +11,22 @@
 
 namespace host {
 
-// What the process does with its standard streams.
+// What the process does with its standard streams. Whatever is not drawn
+// live is printed as text lines: each screen that waits for a key, the
+// screen as it stands when the install program starts, and at the end what
+// changed since.
 struct FrontPlan {
-    bool draw;      // standard output is a terminal: the screen is shown live
+    bool draw;      // standard output is a terminal that can place its cursor
     int termios_fd; // the terminal put in raw mode, -1 for none
-    // A terminal that cannot place its cursor: no escape sequence at all;
-    // each screen is printed as text lines when a key is awaited.
-    bool screens_as_text;
+    // Standard output is a terminal that cannot place its cursor: no escape
+    // sequence at all, and the tone is its bell.
+    bool plain_terminal;
 };
 
+// Keys are read raw from standard input whenever it is a terminal, whatever
+// standard output is: a terminal in canonical mode would hold Esc until
+// Enter. With standard input not a terminal, a terminal on standard output
+// is put in raw mode instead, as it is the one the user types on.
 FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal);
 
 // The user's settings with input raw: every key arrives at once and as it
@@ -82,8 +89,13 @@ std::string size_problem(int rows, int cols);
 // a second.
 std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds);
 
-// The screen as UTF-8 text: 25 lines, each without its trailing blanks and
-// ended by a line feed.
+// The screen as UTF-8 text: its lines up to the last that is not blank,
+// each without its trailing blanks and ended by a line feed.
 std::string screen_text(const std::uint8_t* video);
+
+// What a reader of the text printed for screen before needs to see screen
+// after: its lines from the first that differs up to its last that is not
+// blank; nothing when no line up to there differs.
+std::string changed_text(const std::uint8_t* before, const std::uint8_t* after);
 
 } // namespace host
