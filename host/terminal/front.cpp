@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <langinfo.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -52,6 +54,10 @@ struct Front {
     volatile sig_atomic_t leave_length = 0;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
+    bool too_small = false;    // below the screen's size since the last resize
+    bool notice_shown = false; // ... and the terminal says so
+    bool ascii = false;        // the terminal is not UTF-8: glyphs has how cells are sent
+    GlyphSet glyphs;
     Shown shown;
     KeyDecoder keys;
     bool input_ended = false;
@@ -208,13 +214,27 @@ bool child_screen_stands() {
     return front.child_screen;
 }
 
+// A terminal made too small while the program waits shows one line that
+// says so, once, instead of a clipped screen the user could misread; the
+// next resize that makes it large enough paints the screen again.
+void present_or_notice(int row, int col, bool at_end) {
+    if (front.too_small && !at_end) {
+        if (!front.notice_shown) front.out += too_small_notice(front.size, front.ascii);
+        front.notice_shown = true;
+        return;
+    }
+    front.notice_shown = false;
+    present(vpc().video, row, col, front.size, front.shown, front.out);
+}
+
 // One sync point: what changed on the screen with the terminal's cursor at
-// (row, col), and then the bytes of extra (the bell), in a single write.
+// (row, col), and then the bytes of extra (the bell), in a single write;
+// at_end for the screen that stays when the install program starts or the
+// program ends, drawn whatever the terminal's size.
 // Until the program changes the screen after the install program, the
 // terminal keeps what that program left, its cursor included.
-void sync_at(int row, int col, const char* extra) {
+void sync_at(int row, int col, const char* extra, bool at_end) {
     if (!front.plan.draw) return;
-    VirtualPC& pc = vpc();
     front.out.clear();
     child_screen_stands();
     if (front.resized || front.repaint) {
@@ -222,9 +242,11 @@ void sync_at(int row, int col, const char* extra) {
         front.repaint = 0;
         winsize w = terminal_size();
         front.size = usable_size(w.ws_row, w.ws_col);
+        front.too_small = !size_problem(w.ws_row, w.ws_col).empty();
+        front.notice_shown = false;
         forget_contents(front.shown); // terminals reflow their text on a resize
     }
-    if (!front.child_screen) present(pc.video, row, col, front.size, front.shown, front.out);
+    if (!front.child_screen) present_or_notice(row, col, at_end);
     note_leave();
     front.out += extra;
     if (front.out.empty()) return;
@@ -239,7 +261,7 @@ void sync_at(int row, int col, const char* extra) {
 // where the user's eyes are. The PC's hardware cursor may stand elsewhere
 // (a help page puts it below the page); it is placed only at the end.
 void sync_with(const char* extra) {
-    sync_at(scr_cursor_row(), scr_cursor_col(), extra);
+    sync_at(scr_cursor_row(), scr_cursor_col(), extra, false);
 }
 
 void sync_screen() {
@@ -268,7 +290,7 @@ void read_input() {
 // install program starts, what stood before its output.
 void print_screen() {
     if (front.plan.draw) return;
-    std::string text = screen_text(vpc().video);
+    std::string text = screen_text(vpc().video, front.ascii);
     if (text == front.printed) return;
     write_all(1, text.data(), text.size());
     front.printed = text;
@@ -304,7 +326,7 @@ void tone_on(std::uint16_t) {
 // terminal is in its ordinary state already, and the settings go back to
 // the user's.
 void suspend() {
-    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
+    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "", true);
     print_screen();
     front.handed_over = 1;
     leave_raw();
@@ -379,13 +401,13 @@ void finish() {
         // The new line goes with the last screen, in the same write, from
         // where the hardware cursor was left.
         int col = std::min<int>(vpc().hw_col, front.size.cols - 1);
-        sync_at(vpc().hw_row, vpc().hw_col, prompt_line(col).c_str());
+        sync_at(vpc().hw_row, vpc().hw_col, prompt_line(col).c_str(), true);
         leave_raw();
     } else {
         // After the install program, only what changed below its output.
-        std::string text = screen_text(vpc().video);
+        std::string text = screen_text(vpc().video, front.ascii);
         if (front.child_ran)
-            text = changed_text(front.video_at_return, vpc().video);
+            text = changed_text(front.video_at_return, vpc().video, front.ascii);
         else if (text == front.printed)
             text.clear();
         write_all(1, text.data(), text.size());
@@ -400,12 +422,31 @@ void restore_at_exit() {
     if (!front.finished) leave_raw();
 }
 
+// The character set of the user's locale, as curses takes it: LC_CTYPE from
+// the environment. The program's own locale goes back to "C" at once, so
+// nothing else it does depends on the user's.
+std::string locale_codeset() {
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    std::string before = now ? now : "C";
+    std::setlocale(LC_CTYPE, "");
+    std::string codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, before.c_str());
+    return codeset;
+}
+
 } // namespace
 
 bool front_start(std::string& reason) {
     reset(3);
     bool to_terminal = isatty(1) == 1;
-    front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && plain_terminal_here());
+    std::string entry = to_terminal ? terminal_entry_here() : std::string();
+    front.plan = plan_front(isatty(0) == 1, to_terminal,
+                            to_terminal && plain_terminal(std::getenv("TERM"), entry));
+    front.ascii = !codeset_is_utf8(locale_codeset().c_str());
+    if (front.ascii && front.plan.draw) {
+        front.glyphs = glyph_set(entry_line_drawing(entry));
+        front.shown.glyphs = &front.glyphs;
+    }
     if (front.plan.draw) {
         winsize w = terminal_size();
         reason = size_problem(w.ws_row, w.ws_col);

@@ -43,8 +43,22 @@ struct Painter {
     int row, col;              // the terminal's cursor, -1 when not known
     int attr;                  // the look in effect, as a PC attribute; -1 when not known
     bool autowrap_off = false; // turned off in this sync, to be put back at its end
+    bool lines_on = false;     // the line-drawing set is on, to be turned off at its end
 
     const Look* looks = look_table(shown.colours);
+    const GlyphSet* glyphs = shown.glyphs;
+
+    std::string_view text_of(std::uint8_t byte) const {
+        return glyphs ? std::string_view(&glyphs->byte[byte], 1) : cp437_utf8(byte);
+    }
+
+    bool needs_lines(std::uint8_t byte) const { return glyphs && glyphs->in_lines[byte]; }
+
+    void set_lines(bool on) {
+        if (on == lines_on) return;
+        out += on ? glyphs->lines.enter : glyphs->lines.leave;
+        lines_on = on;
+    }
 
     const Look& look(int a) const { return looks[a & 0xFF]; }
 
@@ -142,8 +156,8 @@ struct Painter {
         for (int g = from; g < to; ++g) {
             const std::uint8_t* cell = cell_at(video, r, g);
             bool alike = look(cell[1]) == wanted || (looks_blank(cell) && blank_is_plain(wanted));
-            if (!same(r, g) || !alike) return false;
-            text += cp437_utf8(cell[0]);
+            if (!same(r, g) || !alike || needs_lines(cell[0]) != lines_on) return false;
+            text += text_of(cell[0]);
         }
         return true;
     }
@@ -209,7 +223,8 @@ struct Painter {
         }
         move_to(r, c, cell[1]);
         set_attr(cell[1]);
-        out += cp437_utf8(cell[0]);
+        if (glyphs) set_lines(needs_lines(cell[0]));
+        out += text_of(cell[0]);
         std::memcpy(cell_at(shown.cells, r, c), cell, 2);
         // With autowrap off the cursor stays on the last column; not every
         // terminal agrees on how it stands there, so its column counts as
@@ -238,6 +253,7 @@ struct Painter {
     // rows and 80 columns too, and then draws what is not blank.
     void clear_all() {
         out += "\x1b[r";
+        if (glyphs) out += glyphs->lines.enable;
         shown.margins = true;
         row = col = 0;
         set_attr(plain_attr());
@@ -270,6 +286,7 @@ struct Painter {
 
     // Back to the ordinary state between syncs.
     void finish() {
+        if (lines_on) set_lines(false);
         if (autowrap_off) out += "\x1b[?7h";
         if (attr >= 0 && !(look(attr) == Look{})) set_attr(7);
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "host/machine/vpc.h"
+#include "host/terminal/glyph_set.h"
 #include "host/terminal/rendition.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ struct Shown {
     int attr = -1;        // the PC attribute whose look is in effect, -1 unknown
     bool margins = false; // the scrolling region is known to be the whole screen
     Colours colours = Colours::full;
+    // A terminal that is not UTF-8: how each cell byte is sent there; null
+    // for UTF-8.
+    const GlyphSet* glyphs = nullptr;
 };
 
 // Appends to out what makes the terminal of the given size show the 25x80

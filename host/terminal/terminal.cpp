@@ -1,6 +1,7 @@
 #include "host/terminal/terminal.h"
 
 #include "host/terminal/cp437.h"
+#include "host/terminal/glyph_set.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,11 +116,16 @@ bool same_text(const std::uint8_t* a, const std::uint8_t* b) {
     return true;
 }
 
-std::string lines_text(const std::uint8_t* video, int from, int to) {
+std::string lines_text(const std::uint8_t* video, int from, int to, bool ascii) {
     std::string text;
     for (int r = from; r < to; ++r) {
         const std::uint8_t* row = row_cells(video, r);
-        for (int c = 0, end = row_length(row); c < end; ++c) text += cp437_utf8(row[c * 2]);
+        for (int c = 0, end = row_length(row); c < end; ++c) {
+            if (ascii)
+                text += ascii_stand_in(row[c * 2]);
+            else
+                text += cp437_utf8(row[c * 2]);
+        }
         text += '\n';
     }
     return text;
@@ -127,15 +133,25 @@ std::string lines_text(const std::uint8_t* video, int from, int to) {
 
 } // namespace
 
-std::string screen_text(const std::uint8_t* video) {
-    return lines_text(video, 0, text_rows(video));
+std::string screen_text(const std::uint8_t* video, bool ascii) {
+    return lines_text(video, 0, text_rows(video), ascii);
 }
 
-std::string changed_text(const std::uint8_t* before, const std::uint8_t* after) {
+std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii) {
     int rows = text_rows(after);
     int first = 0;
     while (first < rows && same_text(row_cells(before, first), row_cells(after, first))) ++first;
-    return lines_text(after, first, rows);
+    return lines_text(after, first, rows, ascii);
+}
+
+std::string too_small_notice(TermSize size, bool ascii) {
+    std::string text = std::string("enlarge the terminal to 80") + (ascii ? "x" : "\u00D7") + "24";
+    // Short of the last column, where a character would leave the cursor
+    // waiting to wrap; the multiplication sign is one column of two bytes.
+    std::size_t columns = static_cast<std::size_t>(std::max(size.cols - 1, 0));
+    std::size_t glyphs = ascii ? text.size() : text.size() - 1;
+    if (glyphs > columns) text.resize(columns > 26 && !ascii ? columns + 1 : columns);
+    return "\x1b[H\x1b[J" + text;
 }
 
 } // namespace host

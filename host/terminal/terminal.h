@@ -89,13 +89,19 @@ std::string size_problem(int rows, int cols);
 // a second.
 std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds);
 
-// The screen as UTF-8 text: its lines up to the last that is not blank,
-// each without its trailing blanks and ended by a line feed.
-std::string screen_text(const std::uint8_t* video);
+// The screen as text: its lines up to the last that is not blank, each
+// without its trailing blanks and ended by a line feed; in UTF-8, or with
+// every glyph outside ASCII shown by its stand-in.
+std::string screen_text(const std::uint8_t* video, bool ascii = false);
 
 // What a reader of the text printed for screen before needs to see screen
 // after: its lines from the first that differs up to its last that is not
 // blank; nothing when no line up to there differs.
-std::string changed_text(const std::uint8_t* before, const std::uint8_t* after);
+std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii = false);
+
+// What a terminal too small for the screen shows while the program waits:
+// the line "enlarge the terminal to 80x24" (with a multiplication sign in
+// UTF-8) at its top, cut to its width, the rest cleared.
+std::string too_small_notice(TermSize size, bool ascii);
 
 } // namespace host

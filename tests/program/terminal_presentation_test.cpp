@@ -8,7 +8,9 @@
 #include "support/tmux.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::Installation;
@@ -231,5 +233,85 @@ TEST(TerminalPresentation, KeysFromTheTerminalWhileOutputIsPiped) {
         tmux.press(c.last_key);
         EXPECT_EQ(run.status(), c.status);
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// A terminal made smaller than 80x24 while a page waits shows one line that
+// says so rather than a clipped page; once large enough again, the screen
+// is drawn whole, as it now stands, and keys act throughout.
+TEST(TerminalPresentation, TooSmallAtAWaitSaysSoAndDrawsAgainWhenLarger) {
+    REQUIRE_TMUX();
+    const std::string floppy_last = "Press [PGUP] for previous page, [ESC] to exit.";
+    struct Case {
+        const char* lang;
+        std::string notice;
+    } cases[] = {{"C.UTF-8", "enlarge the terminal to 80×24"},
+                 {"C", "enlarge the terminal to 80x24"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Tmux tmux;
+        Installation inst;
+        Invocation inv = inst.typical({"?"});
+        inv.env["LANG"] = c.lang;
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(21, "Press [PGDN] for next page, [ESC] to exit."));
+        for (auto [cols, rows] : {std::pair{70, 30}, std::pair{90, 20}}) {
+            SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+            tmux.resize(cols, rows);
+            EXPECT_TRUE(tmux.wait_until([&] {
+                std::vector<std::string> now = tmux.screen();
+                return now.size() > 1 && now[0] == c.notice &&
+                       std::all_of(now.begin() + 1, now.end(),
+                                   [](const std::string& row) { return row.empty(); });
+            })) << testing::PrintToString(tmux.screen());
+        }
+        tmux.press("PageDown"); // the page turns while it cannot be seen
+        tmux.resize(80, 25);
+        EXPECT_TRUE(tmux.wait_for_row(22, floppy_last));
+        std::string side = c.notice.find("×") != std::string::npos ? "│" : "x";
+        EXPECT_EQ(tmux.screen()[1].rfind(side, 0), 0u) << "the frame drawn again";
+        tmux.press("Escape");
+        EXPECT_EQ(run.status(), 1);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// In a locale whose character set is not UTF-8, the frame comes in the
+// terminal's line-drawing set and every other glyph as an ASCII stand-in;
+// not one byte of 0x80 or above reaches the terminal, not even from an
+// argument whose UTF-8 (that of ╛ ends in 0x9B, CSI to an 8-bit terminal)
+// the guidance screen echoes.
+TEST(TerminalPresentation, ATerminalThatIsNotUtf8GetsLineDrawingAndPlainBytes) {
+    REQUIRE_TMUX();
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+    } cases[] = {
+        {"LANG=C", {{"LANG", "C"}}},
+        {"LC_CTYPE=POSIX over a UTF-8 LANG", {{"LANG", "C.UTF-8"}, {"LC_CTYPE", "POSIX"}}},
+        {"LC_ALL=C", {{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        Installation inst;
+        Invocation inv = inst.typical({"\xE2\x95\x9B:"}); // ╛: a place that is not there
+        inv.env = c.env;
+        std::string bytes_file = inst.tree.path(".bytes");
+        tmux.query({"pipe-pane", "-o", "cat > " + testing_support::shell_quote(bytes_file)});
+        TerminalRun run(tmux, inst, inv);
+        EXPECT_EQ(run.status(), 1);
+        std::vector<std::string> rows = tmux.screen(true);
+        ASSERT_GE(rows.size(), 8u);
+        // tmux shows cells of the line-drawing set between SO and SI.
+        EXPECT_EQ(rows[0].substr(0, 3), "\x0elq") << testing::PrintToString(rows[0]);
+        EXPECT_EQ(tmux.screen()[0], "l" + std::string(78, 'q') + "k");
+        EXPECT_NE(tmux.screen()[7].find("Example: LOFTEX "), std::string::npos);
+        std::string sent = testing_support::read_file(bytes_file);
+        std::size_t start = sent.find("\x1b[r"); // after the command the shell echoed
+        ASSERT_NE(start, std::string::npos);
+        for (std::size_t i = start; i < sent.size(); ++i)
+            ASSERT_LT(static_cast<unsigned char>(sent[i]), 0x80)
+                << "at " << i << ": " << testing::PrintToString(sent.substr(start));
     }
 }

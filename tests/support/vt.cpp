@@ -32,6 +32,7 @@ void Vt::put(std::uint32_t cp) {
         line_feed();
         wrap_pending = false;
     }
+    if (lines && cp < 0x80) cp = dec_line_glyph(static_cast<char>(cp));
     at(row, col) = {cp, cur};
     if (col < cols - 1)
         ++col;
@@ -176,6 +177,12 @@ void Vt::feed(const std::string& s) {
                 i += 2;
                 continue;
             }
+            if (i + 2 < s.size() && s[i + 1] == '(' && (s[i + 2] == '0' || s[i + 2] == 'B')) {
+                ++sequences;
+                lines = s[i + 2] == '0';
+                i += 3;
+                continue;
+            }
             if (i + 1 >= s.size() || s[i + 1] != '[') {
                 error("ESC not starting a known sequence");
                 return;
@@ -196,6 +203,10 @@ void Vt::feed(const std::string& s) {
         } else if (b < 0x20 || b == 0x7F) {
             error("raw control byte " + std::to_string(b));
             ++i;
+        } else if (!utf8) {
+            if (b >= 0x80) error("8-bit byte " + std::to_string(b));
+            put(b);
+            ++i;
         } else {
             int need = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : -1;
             if (need < 0 || i + need >= s.size() + (need == 0 ? 1 : 0)) {
@@ -212,6 +223,15 @@ void Vt::feed(const std::string& s) {
             i += need + 1;
         }
     }
+}
+
+std::uint32_t dec_line_glyph(char c) {
+    const char* from = "jklmnqtuvwx";
+    const std::uint32_t to[] = {0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x2500,
+                                0x251C, 0x2524, 0x2534, 0x252C, 0x2502};
+    for (int i = 0; from[i]; ++i)
+        if (from[i] == c) return to[i];
+    return static_cast<unsigned char>(c);
 }
 
 Rendition rendition_after(const std::string& sgr) {

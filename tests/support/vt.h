@@ -31,6 +31,10 @@ struct Vt {
     std::vector<std::string> errors;
     std::size_t sequences = 0; // escape sequences seen
     bool strict = true;        // false while another program writes
+    // An 8-bit terminal that is not UTF-8: every byte is a character of its
+    // own, and one from 0x80 up is an error (0x80-0x9F would be controls).
+    bool utf8 = true;
+    bool lines = false; // DEC's line-drawing set is in G0 (ESC ( 0)
 
     // The screen starts full of old text, which a first paint must cover.
     Vt(int r, int c);
@@ -52,6 +56,10 @@ struct Vt {
     void move(int r, int c);
     void csi(const std::string& params, char final);
 };
+
+// The code point DEC's line-drawing set shows for a character ('q' is ─),
+// the character itself for one it does not change.
+std::uint32_t dec_line_glyph(char c);
 
 // The rendition a terminal takes on from an SGR sequence, from its default.
 Rendition rendition_after(const std::string& sgr);
