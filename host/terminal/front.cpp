@@ -424,7 +424,9 @@ void restore_at_exit() {
 
 // The character set of the user's locale, as curses takes it: LC_CTYPE from
 // the environment. The program's own locale goes back to "C" at once, so
-// nothing else it does depends on the user's.
+// that nothing else it does depends on the user's. (A locale object of
+// newlocale would leave the global one alone, but a static C library
+// answers nl_langinfo_l for it with the "C" locale's set.)
 std::string locale_codeset() {
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string before = now ? now : "C";
