@@ -6,6 +6,7 @@
 #include "support/loftex_run.h"
 #include "support/terminal_run.h"
 #include "support/tmux.h"
+#include "support/vt.h"
 
 #include <algorithm>
 #include <map>
@@ -314,4 +315,39 @@ TEST(TerminalPresentation, ATerminalThatIsNotUtf8GetsLineDrawingAndPlainBytes) {
             ASSERT_LT(static_cast<unsigned char>(sent[i]), 0x80)
                 << "at " << i << ": " << testing::PrintToString(sent.substr(start));
     }
+}
+
+// The bytes the program sends a terminal that holds 60 lines of earlier
+// output and the command: every line the terminal showed is in its
+// scrollback afterwards, in order, and the screen stands at the top.
+TEST(TerminalPresentation, TheFirstDrawKeepsTheEarlierLinesInTheScrollback) {
+    Installation inst;
+    Invocation inv = inst.typical({"?"});
+    inv.waiting_shows = "Press [PGDN] for next page, [ESC] to exit.";
+    inv.while_waiting = [](int) {};
+    inv.input = "\x1b";
+    testing_support::Outcome o = testing_support::run_loftex(inst.tree, inv);
+    ASSERT_EQ(o.status, 1) << o.err;
+
+    testing_support::Vt vt(25, 80);
+    vt.strict = false;
+    vt.feed("\x1b[H\x1b[J");
+    std::vector<std::string> earlier;
+    for (int i = 1; i <= 60; ++i) earlier.push_back("line " + std::to_string(i));
+    earlier.push_back("$ loftex '?'");
+    for (const std::string& line : earlier) vt.feed(line + "\r\n");
+    vt.strict = true;
+    // The program's last line feed, which puts the shell's prompt on a line
+    // of its own, is the only one it sends.
+    std::string sent = o.out;
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent.substr(sent.size() - 2), "\r\n");
+    vt.feed(sent.substr(0, sent.size() - 2));
+    EXPECT_TRUE(vt.errors.empty()) << vt.errors[0];
+    EXPECT_EQ(vt.text(0), top);
+    // The terminal showed lines 38 to 60, the command and the cursor's
+    // empty line; they, and the lines above them, are in the scrollback.
+    ASSERT_GE(vt.history.size(), earlier.size());
+    std::vector<std::string> first(vt.history.begin(), vt.history.begin() + earlier.size());
+    EXPECT_EQ(first, earlier);
 }

@@ -543,11 +543,22 @@ TEST(Terminal, AResizeWhileTheInstallProgramRunsKeepsItsOutput) {
     tmux.resize(90, 30);
     inst.tree.file(".received.go", "");
     EXPECT_EQ(run.status(), 0);
-    ASSERT_TRUE(tmux.wait_for_row(7, "$"));
+    // A terminal made taller may bring lines of its scrollback back above
+    // the frame, as tmux does; the program's output stays below it, whole.
+    auto row_of = [](const std::vector<std::string>& rows, const std::string& text) {
+        auto at = std::find(rows.begin(), rows.end(), text);
+        return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    };
+    ASSERT_TRUE(tmux.wait_until([&] {
+        std::vector<std::string> rows = tmux.screen();
+        int one = row_of(rows, "ONE");
+        return one >= 4 && row_of(rows, "$") == one + 3;
+    })) << testing::PrintToString(tmux.screen());
     std::vector<std::string> rows = tmux.screen();
-    EXPECT_EQ(rows[4], "ONE");
-    EXPECT_EQ(rows[5], "TWO");
-    EXPECT_EQ(rows[6], "THREE");
+    int one = row_of(rows, "ONE");
+    EXPECT_EQ(rows[one - 4], top);
+    EXPECT_EQ(rows[one + 1], "TWO");
+    EXPECT_EQ(rows[one + 2], "THREE");
 }
 
 // An install program that turns on the modes full-screen programs use and

@@ -18,11 +18,21 @@ void Vt::resize(int r, int c) {
 }
 
 void Vt::line_feed() {
+    if (row == bottom && top == 0 && bottom == rows - 1) {
+        scroll_up();
+        return;
+    }
     if (row == bottom || row == rows - 1) {
-        error("scrolled at row " + std::to_string(row));
+        error("scrolled at row " + std::to_string(row) + " inside a region");
         return;
     }
     row = std::min(row + 1, rows - 1);
+}
+
+void Vt::scroll_up() {
+    history.push_back(text(0));
+    std::copy(grid.begin() + cols, grid.end(), grid.begin());
+    for (int c = 0; c < cols; ++c) at(rows - 1, c) = {' ', Rendition{-1, cur.bg}};
 }
 
 void Vt::put(std::uint32_t cp) {
@@ -196,6 +206,9 @@ void Vt::feed(const std::string& s) {
             csi(s.substr(i + 2, j - i - 2), s[j]);
             ++sequences;
             i = j + 1;
+        } else if (b == '\n' && !strict) {
+            line_feed();
+            ++i;
         } else if (b == '\r') {
             col = 0;
             wrap_pending = false;

@@ -1,6 +1,8 @@
 // A small terminal that understands exactly what the presenter may send and
 // records anything else as an error: control bytes, unknown sequences, moves
-// off the screen, a cell that wraps or scrolls the screen.
+// off the screen, a cell that wraps the screen. What scrolls off the top is
+// kept, as a terminal's scrollback keeps it. While strict is off (another
+// program writes), a line feed is a line feed.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,10 @@ struct Vt {
     // own, and one from 0x80 up is an error (0x80-0x9F would be controls).
     bool utf8 = true;
     bool lines = false; // DEC's line-drawing set is in G0 (ESC ( 0)
+    // The lines scrolled off the top, oldest first: a new line at the
+    // bottom of a scrolling region that is the whole screen scrolls, as in
+    // every terminal; one at the bottom of a smaller region is an error.
+    std::vector<std::string> history;
 
     // The screen starts full of old text, which a first paint must cover.
     Vt(int r, int c);
@@ -51,6 +57,7 @@ struct Vt {
     void error(const std::string& what) { errors.push_back(what); }
     void put(std::uint32_t cp);
     void line_feed();
+    void scroll_up();
     void erase_line_from(int r, int c);
     void sgr(const std::vector<int>& ps);
     void move(int r, int c);

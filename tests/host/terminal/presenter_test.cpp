@@ -104,21 +104,70 @@ Screen startup_frame() {
     return s;
 }
 
+std::string new_lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "\x1b"
+             "E";
+    return s;
+}
+
 TEST(Presenter, StartupFrameSendsOnlyWhatIsNeeded) {
     Screen s = startup_frame();
     host::Shown shown;
     std::string out = sync(s, {25, 80}, shown);
-    // The scrolling region is reset (which homes the cursor) and the
-    // terminal cleared; autowrap goes off only for the last column.
-    EXPECT_EQ(out, "\x1b[r\x1b[m\x1b[J"
-                   "\x1b[7mTitle" +
-                       spaces(74) + "\x1b[?7l " +
-                       "\x1b[3H\x1b[mHello"
-                       "\x1b"
-                       "E\x1b[?7h");
+    // The scrolling region is reset (which homes the cursor); then each row
+    // is drawn on the bottom line as a new line (NEL) scrolls what the
+    // terminal showed up into its scrollback, the blank ones too, so that
+    // the last new line brings the screen into place. Autowrap goes off
+    // only for the last column; the new lines come in the default colours.
+    EXPECT_EQ(out, "\x1b[r\x1b[m\x1b[25H"
+                   "\x1b"
+                   "E\x1b[7mTitle" +
+                       spaces(74) + "\x1b[?7l \x1b[m" + new_lines(2) + "Hello" + new_lines(22) +
+                       "\x1b[4H\x1b[?7h");
     Vt vt(25, 80);
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
+    EXPECT_EQ(vt.history, std::vector<std::string>(25, std::string(80, '#')));
+}
+
+// What a terminal showed before the first paint is in its scrollback
+// afterwards, in order, and stays there: later paints, a full one after a
+// resize included, scroll nothing more.
+TEST(Presenter, TheFirstPaintKeepsWhatWasShownInTheScrollback) {
+    for (host::TermSize size :
+         {host::TermSize{25, 80}, host::TermSize{24, 80}, host::TermSize{40, 100}}) {
+        SCOPED_TRACE(std::to_string(size.rows) + " rows");
+        Vt vt(size.rows, size.cols);
+        vt.strict = false; // a shell's output: 60 lines and a command
+        vt.feed("\x1b[H\x1b[J");
+        std::vector<std::string> before;
+        for (int i = 1; i <= 60; ++i) before.push_back("line " + std::to_string(i));
+        before.push_back("$ loftex A:");
+        for (const std::string& line : before) vt.feed(line + "\r\n");
+        vt.strict = true;
+        std::vector<std::string> earlier = vt.history;
+        std::vector<std::string> visible;
+        for (int r = 0; r < vt.rows; ++r) visible.push_back(vt.text(r));
+
+        Screen s = startup_frame();
+        host::Shown shown;
+        vt.feed(sync(s, size, shown));
+        ASSERT_TRUE(shows(vt, s));
+        std::vector<std::string> kept = earlier;
+        kept.insert(kept.end(), visible.begin(), visible.end());
+        EXPECT_EQ(vt.history, kept) << "every line shown before, in order";
+        ASSERT_GE(vt.history.size(), before.size());
+        EXPECT_EQ(vt.history[before.size() - 1], "$ loftex A:");
+
+        s.set(10, 10, 'X', 7);
+        vt.feed(sync(s, size, shown));
+        host::forget_contents(shown); // a resize or a return from a stop
+        vt.feed(sync(s, size, shown));
+        EXPECT_TRUE(shows(vt, s));
+        EXPECT_EQ(vt.history, kept) << "a later paint scrolled";
+    }
 }
 
 TEST(Presenter, LaterSyncsSendOnlyChanges) {
@@ -348,10 +397,13 @@ TEST(Presenter, TerminalAlwaysShowsTheScreen) {
             Vt vt(size.rows, size.cols);
             vt.feed(sync(s, size, shown));
             ASSERT_TRUE(shows(vt, s, colours));
+            std::size_t scrolled = vt.history.size();
+            EXPECT_EQ(scrolled, static_cast<std::size_t>(size.rows));
             for (int step = 0; step < 30; ++step) {
                 change(s, rng);
                 vt.feed(sync(s, size, shown));
                 ASSERT_TRUE(shows(vt, s, colours)) << "after change " << step;
+                ASSERT_EQ(vt.history.size(), scrolled) << "scrolled after change " << step;
             }
         }
 }
