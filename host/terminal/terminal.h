@@ -45,14 +45,11 @@ inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 // the normal screen (the cursor saved first, so that leaving a screen the
 // child never switched to does not move it), the cursor shown, mouse
 // reporting and bracketed paste off, the normal keypad and cursor keys,
-// autowrap on, rendition reset.
+// autowrap on, rendition reset. The modes go in two lists (DEC's reset and
+// set take several at once, applied in order), the normal screen first.
 inline constexpr char after_child_modes[] = "\x1b"
-                                            "7\x1b[?1049l"
-                                            "\x1b[?25h"
-                                            "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
-                                            "\x1b[?2004l"
-                                            "\x1b[?1l\x1b>"
-                                            "\x1b[?7h\x1b[0m";
+                                            "7\x1b[?1049;1000;1002;1003;1006;2004;1l"
+                                            "\x1b[?25;7h\x1b>\x1b[m";
 
 // What puts the shell's prompt at the start of a line of its own at exit:
 // nothing when the cursor is already at the start of one (or its column is
