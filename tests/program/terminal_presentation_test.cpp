@@ -39,8 +39,8 @@ int row_of(const std::vector<std::string>& rows, const std::string& text) {
 }
 
 // The notes about a DOSBox configuration's lines come after the screen, where
-// the first draw cannot wipe them: below the program's last text, above the
-// shell's prompt, with the file and line first.
+// the first draw cannot wipe them: below the program's last text, with the
+// other notes above the shell's prompt, with the file and line first.
 TEST(TerminalPresentation, ConfigurationNotesFollowTheScreen) {
     REQUIRE_TMUX();
     Tmux tmux(160, 40); // the note on one row
@@ -61,7 +61,7 @@ TEST(TerminalPresentation, ConfigurationNotesFollowTheScreen) {
     int at = row_of(rows, note);
     EXPECT_EQ(rows[0], top) << "the screen was drawn over the note";
     EXPECT_GT(at, row_of(rows, " Type LOFTEX ? then press [ENTER] or [RETURN] for HELP"));
-    EXPECT_EQ(rows[at + 1], "$");
+    EXPECT_LT(at, row_of(rows, "$")) << "the note comes before the shell's prompt";
 }
 
 } // namespace
