@@ -330,13 +330,7 @@ TEST(TerminalPresentation, TheFirstDrawKeepsTheEarlierLinesInTheScrollback) {
     ASSERT_EQ(o.status, 1) << o.err;
 
     testing_support::Vt vt(25, 80);
-    vt.strict = false;
-    vt.feed("\x1b[H\x1b[J");
-    std::vector<std::string> earlier;
-    for (int i = 1; i <= 60; ++i) earlier.push_back("line " + std::to_string(i));
-    earlier.push_back("$ loftex '?'");
-    for (const std::string& line : earlier) vt.feed(line + "\r\n");
-    vt.strict = true;
+    std::vector<std::string> earlier = vt.earlier_output("$ loftex '?'");
     // The program's last line feed, which puts the shell's prompt on a line
     // of its own, is the only one it sends.
     std::string sent = o.out;

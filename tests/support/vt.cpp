@@ -17,6 +17,18 @@ void Vt::resize(int r, int c) {
     wrap_pending = false;
 }
 
+std::vector<std::string> Vt::earlier_output(const std::string& command) {
+    bool was_strict = strict;
+    strict = false;
+    feed("\x1b[H\x1b[J");
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 60; ++i) lines.push_back("line " + std::to_string(i));
+    lines.push_back(command);
+    for (const std::string& line : lines) feed(line + "\r\n");
+    strict = was_strict;
+    return lines;
+}
+
 void Vt::line_feed() {
     if (row == bottom && top == 0 && bottom == rows - 1) {
         scroll_up();

@@ -48,6 +48,11 @@ struct Vt {
     // The terminal keeps its modes on a resize but reflows its text.
     void resize(int r, int c);
 
+    // A shell's output before the program: the screen cleared, 60 numbered
+    // lines and the command line, each ended by a new line. The lines, in
+    // order.
+    std::vector<std::string> earlier_output(const std::string& command);
+
     VtCell& at(int r, int c) { return grid[r * cols + c]; }
     // A row's text as UTF-8, trailing blanks cut.
     std::string text(int r) const;

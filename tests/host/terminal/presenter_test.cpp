@@ -140,13 +140,7 @@ TEST(Presenter, TheFirstPaintKeepsWhatWasShownInTheScrollback) {
          {host::TermSize{25, 80}, host::TermSize{24, 80}, host::TermSize{40, 100}}) {
         SCOPED_TRACE(std::to_string(size.rows) + " rows");
         Vt vt(size.rows, size.cols);
-        vt.strict = false; // a shell's output: 60 lines and a command
-        vt.feed("\x1b[H\x1b[J");
-        std::vector<std::string> before;
-        for (int i = 1; i <= 60; ++i) before.push_back("line " + std::to_string(i));
-        before.push_back("$ loftex A:");
-        for (const std::string& line : before) vt.feed(line + "\r\n");
-        vt.strict = true;
+        std::vector<std::string> before = vt.earlier_output("$ loftex A:");
         std::vector<std::string> earlier = vt.history;
         std::vector<std::string> visible;
         for (int r = 0; r < vt.rows; ++r) visible.push_back(vt.text(r));
