@@ -64,8 +64,6 @@ TEST(TerminalPresentation, ConfigurationNotesFollowTheScreen) {
     EXPECT_LT(at, row_of(rows, "$")) << "the note comes before the shell's prompt";
 }
 
-} // namespace
-
 // While the program waits for a key, the terminal's cursor stands at the
 // text cursor, where the program's next words would go: below the debug
 // prompt (which ends its line) rather than on the frame's corner where the
@@ -345,3 +343,5 @@ TEST(TerminalPresentation, TheFirstDrawKeepsTheEarlierLinesInTheScrollback) {
     std::vector<std::string> first(vt.history.begin(), vt.history.begin() + earlier.size());
     EXPECT_EQ(first, earlier);
 }
+
+} // namespace

@@ -21,12 +21,12 @@ std::vector<std::string> Vt::earlier_output(const std::string& command) {
     bool was_strict = strict;
     strict = false;
     feed("\x1b[H\x1b[J");
-    std::vector<std::string> lines;
-    for (int i = 1; i <= 60; ++i) lines.push_back("line " + std::to_string(i));
-    lines.push_back(command);
-    for (const std::string& line : lines) feed(line + "\r\n");
+    std::vector<std::string> shell_lines;
+    for (int i = 1; i <= 60; ++i) shell_lines.push_back("line " + std::to_string(i));
+    shell_lines.push_back(command);
+    for (const std::string& line : shell_lines) feed(line + "\r\n");
     strict = was_strict;
-    return lines;
+    return shell_lines;
 }
 
 void Vt::line_feed() {

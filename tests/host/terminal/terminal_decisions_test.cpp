@@ -70,8 +70,6 @@ TEST(TerminalDecisions, TheCursorColumnFromTheTerminalsReport) {
         EXPECT_EQ(host::reported_cursor_col(r.input), r.col) << testing::PrintToString(r.input);
 }
 
-} // namespace
-
 // Keys come raw from standard input whenever it is a terminal; the screen
 // is drawn only on a terminal that can place its cursor.
 TEST(TerminalDecisions, WhatEachKindOfStreamGets) {
@@ -142,3 +140,5 @@ TEST(TerminalDecisions, ScreensAsTextNeverEndInBlankRows) {
         EXPECT_EQ(host::changed_text(before.data(), after.data()), r.changed) << r.what;
     }
 }
+
+} // namespace
