@@ -9,6 +9,7 @@
 #include "support/vt.h"
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <string>
 #include <utility>
@@ -201,13 +202,16 @@ TEST(TerminalPresentation, KeysFromTheTerminalWhileOutputIsPiped) {
     struct Case {
         const char* name;
         const char* redirect;
-        const char* last_key;
+        const char* last_key; // or, when null, the signal sent
+        int signal;
         int status;
     };
     const Case cases[] = {
-        {"to a file, left with Esc", "> {out}", "Escape", 1},
-        {"to a file, ended by Ctrl+C", "> {out}", "C-c", 130},
-        {"through cat, left with Esc", "| cat", "Escape", 0}, // the pipeline's status is cat's
+        {"to a file, left with Esc", "> {out}", "Escape", 0, 1},
+        {"to a file, ended by Ctrl+C", "> {out}", "C-c", 0, 130},
+        {"to a file, killed", "> {out}", nullptr, SIGTERM, 128 + SIGTERM},
+        {"to a file, crashed", "> {out}", nullptr, SIGSEGV, 128 + SIGSEGV},
+        {"through cat, left with Esc", "| cat", "Escape", 0, 0}, // the pipeline's status is cat's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +233,10 @@ TEST(TerminalPresentation, KeysFromTheTerminalWhileOutputIsPiped) {
         ASSERT_TRUE(printed(hard_disk_last));
         tmux.press("PageDown");
         EXPECT_TRUE(printed(floppy_last));
-        tmux.press(c.last_key);
+        if (c.last_key)
+            tmux.press(c.last_key);
+        else
+            kill(run.pid(), c.signal);
         EXPECT_EQ(run.status(), c.status);
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     }
