@@ -22,9 +22,10 @@ namespace {
 // after the notes kept so far. The reason may carry folder names and the
 // drive table as given: shown, not acted on by the terminal.
 int cannot_start(const std::string& reason) {
+    bool eight_bit = !host::locale_is_utf8();
     std::fflush(stderr);
-    host::write_exit_notes(2);
-    std::fprintf(stderr, "loftex: %s\n", host::printable_text(reason.c_str()).c_str());
+    host::write_exit_notes(2, eight_bit);
+    std::fprintf(stderr, "loftex: %s\n", host::printable_text(reason.c_str(), eight_bit).c_str());
     return 1;
 }
 

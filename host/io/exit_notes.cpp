@@ -23,11 +23,11 @@ const std::vector<std::string>& exit_notes() {
     return notes();
 }
 
-void write_exit_notes(int fd) {
+void write_exit_notes(int fd, bool eight_bit) {
     for (const std::string& note : notes()) {
         // A note may carry folder names and settings as given: shown, not
         // acted on by the terminal.
-        std::string line = "loftex: " + printable_text(note.c_str()) + "\n";
+        std::string line = "loftex: " + printable_text(note.c_str(), eight_bit) + "\n";
         write_all(fd, line.data(), line.size());
     }
 }

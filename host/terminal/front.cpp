@@ -414,7 +414,7 @@ void finish() {
         leave_raw();
     }
     write_dump();
-    write_exit_notes(2);
+    write_exit_notes(2, front.ascii);
 }
 
 // Should the process end some other way than through finish.
@@ -422,21 +422,18 @@ void restore_at_exit() {
     if (!front.finished) leave_raw();
 }
 
-// The character set of the user's locale, as curses takes it: LC_CTYPE from
-// the environment. The program's own locale goes back to "C" at once, so
-// that nothing else it does depends on the user's. (A locale object of
-// newlocale would leave the global one alone, but a static C library
-// answers nl_langinfo_l for it with the "C" locale's set.)
-std::string locale_codeset() {
+} // namespace
+
+// (A locale object of newlocale would leave the global locale alone, but a
+// static C library answers nl_langinfo_l for it with the "C" locale's set.)
+bool locale_is_utf8() {
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string before = now ? now : "C";
     std::setlocale(LC_CTYPE, "");
-    std::string codeset = nl_langinfo(CODESET);
+    bool utf8 = codeset_is_utf8(nl_langinfo(CODESET));
     std::setlocale(LC_CTYPE, before.c_str());
-    return codeset;
+    return utf8;
 }
-
-} // namespace
 
 bool front_start(std::string& reason) {
     reset(3);
@@ -444,7 +441,7 @@ bool front_start(std::string& reason) {
     std::string entry = to_terminal ? terminal_entry_here() : std::string();
     front.plan = plan_front(isatty(0) == 1, to_terminal,
                             to_terminal && plain_terminal(std::getenv("TERM"), entry));
-    front.ascii = !codeset_is_utf8(locale_codeset().c_str());
+    front.ascii = !locale_is_utf8();
     if (front.ascii && front.plan.draw) {
         front.glyphs = glyph_set(entry_line_drawing(entry));
         front.shown.glyphs = &front.glyphs;

@@ -351,4 +351,24 @@ TEST(TerminalPresentation, TheFirstDrawKeepsTheEarlierLinesInTheScrollback) {
     EXPECT_EQ(first, earlier);
 }
 
+// What goes to standard error follows the locale too: for a terminal that
+// is not UTF-8 no byte from 0x80 to 0x9F, even inside a UTF-8 folder name.
+TEST(TerminalPresentation, MessagesForATerminalThatIsNotUtf8HoldNoEightBitControl) {
+    Installation inst;
+    const std::string c = inst.tree.path("C");
+    struct Case {
+        const char* lang;
+        std::string shown;
+    } cases[] = {{"C", "/\xE2\\x95\\x9B: not found"}, {"C.UTF-8", "/\xE2\x95\x9B: not found"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lang);
+        Invocation run = inst.typical();
+        run.drives = "C=" + c + "/\xE2\x95\x9B"; // ╛, a folder that is not there
+        run.env["LANG"] = k.lang;
+        testing_support::Outcome o = testing_support::run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(k.shown), std::string::npos) << testing::PrintToString(o.err);
+    }
+}
+
 } // namespace
