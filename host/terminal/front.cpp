@@ -405,11 +405,10 @@ void finish() {
         leave_raw();
     } else {
         // After the install program, only what changed below its output.
-        std::string text = screen_text(vpc().video, front.ascii);
-        if (front.child_ran)
-            text = changed_text(front.video_at_return, vpc().video, front.ascii);
-        else if (text == front.printed)
-            text.clear();
+        std::string text = front.child_ran
+                               ? changed_text(front.video_at_return, vpc().video, front.ascii)
+                               : screen_text(vpc().video, front.ascii);
+        if (!front.child_ran && text == front.printed) text.clear();
         write_all(1, text.data(), text.size());
         leave_raw();
     }
