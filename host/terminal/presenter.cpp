@@ -250,9 +250,10 @@ struct Painter {
                 std::memcpy(cell_at(shown.cells, rr, cc), cell_at(video, rr, cc), 2);
     }
 
-    // A first paint sets the scrolling region to the whole screen, which
-    // also homes the cursor, clears the whole terminal, beyond the PC's 25
-    // rows and 80 columns too, and then draws what is not blank.
+    // A full paint after the first (a resize, a return from a stop) sets
+    // the scrolling region to the whole screen, which also homes the
+    // cursor, clears the whole terminal, beyond the PC's 25 rows and 80
+    // columns too, and then draws what is not blank.
     void clear_all() {
         start_full();
         out += "\x1b[J";
