@@ -141,4 +141,26 @@ TEST(TerminalDecisions, ScreensAsTextNeverEndInBlankRows) {
     }
 }
 
+// The notice of a terminal too small at a wait: one line at its top, short
+// of its last column so that nothing waits to wrap, the rest cleared.
+TEST(TerminalDecisions, TheTooSmallNoticeFitsItsLine) {
+    struct Row {
+        int cols;
+        bool ascii;
+        std::string text;
+    } rows[] = {
+        {79, false, "enlarge the terminal to 80\u00D724"},
+        {79, true, "enlarge the terminal to 80x24"},
+        {29, false, "enlarge the terminal to 80\u00D72"}, // 28 columns of glyphs
+        {28, false, "enlarge the terminal to 80\u00D7"},
+        {27, false, "enlarge the terminal to 80"},
+        {28, true, "enlarge the terminal to 80x"},
+        {8, true, "enlarge"},
+        {1, false, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::too_small_notice({20, r.cols}, r.ascii), "\x1b[H\x1b[J" + r.text)
+            << r.cols << (r.ascii ? " ascii" : "");
+}
+
 } // namespace
