@@ -23,7 +23,9 @@
 
 base = . - 0x100
 
-# Where things lie in the segment. The job is read to JOB:
+# Where things lie in the segment: the image from 0x100, the serial line's
+# copy of the page (and the cursor behind it) at LINE_COPY and its transmit
+# queue at LINE_RING (dos/launcher_line.s), then the job, read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
@@ -31,7 +33,9 @@ base = . - 0x100
 #   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
-JOB      = 0x400
+LINE_COPY = 0x0C00
+LINE_RING = LINE_COPY + 0x1000
+JOB      = 0x2000
 PROGRAM  = JOB
 TAIL     = JOB + 128
 ENVLEN   = JOB + 256
@@ -43,7 +47,7 @@ COMSPEC_MAX = 253
 FCB1     = ENV + 0x2000
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
-STACK_TOP = 0x3400
+STACK_TOP = JOB + 0x3000
 PARAGRAPHS = STACK_TOP / 16
 
 start:
@@ -78,6 +82,8 @@ start:
     mov ENVLEN, %cx
     cmp $0x1F00, %cx
     ja setup_failed
+
+    call line_open              # from the work drive's root, as the job
 
     mov $DIRS, %si              # each drive's current directory
 next_dir:
@@ -123,6 +129,7 @@ exec_failed:
 setup_failed:
     movb $2, kind - base
 store:
+    call line_close             # the result travels on the line too
     mov %ax, code - base
     mov $0x3C, %ah              # write the result
     xor %cx, %cx
@@ -212,5 +219,7 @@ kind:         .byte 0
 code:         .word 0
 saved_sp:     .word 0
 
-# The build checks that the image, loaded at 0x100, ends before JOB
+    .include "launcher_line.s"
+
+# The build checks that the image, loaded at 0x100, ends before LINE_COPY
 # (cmake/embed_launcher.cmake).

@@ -34,7 +34,23 @@ struct Devices {
     void (*resume)() = nullptr;
     // The process ends: show the last screen and put the terminal back.
     void (*finish)() = nullptr;
+    // While a DOS program's screen is shown from the serial line, written
+    // into video memory and the hardware cursor as it comes. mirror_begin
+    // shows the screen with the terminal's cursor at the text cursor, where
+    // the program's output starts, gives that cursor back and hands every
+    // key to the program, the terminal's signal keys too; mirror_key syncs
+    // the screen, waits a short while for a key and says what it means for
+    // the program (mirror_* below); mirror_end leaves the program's last
+    // screen standing, the shell's prompt to follow its cursor.
+    void (*mirror_begin)(int& row, int& col) = nullptr;
+    std::uint32_t (*mirror_key)() = nullptr;
+    void (*mirror_end)() = nullptr;
 };
+
+// What mirror_key gives: 0 for no key, mirror_typed with a key word in the
+// low 16 bits (0 for Ctrl+Break), or mirror_end_all: end DOSBox and LOFTEX.
+inline constexpr std::uint32_t mirror_typed = 0x10000;
+inline constexpr std::uint32_t mirror_end_all = 0x20000;
 
 // One tone as the speaker sounded it, measured in ticks of the PC's clock.
 struct Tone {
