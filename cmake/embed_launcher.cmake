@@ -13,10 +13,10 @@ endif()
 file(READ "${IMAGE}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
-# Loaded at 0x100, it must end before the serial line's buffers at 0xC00
-# (LINE_COPY in the source).
-if(size GREATER 2816)
-  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its buffers at 0xC00")
+# Loaded at 0x100, it must end before its job buffer at 0xA00 (JOB in the
+# source).
+if(size GREATER 2304)
+  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its job buffer at 0xA00")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")

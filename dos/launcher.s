@@ -23,9 +23,10 @@
 
 base = . - 0x100
 
-# Where things lie in the segment: the image from 0x100, the serial line's
-# copy of the page (and the cursor behind it) at LINE_COPY and its transmit
-# queue at LINE_RING (dos/launcher_line.s), then the job, read to JOB:
+# Where things lie in the segment: the image from 0x100, the job from JOB
+# to STACK_TOP and, kept only when there is a serial line to LOFTEX, its
+# copy of the page (the cursor behind it) at LINE_COPY and its transmit
+# queue at LINE_RING (dos/launcher_line.s). The job is read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
@@ -33,9 +34,7 @@ base = . - 0x100
 #   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
-LINE_COPY = 0x0C00
-LINE_RING = LINE_COPY + 0x1000
-JOB      = 0x2000
+JOB      = 0xA00
 PROGRAM  = JOB
 TAIL     = JOB + 128
 ENVLEN   = JOB + 256
@@ -49,12 +48,15 @@ FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
 STACK_TOP = JOB + 0x3000
 PARAGRAPHS = STACK_TOP / 16
+LINE_COPY = STACK_TOP
+LINE_RING = LINE_COPY + 0x1000
+LINE_PARAGRAPHS = (LINE_RING + 0x400) / 16
 
 start:
     # The stack DOS gave lies past the memory kept below.
     mov $STACK_TOP, %sp
     mov $0x4A00, %ax            # keep only what the launcher uses, so the
-    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
+    mov $LINE_PARAGRAPHS, %bx   # program gets the rest (ES = PSP)
     int $0x21
     jc setup_failed
 
@@ -221,5 +223,5 @@ saved_sp:     .word 0
 
     .include "launcher_line.s"
 
-# The build checks that the image, loaded at 0x100, ends before LINE_COPY
+# The build checks that the image, loaded at 0x100, ends before JOB
 # (cmake/embed_launcher.cmake).

@@ -44,12 +44,13 @@ RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + 7) + 2
 
-# Opens the line when SCREEN.DAT is there; nothing happens when it is not.
+# Opens the line when SCREEN.DAT is there; when it is not, the memory kept
+# for the line goes to the program.
 line_open:
     mov $0x3D00, %ax
     mov $screen_name - base, %dx
     int $0x21
-    jc 1f
+    jc no_line
     mov %ax, %bx
     mov $0x3F, %ah
     mov $PAGE_BYTES + 3, %cx
@@ -61,9 +62,9 @@ line_open:
     int $0x21
     pop %ax
     popf
-    jc 1f
+    jc no_line
     cmp $PAGE_BYTES + 2, %ax
-    jne 1f
+    jne no_line
     call put_screen
     call uart_on
     cli
@@ -92,8 +93,13 @@ line_open:
     call frame_byte
     call frame_end
     call tx_kick
-1:  push %cs
+    ret
+no_line:
+    push %cs
     pop %es
+    mov $0x4A00, %ax
+    mov $PARAGRAPHS, %bx
+    int $0x21
     ret
 
 # Our two handlers in the vectors, and IRQ 4 unmasked. Interrupts are off.
