@@ -23,10 +23,11 @@
 
 base = . - 0x100
 
-# Where things lie in the segment: the image from 0x100, the job from JOB
-# to STACK_TOP and, kept only when there is a serial line to LOFTEX, its
-# copy of the page (the cursor behind it) at LINE_COPY and its transmit
-# queue at LINE_RING (dos/launcher_line.s). The job is read to JOB:
+# Where things lie in the segment: the image from 0x100, the two FCBs and
+# the EXEC parameter block behind it, the stack below JOB, the job from JOB.
+# Once the environment block is built, the launcher keeps only up to its
+# end, and, when there is a serial line to LOFTEX, the line's buffers in
+# the paragraphs behind it (dos/launcher_line.s). The job is read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
@@ -34,7 +35,11 @@ base = . - 0x100
 #   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
-JOB      = 0xA00
+FCB1     = 0x900
+FCB2     = FCB1 + 48
+EXECBLK  = FCB2 + 48
+JOB      = 0xB00
+STACK_TOP = JOB
 PROGRAM  = JOB
 TAIL     = JOB + 128
 ENVLEN   = JOB + 256
@@ -43,20 +48,15 @@ DIRS     = JOB + 260
 ENV      = JOB + 0xA00
 JOB_MAX  = 0xA00 + 0x1F00
 COMSPEC_MAX = 253
-FCB1     = ENV + 0x2000
-FCB2     = FCB1 + 48
-EXECBLK  = FCB2 + 48
-STACK_TOP = JOB + 0x3000
-PARAGRAPHS = STACK_TOP / 16
-LINE_COPY = STACK_TOP
-LINE_RING = LINE_COPY + 0x1000
-LINE_PARAGRAPHS = (LINE_RING + 0x400) / 16
+# Room for the largest block and the line behind it, until the launcher
+# knows how much it keeps.
+PARAGRAPHS = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 
 start:
     # The stack DOS gave lies past the memory kept below.
     mov $STACK_TOP, %sp
     mov $0x4A00, %ax            # keep only what the launcher uses, so the
-    mov $LINE_PARAGRAPHS, %bx   # program gets the rest (ES = PSP)
+    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
     int $0x21
     jc setup_failed
 
@@ -64,6 +64,7 @@ start:
     int $0x21
     add $'A', %al
     mov %al, result_name - base
+    mov %al, screen_name - base
 
     mov $0x3D00, %ax            # read the job
     mov $job_name - base, %dx
@@ -85,8 +86,6 @@ start:
     cmp $0x1F00, %cx
     ja setup_failed
 
-    call line_open              # from the work drive's root, as the job
-
     mov $DIRS, %si              # each drive's current directory
 next_dir:
     cmpb $0, (%si)
@@ -107,6 +106,7 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
+    call line_open              # and the memory the launcher keeps
 
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax
@@ -187,6 +187,8 @@ copy_end:
 comspec_done:
     pop %ds
     movw $0, (%di)
+    add $2, %di
+    mov %di, env_end - base
     ret
 
 # The EXEC parameter block and its two FCBs, parsed from the tail's first
@@ -220,8 +222,9 @@ comspec_name: .ascii "COMSPEC="
 kind:         .byte 0
 code:         .word 0
 saved_sp:     .word 0
+env_end:      .word 0
 
     .include "launcher_line.s"
 
-# The build checks that the image, loaded at 0x100, ends before JOB
+# The build checks that the image, loaded at 0x100, ends before FCB1
 # (cmake/embed_launcher.cmake).

@@ -6,8 +6,8 @@
 # its screen and the cursor (row, column). Without that file there is no
 # line and the launcher runs the program as before.
 #
-# With it, before EXEC, the launcher puts that screen on the visible page,
-# keeps a copy of it, programs COM1 (115,200 baud, 8N1, FIFO), and takes
+# With it, right before EXEC, the launcher puts that screen on the visible
+# page, keeps a copy of it behind the environment block, programs COM1 (115,200 baud, 8N1, FIFO), and takes
 # over the timer tick (INT 08h) and COM1's interrupt (INT 0Ch). At every
 # tick it compares the page with the copy and queues what changed, and the
 # cursor, its shape and the video mode when they changed; the transmit
@@ -43,10 +43,22 @@ RUN_CELLS   = 80                    # most cells in one message
 RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + 7) + 2
+LINE_COPY   = 0                     # in the line's segment: the page, the cursor
+LINE_RING   = 0x1000                # and the transmit queue
+LINE_PARAGRAPHS = (LINE_RING + RING_MASK + 1) / 16
 
-# Opens the line when SCREEN.DAT is there; when it is not, the memory kept
-# for the line goes to the program.
+# Opens the line when SCREEN.DAT is there, its buffers in the paragraphs
+# behind the environment block, and keeps only the memory the launcher
+# uses from then on.
 line_open:
+    mov env_end - base, %ax
+    add $15, %ax
+    shr $4, %ax
+    mov %ax, kept - base
+    mov %cs, %bx
+    add %bx, %ax
+    mov %ax, line_seg - base
+    mov %ax, %gs
     mov $0x3D00, %ax
     mov $screen_name - base, %dx
     int $0x21
@@ -54,8 +66,12 @@ line_open:
     mov %ax, %bx
     mov $0x3F, %ah
     mov $PAGE_BYTES + 3, %cx
-    mov $LINE_COPY, %dx
+    xor %dx, %dx
+    push %ds
+    push %gs
+    pop %ds
     int $0x21
+    pop %ds
     pushf
     push %ax
     mov $0x3E, %ah
@@ -65,6 +81,8 @@ line_open:
     jc no_line
     cmp $PAGE_BYTES + 2, %ax
     jne no_line
+    addw $LINE_PARAGRAPHS, kept - base
+    call keep_memory
     call put_screen
     call uart_on
     cli
@@ -95,10 +113,11 @@ line_open:
     call tx_kick
     ret
 no_line:
+keep_memory:
     push %cs
     pop %es
     mov $0x4A00, %ax
-    mov $PARAGRAPHS, %bx
+    mov kept - base, %bx
     int $0x21
     ret
 
@@ -120,10 +139,10 @@ put_screen:
     mov $LINE_COPY, %si
     mov $PAGE_BYTES / 2, %cx
     cld
-    rep movsw
+    rep movsw %gs:(%si), %es:(%di)
     push %cs
     pop %es
-    mov LINE_COPY + PAGE_BYTES, %dx
+    mov %gs:LINE_COPY + PAGE_BYTES, %dx
     xchg %dl, %dh                   # the file has the row first
     mov $0x0200, %ax
     xor %bx, %bx
@@ -246,6 +265,8 @@ line_close:
     in $0x21, %al
     and $0xEF, %al
     out %al, $0x21
+    mov line_seg - base, %ax        # the program may have used GS
+    mov %ax, %gs
     sti
     call uart_on
 1:  call drain
@@ -333,12 +354,16 @@ tick:
     push %bp
     push %ds
     push %es
+    push %gs
     push %cs
     pop %ds
     push %cs
     pop %es
+    mov line_seg - base, %ax
+    mov %ax, %gs
     cld
     call line_work
+    pop %gs
     pop %es
     pop %ds
     pop %bp
@@ -434,7 +459,7 @@ queue_changes:
     lea LINE_COPY(%bx), %si
     mov page_start - base, %di
     add %bx, %di
-    repe cmpsw
+    repe cmpsw %es:(%di), %gs:(%si)
     je 9f                           # no difference left
     sub $2, %si
     mov %si, %bx
@@ -451,7 +476,7 @@ queue_changes:
     mov page_start - base, %di
     add %bp, %di
     mov %es:(%di), %ax
-    cmp LINE_COPY(%bp), %ax
+    cmp %gs:LINE_COPY(%bp), %ax
     je 3f
     mov %bp, %dx
     jmp 2b
@@ -471,7 +496,7 @@ queue_changes:
 5:  mov page_start - base, %di
     add %bx, %di
     mov %es:(%di), %ax
-    mov %ax, LINE_COPY(%bx)
+    mov %ax, %gs:LINE_COPY(%bx)
     push %ax
     call frame_byte
     pop %ax
@@ -520,7 +545,7 @@ escaped:
 queue_byte:
     push %bx
     mov tx_head - base, %bx
-    mov %al, LINE_RING(%bx)
+    mov %al, %gs:LINE_RING(%bx)
     inc %bx
     and $RING_MASK, %bx
     mov %bx, tx_head - base
@@ -553,7 +578,7 @@ tx_fill:
     mov tx_tail - base, %bx
 1:  cmp tx_head - base, %bx
     je 3f
-    mov LINE_RING(%bx), %al
+    mov %gs:LINE_RING(%bx), %al
     out %al, %dx
     inc %bx
     and $RING_MASK, %bx
@@ -572,8 +597,11 @@ uart_irq:
     push %si
     push %ds
     push %es
+    push %gs
     push %cs
     pop %ds
+    mov line_seg - base, %ax
+    mov %ax, %gs
     mov $32, %si                    # a UART that never settles cannot hold us
 1:  mov $UART_IIR, %dx
     in %dx, %al
@@ -598,6 +626,7 @@ uart_irq:
     jnz 1b
 9:  mov $0x20, %al
     out %al, $0x20
+    pop %gs
     pop %es
     pop %ds
     pop %si
@@ -679,7 +708,9 @@ put_key:
     int $0x1B
 3:  ret
 
-screen_name:  .asciz "SCREEN.DAT"
+screen_name:  .asciz "?:\\SCREEN.DAT"
+kept:         .word 0
+line_seg:     .word 0
 line_on:      .byte 0
 uart_saved:   .byte 0
 busy:         .byte 0
