@@ -7,15 +7,17 @@
 # line and the launcher runs the program as before.
 #
 # With it, right before EXEC, the launcher puts that screen on the visible
-# page, keeps a copy of it behind the environment block, programs COM1 (115,200 baud, 8N1, FIFO), and takes
-# over the timer tick (INT 08h) and COM1's interrupt (INT 0Ch). At every
-# tick it compares the page with the copy and queues what changed, and the
-# cursor, its shape and the video mode when they changed; the transmit
-# interrupt sends the queue, so a full screen is not paced by the tick. Key
-# words from LOFTEX go into the BIOS keyboard buffer as the keyboard's own
-# interrupt puts them there. After EXEC the launcher sends what is left and
-# the result, and puts back the vectors, the PIC mask and COM1 as they were,
-# whatever the program did to them.
+# page, keeps a copy of it behind the environment block, programs COM1
+# (115,200 baud, 8N1, FIFO), and takes over the timer tick (INT 08h) and
+# COM1's interrupt (INT 0Ch). At every tick it compares the page with the
+# copy and queues what changed, and the cursor, its shape and the video
+# mode when they changed; the transmit interrupt sends the queue, so a full
+# screen is not paced by the tick. Key words from LOFTEX go into the BIOS
+# keyboard buffer as the keyboard's own interrupt puts them there. After
+# EXEC the launcher sends what is left and the result, and puts back the
+# vectors, the PIC mask and COM1 as they were, whatever the program did to
+# them. The line's buffers are reached through GS (a 386 or later, as every
+# DOSBox emulates).
 #
 # Messages, both ways: FLAG, then the type, the payload and two check bytes
 # (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
