@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,6 +150,56 @@ TEST_F(DosOnTheTerminal, AGraphicsModeGetsOneLineAndTheLineKeepsRunning) {
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
+// DOSBox runs without a window whatever SDL the user's environment names,
+// unless LOFTEX_DOSBOX_WINDOW=1 asks for its window; the terminal shows the
+// program either way. (With no display here, the window SDL opens is its
+// dummy one, which the user's own SDL_VIDEODRIVER names.)
+TEST_F(DosOnTheTerminal, DosboxHasAWindowOnlyWhenAskedAndTheTerminalShowsTheProgramEither) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+    };
+    const Case cases[] = {
+        {"an SDL display that cannot open here", {{"SDL_VIDEODRIVER", "x11"}}},
+        {"the window asked for", {{"SDL_VIDEODRIVER", "dummy"}, {"LOFTEX_DOSBOX_WINDOW", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        StandIn inst("PLAIN");
+        Invocation inv = inst.run();
+        for (const auto& [name, value] : c.env) inv.env[name] = value;
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+        tmux.type("z", false);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(tmux.wait_for_row(7, ended_note));
+    }
+}
+
+// A program DOS cannot load under DOSBox: LOFTEX's screen says so, and the
+// note on standard error says why, over the line as over the file.
+TEST_F(DosOnTheTerminal, AProgramDosCannotLoadIsToldAtTheEnd) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    inst.tree.file("C/KAVORN/BRASKO.EXE", dos_exe(std::string("\xB8\x00\x4C\xCD\x21"), 0xFFFF));
+    TerminalRun run(tmux, inst, inst.run());
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_TRUE(tmux.wait_for_row(5, "the program could not be started."))
+        << testing::PrintToString(tmux.screen());
+    // The note is longer than a row: the terminal wraps it.
+    std::string text;
+    for (const std::string& row : tmux.screen()) text += row;
+    EXPECT_NE(
+        text.find("loftex: C:\\KAVORN\\BRASKO.EXE is a DOS program, and DOS could not load it "
+                  "under DOSBox: not enough memory (DOS error 8)."),
+        std::string::npos)
+        << text;
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
 TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
     Tmux tmux;
     StandIn inst("PLAIN");
@@ -205,7 +256,8 @@ TEST_F(DosOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
         int status = run.status();
         EXPECT_TRUE(status == 130 || status == 0) << status;
         if (status == 0) {
-            EXPECT_TRUE(tmux.wait_for_row(7, "loftex: C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."));
+            EXPECT_TRUE(
+                tmux.wait_for_row(7, "loftex: C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."));
         }
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     }
