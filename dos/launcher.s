@@ -26,8 +26,10 @@ base = . - 0x100
 # Where things lie in the segment: the image from 0x100, the two FCBs and
 # the EXEC parameter block behind it, the stack below JOB, the job from JOB.
 # Once the environment block is built, the launcher keeps only up to its
-# end, and, when there is a serial line to LOFTEX, the line's buffers in
-# the paragraphs behind it (dos/launcher_line.s). The job is read to JOB:
+# end, and, when there is a serial line to LOFTEX, the line's copy of the
+# page in the paragraphs behind it; the line's transmit queue then takes
+# LINE_RING, in the directories the job no longer needs
+# (dos/launcher_line.s). The job is read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
@@ -45,6 +47,7 @@ TAIL     = JOB + 128
 ENVLEN   = JOB + 256
 CURDRIVE = JOB + 258
 DIRS     = JOB + 260
+LINE_RING = JOB + 0x200
 ENV      = JOB + 0xA00
 JOB_MAX  = 0xA00 + 0x1F00
 COMSPEC_MAX = 253

@@ -16,8 +16,9 @@
 # keyboard buffer as the keyboard's own interrupt puts them there. After
 # EXEC the launcher sends what is left and the result, and puts back the
 # vectors, the PIC mask and COM1 as they were, whatever the program did to
-# them. The line's buffers are reached through GS (a 386 or later, as every
-# DOSBox emulates).
+# them. The copy is reached through GS (a 386 or later, as every DOSBox
+# emulates); the transmit queue lies in the job's directories, which are
+# done with by then.
 #
 # Messages, both ways: FLAG, then the type, the payload and two check bytes
 # (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
@@ -46,8 +47,7 @@ RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + 7) + 2
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
-LINE_RING   = 0x1000                # and the transmit queue
-LINE_PARAGRAPHS = (LINE_RING + RING_MASK + 1) / 16
+LINE_PARAGRAPHS = (PAGE_BYTES + 2 + 15) / 16
 
 # Opens the line when SCREEN.DAT is there, its buffers in the paragraphs
 # behind the environment block, and keeps only the memory the launcher
@@ -547,7 +547,7 @@ escaped:
 queue_byte:
     push %bx
     mov tx_head - base, %bx
-    mov %al, %gs:LINE_RING(%bx)
+    mov %al, LINE_RING(%bx)
     inc %bx
     and $RING_MASK, %bx
     mov %bx, tx_head - base
@@ -580,7 +580,7 @@ tx_fill:
     mov tx_tail - base, %bx
 1:  cmp tx_head - base, %bx
     je 3f
-    mov %gs:LINE_RING(%bx), %al
+    mov LINE_RING(%bx), %al
     out %al, %dx
     inc %bx
     and $RING_MASK, %bx

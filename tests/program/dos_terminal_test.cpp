@@ -111,6 +111,10 @@ TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) 
     EXPECT_TRUE(tmux.wait_for_row(4, "BIOS TEXT"));
     EXPECT_TRUE(tmux.wait_for_row(12, std::string(20, ' ') + "DIRECT VIDEO"));
     EXPECT_EQ(tmux.screen()[1].find("KAVORN Print Driver Update Utility"), 22u);
+    for (const std::string& row : tmux.screen()) {
+        EXPECT_EQ(row.find("LAUNCH"), std::string::npos) << "DOSBox's own start-up: " << row;
+        EXPECT_EQ(row.find("Z:\\"), std::string::npos) << "DOSBox's own start-up: " << row;
+    }
     // Typed keys as the program reads them from INT 16h: Ctrl+C is DOS's
     // Ctrl+C, and the prefix key gives Alt.
     tmux.type("ab", false);
