@@ -116,13 +116,15 @@ TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) 
         EXPECT_EQ(row.find("Z:\\"), std::string::npos) << "DOSBox's own start-up: " << row;
     }
     // Typed keys as the program reads them from INT 16h: Ctrl+C is DOS's
-    // Ctrl+C, and the prefix key gives Alt.
+    // Ctrl+C, and the prefix key gives Alt and Ctrl+Break (the BIOS's 0000h).
     tmux.type("ab", false);
     tmux.press("F5");
     tmux.press("C-c");
     tmux.press("C-]");
     tmux.type("x", false);
-    EXPECT_TRUE(tmux.wait_for_row(5, "Type: <1E61><3062><3F00><2E03><2D00>"))
+    tmux.press("C-]");
+    tmux.press("C-c");
+    EXPECT_TRUE(tmux.wait_for_row(5, "Type: <1E61><3062><3F00><2E03><2D00><0000>"))
         << testing::PrintToString(tmux.screen());
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
