@@ -263,7 +263,7 @@ line_close:
     movw $uart_irq - base, %es:0x30
     mov %cs, %es:0x32
     pop %es
-    movb $0, busy - base
+    movb $1, busy - base            # from here on only the launcher queues
     in $0x21, %al
     and $0xEF, %al
     out %al, $0x21
@@ -513,6 +513,21 @@ queue_changes:
     pop %es
     ret
 
+# From the transmit interrupt: once the queue has run dry, what changed
+# since is queued at once, so that a screen's worth of changes keeps the
+# line busy rather than waiting for the next tick. Not while a tick (or,
+# after EXEC, the launcher) is queueing.
+refill:
+    mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
+    jne 1f
+    cmpb $0, busy - base
+    jne 1f
+    movb $1, busy - base
+    call line_work
+    movb $0, busy - base
+1:  ret
+
 # AX: free bytes in the transmit queue.
 room:
     mov tx_tail - base, %ax
@@ -597,6 +612,8 @@ uart_irq:
     push %cx
     push %dx
     push %si
+    push %di
+    push %bp
     push %ds
     push %es
     push %gs
@@ -604,6 +621,7 @@ uart_irq:
     pop %ds
     mov line_seg - base, %ax
     mov %ax, %gs
+    cld
     mov $32, %si                    # a UART that never settles cannot hold us
 1:  mov $UART_IIR, %dx
     in %dx, %al
@@ -612,7 +630,10 @@ uart_irq:
     and $0x06, %al
     cmp $0x02, %al
     jne 2f
+    push %si
     call tx_fill
+    call refill
+    pop %si
     jmp 8f
 2:  cmp $0x04, %al
     jne 3f
@@ -631,6 +652,8 @@ uart_irq:
     pop %gs
     pop %es
     pop %ds
+    pop %bp
+    pop %di
     pop %si
     pop %dx
     pop %cx
