@@ -39,8 +39,8 @@ struct Devices {
     // shows the screen with the terminal's cursor at the text cursor, where
     // the program's output starts, gives that cursor back and hands every
     // key to the program, the terminal's signal keys too; mirror_key syncs
-    // the screen, waits a short while for a key and says what it means for
-    // the program (mirror_* below); mirror_end leaves the program's last
+    // the screen, takes a key that has come, without waiting, and says what
+    // it means for the program (mirror_* below); mirror_end leaves the program's last
     // screen standing, the shell's prompt to follow its cursor.
     void (*mirror_begin)(int& row, int& col) = nullptr;
     std::uint32_t (*mirror_key)() = nullptr;

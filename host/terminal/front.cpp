@@ -252,9 +252,9 @@ void sync_screen() {
     sync_with("");
 }
 
-void read_input() {
+void read_input(int wait_ms = poll_wait_ms) {
     pollfd p{0, POLLIN, 0};
-    int ready = poll(&p, 1, poll_wait_ms);
+    int ready = poll(&p, 1, wait_ms);
     if (ready < 0 && errno == EINTR) return;
     if (ready == 0) return;
     unsigned char buffer[256];
@@ -375,7 +375,7 @@ std::uint32_t mirror_key() {
     if (front.input_ended) return 0;
     std::uint16_t word = key_take(front.keys);
     if (!word) {
-        read_input();
+        read_input(0); // the line's server waits, on the keys and the line at once
         key_expire(front.keys, now_ms());
         word = key_take(front.keys);
     }

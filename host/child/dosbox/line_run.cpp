@@ -9,7 +9,9 @@
 namespace host {
 namespace {
 
-constexpr int line_wait_ms = 5;
+// Long enough to let the processor rest, short enough for an Esc on its own
+// to become the Esc key soon after its time is up.
+constexpr int line_wait_ms = 10;
 
 // A key frame is a few bytes; should DOSBox not read them the key is lost,
 // never LOFTEX held.
@@ -66,8 +68,8 @@ void LineRun::read_line() {
 }
 
 bool LineRun::serve() {
-    pollfd p{line_.master, POLLIN, 0};
-    poll(&p, 1, line_wait_ms);
+    pollfd p[2] = {{line_.master, POLLIN, 0}, {0, POLLIN, 0}};
+    poll(p, 2, line_wait_ms);
     read_line();
     std::uint32_t key = vpc().devices.mirror_key();
     if (key & mirror_end_all) return false;
