@@ -86,8 +86,10 @@ void read_some(Run& run, int ms) {
 }
 
 // Sends key and waits until marker shows in what the terminal is sent
-// after it; the milliseconds it took, or -1 when it never came.
-double round_trip(Run& run, char key, char marker) {
+// after it; the milliseconds it took, or -1 when it never came. Then waits
+// for the output to settle and pause_ms more, so that rounds meet the
+// PC's clock at different points of its tick.
+double round_trip(Run& run, char key, char marker, int pause_ms = 150) {
     run.output.clear();
     auto start = Clock::now();
     if (write(run.master, &key, 1) != 1) return -1;
@@ -96,7 +98,7 @@ double round_trip(Run& run, char key, char marker) {
         read_some(run, 5);
     }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::milliseconds(150);)
+    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::milliseconds(pause_ms);)
         read_some(run, 10);
     return ms;
 }
@@ -160,12 +162,13 @@ int main(int argc, char** argv) {
     }
     std::vector<double> cell, line, full;
     for (int i = 0; up && i < rounds; ++i) {
+        int pause = 150 + 17 * i; // 17 ms: about a third of a tick
         marker = marker == '#' ? '%' : '#';
-        cell.push_back(round_trip(run, 'c', marker));
+        cell.push_back(round_trip(run, 'c', marker, pause));
         marker = marker == '#' ? '%' : '#';
-        line.push_back(round_trip(run, 'l', marker));
+        line.push_back(round_trip(run, 'l', marker, pause));
         marker = marker == '#' ? '%' : '#';
-        full.push_back(round_trip(run, 'f', marker));
+        full.push_back(round_trip(run, 'f', marker, pause));
     }
     if (write(run.master, "q", 1) != 1) up = false;
     finish(run);

@@ -25,11 +25,11 @@ base = . - 0x100
 
 # Where things lie in the segment: the image from 0x100, the two FCBs and
 # the EXEC parameter block behind it, the stack below JOB, the job from JOB.
-# Once the environment block is built, the launcher keeps only up to its
-# end, and, when there is a serial line to LOFTEX, the line's copy of the
-# page in the paragraphs behind it; the line's transmit queue then takes
-# LINE_RING, in the directories the job no longer needs
-# (dos/launcher_line.s). The job is read to JOB:
+# Once the environment block is built and the program checked, the block
+# moves down over the job's directories, which are done with (behind the
+# serial line's transmit queue at LINE_RING when there is a line to
+# LOFTEX), and the launcher keeps only up to its end and the line's copy
+# of the page behind it (dos/launcher_line.s). The job is read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
@@ -47,7 +47,7 @@ TAIL     = JOB + 128
 ENVLEN   = JOB + 256
 CURDRIVE = JOB + 258
 DIRS     = JOB + 260
-LINE_RING = JOB + 0x200
+LINE_RING = JOB + 0x110
 ENV      = JOB + 0xA00
 JOB_MAX  = 0xA00 + 0x1F00
 COMSPEC_MAX = 253
@@ -109,7 +109,7 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
-    call line_open              # and the memory the launcher keeps
+    call line_open              # last before EXEC: it moves the environment
 
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax

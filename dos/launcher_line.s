@@ -41,31 +41,36 @@ FLAG        = 0x7E
 ESC         = 0x7D
 LINE_VERSION = 1
 PAGE_BYTES  = 4000
-RING_MASK   = 0x3FF                 # the transmit queue at LINE_RING, 1 KB
+RING_SIZE   = 768                   # the transmit queue at LINE_RING
 RUN_CELLS   = 80                    # most cells in one message
 RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + 7) + 2
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
+ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
+ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
+    .if (ENV_LOW | ENV_LINE) & 15
+    .error "the environment block must start on a paragraph"
+    .endif
 LINE_PARAGRAPHS = (PAGE_BYTES + 2 + 15) / 16
 
-# Opens the line when SCREEN.DAT is there, its buffers in the paragraphs
-# behind the environment block, and keeps only the memory the launcher
-# uses from then on.
+# Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
+# header is done with: the environment block moves down over the job's
+# directories (behind the transmit queue when there is a line), the copy of
+# the page goes in the paragraphs behind it, and the launcher keeps only
+# the memory it uses from then on.
 line_open:
-    mov env_end - base, %ax
-    add $15, %ax
-    shr $4, %ax
-    mov %ax, kept - base
-    mov %cs, %bx
-    add %bx, %ax
-    mov %ax, line_seg - base
-    mov %ax, %gs
     mov $0x3D00, %ax
     mov $screen_name - base, %dx
     int $0x21
-    jc no_line
+    mov $ENV_LOW, %di
+    jc 1f
     mov %ax, %bx
+    mov $ENV_LINE, %di
+1:  pushf
+    call move_env
+    popf
+    jc no_line
     mov $0x3F, %ah
     mov $PAGE_BYTES + 3, %cx
     xor %dx, %dx
@@ -121,6 +126,33 @@ keep_memory:
     mov $0x4A00, %ax
     mov kept - base, %bx
     int $0x21
+    ret
+
+# The environment block to DI, a paragraph below ENV, and EXEC told so;
+# `kept` the paragraphs up to its end, GS (`line_seg`) the next one. BX is
+# kept.
+move_env:
+    push %cs
+    pop %es
+    mov $ENV, %si
+    mov env_end - base, %cx
+    sub %si, %cx
+    push %di
+    cld
+    rep movsb
+    mov %di, env_end - base
+    pop %ax
+    shr $4, %ax
+    mov %cs, %dx
+    add %dx, %ax
+    mov %ax, EXECBLK
+    mov env_end - base, %ax
+    add $15, %ax
+    shr $4, %ax
+    mov %ax, kept - base
+    add %dx, %ax
+    mov %ax, line_seg - base
+    mov %ax, %gs
     ret
 
 # Our two handlers in the vectors, and IRQ 4 unmasked. Interrupts are off.
@@ -533,12 +565,22 @@ room:
     mov tx_tail - base, %ax
     sub tx_head - base, %ax
     dec %ax
-    and $RING_MASK, %ax
-    ret
+    jns 1f
+    add $RING_SIZE, %ax
+1:  ret
+
+# BX: the place in the transmit queue after BX.
+ring_next:
+    inc %bx
+    cmp $RING_SIZE, %bx
+    jb 1f
+    xor %bx, %bx
+1:  ret
 
 # A frame into the transmit queue: frame_begin with the type in AL,
-# frame_byte for each payload byte, frame_end. Only the tick or, once the
-# program has ended, the launcher itself queues, never both at once.
+# frame_byte for each payload byte, frame_end. One at a time queues (busy):
+# the tick, the transmit interrupt's refill or, once the program has ended,
+# the launcher itself.
 frame_begin:
     movw $0xA55A, check - base
     push %ax
@@ -563,8 +605,7 @@ queue_byte:
     push %bx
     mov tx_head - base, %bx
     mov %al, LINE_RING(%bx)
-    inc %bx
-    and $RING_MASK, %bx
+    call ring_next
     mov %bx, tx_head - base
     pop %bx
     ret
@@ -597,8 +638,7 @@ tx_fill:
     je 3f
     mov LINE_RING(%bx), %al
     out %al, %dx
-    inc %bx
-    and $RING_MASK, %bx
+    call ring_next
     dec %cl
     jnz 1b
 3:  mov %bx, tx_tail - base
