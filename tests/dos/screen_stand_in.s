@@ -6,12 +6,20 @@
 # with exit code 42. Assembled as it stands with these set by --defsym:
 #   GRAPHICS=1  first switches to graphics mode 13h and waits for a key there
 #   VECTORS=1   leaves INT 08h and INT 0Ch pointing into its own memory
+#   FORGE=1     first makes a folder Y:\RESULT.DAT, where the launcher (on
+#               its work drive, Y: in the tests) writes what came of the
+#               program, so that the file cannot be written
 
     .code16
     .text
 base = . - 0x100
 
 start:
+    .if FORGE
+    mov $0x39, %ah
+    mov $forged - base, %dx
+    int $0x21
+    .endif
     .if GRAPHICS
     mov $0x0013, %ax
     int $0x10
@@ -117,3 +125,4 @@ direct_text: .asciz "DIRECT VIDEO"
 prompt:      .ascii "Type: $"
 dos_prompt:  .asciz "\r\nDOS key: "
 bye:         .asciz "BYE"
+forged:      .asciz "Y:\\RESULT.DAT"

@@ -206,6 +206,20 @@ TEST_F(DosOnTheTerminal, AProgramDosCannotLoadIsToldAtTheEnd) {
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
+// The result travels on the line: a program that takes the result file's
+// place on the launcher's drive changes nothing of what LOFTEX reports.
+TEST_F(DosOnTheTerminal, TheResultComesOverTheLineWhateverTheProgramDidToTheFile) {
+    Tmux tmux;
+    StandIn inst("FORGE");
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+    tmux.type("z", false);
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_TRUE(tmux.wait_for_row(7, ended_note)) << testing::PrintToString(tmux.screen());
+}
+
 TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
     Tmux tmux;
     StandIn inst("PLAIN");
