@@ -40,8 +40,10 @@ struct Devices {
     // the program's output starts, gives that cursor back and hands every
     // key to the program, the terminal's signal keys too; mirror_key syncs
     // the screen, takes a key that has come, without waiting, and says what
-    // it means for the program (mirror_* below); mirror_end leaves the program's last
-    // screen standing, the shell's prompt to follow its cursor.
+    // it means for the program (mirror_* below); mirror_end shows the
+    // program's last screen and leaves it standing, the shell's prompt to
+    // follow its cursor. The terminal's cursor stands at the hardware
+    // cursor meanwhile.
     void (*mirror_begin)(int& row, int& col) = nullptr;
     std::uint32_t (*mirror_key)() = nullptr;
     void (*mirror_end)() = nullptr;

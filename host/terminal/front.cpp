@@ -387,8 +387,13 @@ int child_cursor_col() {
     return -1;
 }
 
-// The DOS program's screen comes from its serial line into video memory;
-// the terminal shows it from the text cursor on, where the program starts.
+// The DOS program's screen comes from its serial line into video memory,
+// and the terminal's cursor stands at the program's: the hardware cursor.
+void sync_mirror() {
+    sync_at(vpc().hw_row, vpc().hw_col, "", false);
+}
+
+// The program starts from the text cursor, where LOFTEX's text ended.
 void mirror_begin(int& row, int& col) {
     row = scr_cursor_row();
     col = scr_cursor_col();
@@ -397,11 +402,11 @@ void mirror_begin(int& row, int& col) {
     front.prefix = PrefixKeys{};
     front.mirroring = 1;
     if (front.raw_on) enter_raw();
-    sync_screen();
+    sync_mirror();
 }
 
 std::uint32_t mirror_key() {
-    sync_screen();
+    sync_mirror();
     if (front.input_ended) return 0;
     std::uint16_t word = key_take(front.keys);
     if (!word) {
@@ -426,9 +431,11 @@ std::uint32_t mirror_key() {
 // What the program left stays, as after a host install program, and the
 // prompt follows its cursor, which the last sync put on the terminal.
 void mirror_end() {
+    sync_mirror();
     front.mirroring = 0;
     if (front.raw_on) enter_raw();
     if (!front.plan.draw) return;
+    front.child_ran = true;
     front.child_screen = true;
     front.child_col = std::min<int>(vpc().hw_col, front.size.cols - 1);
     std::memcpy(front.video_at_return, vpc().video, screen_bytes);
@@ -530,7 +537,7 @@ bool front_start(std::string& reason) {
     d.suspend = suspend;
     d.resume = resume;
     d.finish = finish;
-    if (front.plan.draw && !front.plan.screens_as_text && front.raw_on) {
+    if (front.plan.draw && front.raw_on) {
         d.mirror_begin = mirror_begin;
         d.mirror_key = mirror_key;
         d.mirror_end = mirror_end;

@@ -86,9 +86,7 @@ bool LineRun::serve() {
 void LineRun::end() {
     if (!begun_) return;
     read_line();
-    Devices& devices = vpc().devices;
-    if (devices.sync) devices.sync();
-    devices.mirror_end();
+    vpc().devices.mirror_end();
     begun_ = false;
 }
 
