@@ -64,6 +64,7 @@ struct VirtualPC {
     std::uint8_t bios_data[256]; // segment 0x0040
     std::uint8_t video[0x8000];  // 0xB800; 0xB000 and 0xA000 alias it
     std::uint8_t hw_row, hw_col; // the BIOS cursor of page 0
+    bool cursor_hidden;          // a DOS program shown from its line hid its cursor
     bool retrace;                // port 0x3DA bit 0, toggled on every read
     std::uint8_t port61;         // speaker gate and data
     std::uint8_t timer_mode;     // last write to port 0x43

@@ -71,6 +71,7 @@ struct Front {
     bool child_ran = false;    // video_at_return holds the screen the install program left
     bool cursor_asked = false; // the terminal was asked where its cursor is
     int child_col = -1;        // where the install program left the cursor, when known
+    bool cursor_off = false;   // the terminal's cursor is hidden, as the DOS program's is
     PrefixKeys prefix;
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
@@ -388,9 +389,19 @@ int child_cursor_col() {
 }
 
 // The DOS program's screen comes from its serial line into video memory,
-// and the terminal's cursor stands at the program's: the hardware cursor.
+// and the terminal's cursor stands at the program's: the hardware cursor,
+// hidden while the program hides it (and after a stop or a resize hidden
+// again, as the shell may have shown it). Shown again at the end.
+void sync_mirror(bool hide) {
+    if (front.repaint || front.resized) front.cursor_off = false;
+    const char* cursor = "";
+    if (hide != front.cursor_off) cursor = hide ? "\x1b[?25l" : "\x1b[?25h";
+    front.cursor_off = hide;
+    sync_at(vpc().hw_row, vpc().hw_col, cursor, false);
+}
+
 void sync_mirror() {
-    sync_at(vpc().hw_row, vpc().hw_col, "", false);
+    sync_mirror(vpc().cursor_hidden);
 }
 
 // The program starts from the text cursor, where LOFTEX's text ended.
@@ -431,7 +442,7 @@ std::uint32_t mirror_key() {
 // What the program left stays, as after a host install program, and the
 // prompt follows its cursor, which the last sync put on the terminal.
 void mirror_end() {
-    sync_mirror();
+    sync_mirror(false);
     front.mirroring = 0;
     if (front.raw_on) enter_raw();
     if (!front.plan.draw) return;

@@ -1,9 +1,9 @@
 # A DOS install program's stand-in for the tests of the screen and keys on
 # the terminal, wrapped in an MZ header by the tests. It writes through the
 # BIOS and straight into video memory, prompts through DOS, reads keys with
-# INT 16h and shows each key word it got until Enter, then reads one key
-# through DOS (Ctrl+C there calls DOS's Ctrl+C action, INT 23h) and ends
-# with exit code 42. Assembled as it stands with these set by --defsym:
+# INT 16h and shows each key word it got until Enter, then hides the
+# cursor, reads one key through DOS (Ctrl+C there calls DOS's Ctrl+C
+# action, INT 23h) and ends with exit code 42. Assembled as it stands with these set by --defsym:
 #   GRAPHICS=1  first switches to graphics mode 13h and waits for a key there
 #   VECTORS=1   leaves INT 08h and INT 0Ch pointing into its own memory
 #   FORGE=1     first makes a folder Y:\RESULT.DAT, where the launcher (on
@@ -65,6 +65,9 @@ next_key:
 keys_done:
     mov $dos_prompt - base, %si
     call teletype
+    mov $0x01, %ah              # the cursor hidden from here to the end
+    mov $0x2000, %cx
+    int $0x10
     mov $0x08, %ah              # DOS's console input
     int $0x21
     cmp $0x03, %al              # Ctrl+C ends the program as DOS ends it

@@ -126,11 +126,17 @@ TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) 
     tmux.press("C-c");
     EXPECT_TRUE(tmux.wait_for_row(5, "Type: <1E61><3062><3F00><2E03><2D00><0000>"))
         << testing::PrintToString(tmux.screen());
+    auto cursor_shown = [&] {
+        return tmux.query({"display-message", "-p", "#{cursor_flag}"}) == "1";
+    };
+    EXPECT_TRUE(cursor_shown());
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+    EXPECT_TRUE(tmux.wait_until([&] { return !cursor_shown(); })) << "the program hid it";
     tmux.type("z", false);
     ASSERT_EQ(run.status(), 0);
     ASSERT_TRUE(tmux.wait_for_row(8, "$"));
+    EXPECT_TRUE(cursor_shown()) << "shown again at the end";
     std::vector<std::string> rows = tmux.screen();
     EXPECT_EQ(rows[4], "BIOS TEXT");
     EXPECT_EQ(rows[6], "DOS key: BYE");

@@ -36,6 +36,8 @@ void apply_state(LineScreen& screen, const std::uint8_t* state, VirtualPC& pc) {
     take_notice_away(screen, pc);
     pc.hw_col = std::min<std::uint8_t>(state[3], screen_cols - 1);
     pc.hw_row = std::min<std::uint8_t>(state[4], screen_rows - 1);
+    // The BIOS hides the cursor when its start line has bit 5 set.
+    pc.cursor_hidden = (state[6] & 0x20) != 0;
 }
 
 } // namespace

@@ -160,6 +160,9 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
     apply(LineType::state, {3, 80, 25, 22, 12, 7, 6});
     EXPECT_EQ(pc.hw_row, 12);
     EXPECT_EQ(pc.hw_col, 22);
+    EXPECT_FALSE(pc.cursor_hidden);
+    apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20}); // INT 10h AH=01h, CX=2000h
+    EXPECT_TRUE(pc.cursor_hidden);
     EXPECT_TRUE(screen.result.empty());
     apply(LineType::result, {0, 42, 0});
     EXPECT_TRUE(screen.has_result);
