@@ -6,6 +6,7 @@
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/dump_file.h"
+#include "host/terminal/glyph_set.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/prefix_keys.h"
 #include "host/terminal/presenter.h"
@@ -500,9 +501,15 @@ void restore_at_exit() {
 
 } // namespace
 
-// (A locale object of newlocale would leave the global locale alone, but a
-// static C library answers nl_langinfo_l for it with the "C" locale's set.)
+// Most names state their character set, and loading the locale costs a
+// start-up a good part of its time, so the locale is loaded only when its
+// name does not say. (A locale object of newlocale would leave the global
+// locale alone, but a static C library answers nl_langinfo_l for it with the
+// "C" locale's set.)
 bool locale_is_utf8() {
+    NamedCodeset named =
+        utf8_by_locale_name(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    if (named != NamedCodeset::Unknown) return named == NamedCodeset::Yes;
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string before = now ? now : "C";
     std::setlocale(LC_CTYPE, "");

@@ -1,6 +1,8 @@
 #include "host/terminal/glyph_set.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 namespace host {
 namespace {
@@ -52,6 +54,22 @@ bool codeset_is_utf8(const char* codeset) {
     for (const char* p = codeset; *p; ++p)
         if (*p != '-' && *p != '_') name += lower(*p);
     return name == "utf8";
+}
+
+NamedCodeset utf8_by_locale_name(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* name = nullptr;
+    for (const char* v : {lc_all, lc_ctype, lang})
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)
+        return NamedCodeset::No;
+    const char* dot = std::strchr(name, '.');
+    if (!dot) return NamedCodeset::Unknown;
+    std::string codeset(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    return codeset_is_utf8(codeset.c_str()) ? NamedCodeset::Yes : NamedCodeset::No;
 }
 
 LineDrawing dec_line_drawing() {

@@ -16,6 +16,14 @@ namespace host {
 // UTF-8.
 bool codeset_is_utf8(const char* codeset);
 
+// What the name of the locale in force (LC_ALL, else LC_CTYPE, else LANG: the
+// first that is set and not empty) tells of its character set without loading
+// it: Yes or No when the name settles it ("C" and "POSIX" are ASCII, a name
+// such as "en_US.UTF-8" states its set), Unknown when only the locale itself
+// can tell ("en_US", whose set is the one installed for it).
+enum class NamedCodeset { Yes, No, Unknown };
+NamedCodeset utf8_by_locale_name(const char* lc_all, const char* lc_ctype, const char* lang);
+
 // The terminal's line-drawing set: what turns it on and off, what makes it
 // available (sent before the first use; often nothing), and for each
 // character of DEC's set that draws a line ('q' horizontal, 'x' vertical,

@@ -31,6 +31,36 @@ TEST(GlyphSet, UnicodeOnlyForAUtf8Codeset) {
         EXPECT_EQ(host::codeset_is_utf8(c.codeset), c.utf8) << (c.codeset ? c.codeset : "(null)");
 }
 
+TEST(GlyphSet, TheLocaleNameSettlesTheSetWhenItStatesOne) {
+    using host::NamedCodeset;
+    struct Case {
+        const char *lc_all, *lc_ctype, *lang;
+        NamedCodeset named;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, NamedCodeset::No},
+        {"", "", "", NamedCodeset::No},
+        {nullptr, nullptr, "C", NamedCodeset::No},
+        {nullptr, nullptr, "POSIX", NamedCodeset::No},
+        {nullptr, nullptr, "en_US.UTF-8", NamedCodeset::Yes},
+        {nullptr, nullptr, "C.utf8", NamedCodeset::Yes},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", NamedCodeset::Yes},
+        {nullptr, nullptr, "de_DE.ISO-8859-15@euro", NamedCodeset::No},
+        {nullptr, nullptr, "en_US", NamedCodeset::Unknown},
+        // LC_ALL wins over LC_CTYPE, which wins over LANG; an empty one is unset.
+        {"C", "en_US.UTF-8", "en_US.UTF-8", NamedCodeset::No},
+        {"", "en_US.UTF-8", "C", NamedCodeset::Yes},
+        {"", "", "ru_RU.KOI8-R", NamedCodeset::No},
+    };
+    for (const Case& c : cases) {
+        auto shown = [](const char* v) {
+            return v ? std::string("\"") + v + "\"" : std::string("unset");
+        };
+        EXPECT_EQ(host::utf8_by_locale_name(c.lc_all, c.lc_ctype, c.lang), c.named)
+            << "LC_ALL " << shown(c.lc_all) << ", LC_CTYPE " << shown(c.lc_ctype) << ", LANG "
+            << shown(c.lang);
+    }
+}
+
 // The set as "enter|leave|enable|chars", the chars given for q x l k m j t u v w n.
 std::string described(const host::LineDrawing& d) {
     std::string chars;
