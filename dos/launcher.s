@@ -37,7 +37,7 @@ base = . - 0x100
 #   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
-FCB1     = 0x900
+FCB1     = 0x980
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
 JOB      = 0xB00
