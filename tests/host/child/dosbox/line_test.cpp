@@ -1,7 +1,9 @@
-// The serial line's messages: frames in, messages out, and what the
-// messages do to the virtual PC.
+// The serial line's messages: frames in, messages out, what the
+// messages do to the virtual PC, and the note that tells how the program
+// ended.
 #include <gtest/gtest.h>
 
+#include "host/child/dosbox/job.h"
 #include "host/child/dosbox/line_codec.h"
 #include "host/child/dosbox/line_screen.h"
 
@@ -197,3 +199,17 @@ TEST(LineModeNotice, OnlyEightyByTwentyFiveTextIsShown) {
 }
 
 } // namespace
+
+// How the program ended, from what get-return-code gave: exit code in the
+// low byte, how it ended in the high one.
+TEST(DosboxEndingNote, EachWayAProgramEnds) {
+    const std::pair<int, std::string> cases[] = {
+        {0x0000, "C:\\KAVORN\\BRASKO.EXE ended with exit code 0."},
+        {0x002A, "C:\\KAVORN\\BRASKO.EXE ended with exit code 42."},
+        {0x0100, "C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."},
+        {0x0200, "C:\\KAVORN\\BRASKO.EXE was ended by DOS after a critical error."},
+        {0x0307, "C:\\KAVORN\\BRASKO.EXE ended and stayed resident, with exit code 7."},
+    };
+    for (const auto& [result, note] : cases)
+        EXPECT_EQ(host::dosbox_ending_note("C:\\KAVORN\\BRASKO.EXE", result), note) << result;
+}
