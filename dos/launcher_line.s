@@ -304,6 +304,7 @@ line_close:
     sti
     call uart_on
 1:  call drain
+    jne 4f                          # a line that does not move is given up
     call line_work
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
@@ -324,7 +325,7 @@ line_close:
     call frame_end
     call tx_kick
     call drain
-    mov $UART_LSR, %dx              # the last byte out of the shift register
+4:  mov $UART_LSR, %dx              # the last byte out of the shift register
     xor %cx, %cx
 2:  in %dx, %al
     test $0x40, %al
@@ -346,7 +347,8 @@ line_close:
 3:  ret
 
 # Waits until the transmit queue is empty, kicking it on each tick in case
-# the transmitter's interrupt was lost. Gives up after about five seconds.
+# the transmitter's interrupt was lost; ZF set when it is. Gives up after
+# about five seconds.
 drain:
     mov $90, %cx
 1:  mov tx_head - base, %ax
@@ -368,6 +370,8 @@ drain:
     push %cs
     pop %es
     loop 1b
+    mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
 2:  ret
 
 # INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
