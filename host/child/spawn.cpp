@@ -30,11 +30,12 @@ void send_to_null() {
         send_to_null();
     }
     sigprocmask(SIG_SETMASK, &mask, nullptr);
+    char* const* envp = options.envp ? options.envp : environ;
     if (options.program_fd >= 0) {
         if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);
-        fexecve(options.program_fd, argv, environ);
+        fexecve(options.program_fd, argv, envp);
     } else {
-        execve(argv[0], argv, environ);
+        execve(argv[0], argv, envp);
     }
     int error = errno;
     write_all(report, &error, sizeof error);
@@ -67,6 +68,17 @@ template <typename Call> auto retried(Call call) {
     do result = call();
     while (result < 0 && errno == EINTR);
     return result;
+}
+
+// Waits for the child to end, with options.while_waiting between looks
+// when it is set.
+pid_t wait_for(pid_t pid, int& status, const SpawnOptions& options) {
+    if (!options.while_waiting) return retried([&] { return waitpid(pid, &status, 0); });
+    for (;;) {
+        pid_t ended = retried([&] { return waitpid(pid, &status, WNOHANG); });
+        if (ended != 0) return ended;
+        options.while_waiting();
+    }
 }
 
 } // namespace
@@ -122,7 +134,7 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
     int exec_error = 0;
     ssize_t got = retried([&] { return read(report[0], &exec_error, sizeof exec_error); });
     close(report[0]);
-    pid_t ended = retried([&] { return waitpid(pid, &status, 0); });
+    pid_t ended = wait_for(pid, status, options);
 
     sigprocmask(SIG_BLOCK, &options.signals, nullptr);
     if (options.child_pid) *options.child_pid = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 
 namespace host {
 
@@ -23,6 +24,8 @@ struct SpawnOptions {
     // by the path in argv[0], which the program then only gets as its name.
     int program_fd = -1;
     bool keep_program_fd = false; // the descriptor stays open in the program
+    // The child's environment; null: this process's.
+    char* const* envp = nullptr;
     // The child in a process group of its own, which the terminal's keys do
     // not reach, killed when LOFTEX dies, its standard streams on /dev/null.
     bool detached = false;
@@ -35,6 +38,9 @@ struct SpawnOptions {
     sigset_t signals = keyboard_signals();
     struct sigaction while_running = ignored_signal();
     volatile sig_atomic_t* child_pid = nullptr;
+    // When set, called again and again while the child runs, in place of a
+    // wait that blocks; each call waits a little itself (on what it serves).
+    std::function<void()> while_waiting;
 };
 
 // Runs argv[0] with the arguments and this process's environment and waits

@@ -15,6 +15,11 @@ namespace {
 
 SignalRecord record;
 
+// The settings LOFTEX keeps the terminal in while it runs.
+const termios& raw_mode_in_force() {
+    return record.mirroring ? record.all_keys : record.raw;
+}
+
 void catch_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
@@ -68,7 +73,7 @@ void stop(int) {
 // may have been changed meanwhile, and the screen drawn over.
 void continued(int) {
     int saved_errno = errno;
-    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &record.raw);
+    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force());
     if (!record.handed_over) record.repaint = 1;
     errno = saved_errno;
 }
@@ -85,7 +90,7 @@ SignalRecord& signal_record() {
 
 void enter_raw() {
     if (record.termios_fd < 0) return;
-    if (tcsetattr(record.termios_fd, TCSANOW, &record.raw) == 0) record.raw_on = 1;
+    if (tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force()) == 0) record.raw_on = 1;
 }
 
 void leave_raw() {

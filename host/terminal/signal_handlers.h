@@ -16,10 +16,12 @@ struct SignalRecord {
     int termios_fd = -1; // the terminal put in raw mode, -1 for none
     termios saved{};     // the user's settings
     termios raw{};       // LOFTEX's
+    termios all_keys{};  // raw, the signal keys too: while a DOS program's screen is shown
     volatile sig_atomic_t raw_on = 0;
     volatile sig_atomic_t handed_over = 0; // a child has the terminal
     volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
+    volatile sig_atomic_t repaint = 0;   // back from a stop: the shell drew over the screen
+    volatile sig_atomic_t mirroring = 0; // a DOS program's screen is shown from its line
     // What a signal that ends the program writes last, kept up to date at
     // every sync by set_leave; empty while the install program's screen
     // stands.
@@ -30,7 +32,8 @@ struct SignalRecord {
 // The record, filled in by the front end before catch_signals.
 SignalRecord& signal_record();
 
-// Into raw mode and back, on the terminal of the record; safe in a handler.
+// Into raw mode (all_keys while mirroring) and back, on the terminal of the
+// record; safe in a handler.
 void enter_raw();
 void leave_raw();
 

@@ -11,8 +11,8 @@ namespace testing_support {
 namespace {
 
 bool has_label(const std::string& labels, const std::string& label) {
-    std::string list = ";" + labels + ";";
-    return list.find(";" + label + ";") != std::string::npos;
+    std::string list = "," + labels + ",";
+    return list.find("," + label + ",") != std::string::npos;
 }
 
 bool allowed(const std::string& labels, Need need) {

@@ -13,7 +13,8 @@ enum class Need {
 };
 
 // Fails the running test, once, when CTest runs it without a label that
-// allows the need (LOFTEX_TEST_LABELS, as CTest sets it); run otherwise,
+// allows the need (LOFTEX_TEST_LABELS, as CTest sets it: the labels
+// joined by commas); run otherwise,
 // as the test binary alone, it checks nothing.
 void test_needs(Need need);
 

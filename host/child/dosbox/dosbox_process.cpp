@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -29,6 +30,21 @@ void kill_dosbox(int sig) {
     errno = saved_errno;
 }
 
+// LOFTEX's environment with the settings in place of their names' values.
+std::vector<std::string> environment_with(const std::vector<std::string>& settings) {
+    std::vector<std::string> out;
+    auto name_of = [](const std::string& v) { return v.substr(0, v.find('=') + 1); };
+    for (char** e = environ; *e; ++e) {
+        std::string variable = *e;
+        bool replaced = false;
+        for (const std::string& setting : settings)
+            replaced = replaced || name_of(setting) == name_of(variable);
+        if (!replaced) out.push_back(variable);
+    }
+    out.insert(out.end(), settings.begin(), settings.end());
+    return out;
+}
+
 } // namespace
 
 std::string find_dosbox(const char* setting, const char* path,
@@ -45,7 +61,12 @@ std::string find_dosbox(const char* setting, const char* path,
     return "";
 }
 
-DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs) {
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs,
+                     const std::vector<std::string>& settings, const std::function<bool()>& serve) {
+    std::vector<std::string> environment = environment_with(settings);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     std::string program = binary;
     std::vector<char*> argv{program.data()};
     for (const std::string& config : configs) {
@@ -59,6 +80,12 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     options.while_running = handled_signal(kill_dosbox);
     options.child_pid = &dosbox_pid;
     caught = 0;
+    options.envp = envp.data();
+    // A serve that asks for the end ends DOSBox as SIGINT would.
+    if (serve)
+        options.while_waiting = [&serve] {
+            if (!serve()) kill_dosbox(SIGINT);
+        };
     DosboxRun run{false, 0, 0, 0};
     run.started = spawn_and_wait(argv.data(), options, run.status, run.start_error);
     run.signal = caught;
