@@ -7,7 +7,7 @@
 // disassembly too.)
 #include "support/cpu8086.h"
 #include "support/dosbox.h"
-#include "support/program.h"
+#include "support/loftex_run.h"
 
 #include <cstring>
 #include <elf.h>
