@@ -201,13 +201,21 @@ TEST_F(DosFind, UnreadableFolderFails) {
 TEST_F(DosFind, DrivesOnTwoFileSystemsWithOneInodeNumberAreTwoDrives) {
     tree.folder("one");
     tree.folder("two");
-    enum { listed_apart = 0, listed_as_one = 1, no_namespace = 2, no_mount = 3, other_inodes = 4 };
+    enum {
+        listed_apart = 0,
+        listed_as_one = 1,
+        no_namespace = 2,
+        root_not_private = 3,
+        no_mount = 4,
+        other_inodes = 5
+    };
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(no_namespace);
+        if (::unshare(CLONE_NEWNS) != 0) ::_exit(no_namespace);
+        // Else the mounts would reach the namespace the tests run in.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(root_not_private);
         for (const char* folder : {"one", "two"})
             if (::mount("loftex-test", tree.at(folder).c_str(), "tmpfs", 0, "size=64k") != 0)
                 ::_exit(no_mount);
@@ -230,6 +238,9 @@ TEST_F(DosFind, DrivesOnTwoFileSystemsWithOneInodeNumberAreTwoDrives) {
     switch (WEXITSTATUS(status)) {
     case no_namespace:
         GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    case root_not_private:
+        GTEST_SKIP() << "\"/\" is no mount point here (a chroot?), so the mounts cannot be kept "
+                        "apart";
     case no_mount:
         GTEST_SKIP() << "tmpfs cannot be mounted here";
     case other_inodes:
