@@ -26,10 +26,11 @@ FolderId id_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// The folder open once for the rest of the run, and its real path: both
-// must be the same folder, one that did not change while they were taken.
-// -1 with the reason's tail when it cannot be opened or is no folder.
-int open_folder(const std::string& text, char* real, std::string& why) {
+// The folder open once for the rest of the run, its real path and which
+// folder it is: the descriptor and the path must be the same folder, one
+// that did not change while they were taken. -1 with the reason's tail
+// when it cannot be opened or is no folder.
+int open_folder(const std::string& text, char* real, FolderId& id, std::string& why) {
     int fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat opened, named;
     if (fd < 0 || fstat(fd, &opened) != 0 || !realpath(text.c_str(), real) ||
@@ -46,6 +47,7 @@ int open_folder(const std::string& text, char* real, std::string& why) {
         close(fd);
         return -1;
     }
+    id = id_of(opened);
     return fd;
 }
 
@@ -63,13 +65,13 @@ bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd
     }
     char real[host_path_size];
     std::string why;
-    int fd = open_folder(text, real, why);
+    FolderId id;
+    int fd = open_folder(text, real, id, why);
     if (fd < 0) {
         reason = where + " " + text + ": " + why;
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !dos_view_map(view, entry.drive, real, id_of(st), fd)) {
+    if (!dos_view_map(view, entry.drive, real, id, fd)) {
         close(fd);
         reason = std::string(source) + ": the folders of the drives are too long together";
         return false;
