@@ -232,23 +232,29 @@ TEST(HostileLaunch, DriveFolderSwappedBeforeTheLaunch) {
                 rename(moved.c_str(), drive.c_str());
             }
         };
-        // Swapping while armed; put back and idle once disarmed.
-        std::atomic<bool> stop{false}, armed{false}, idle{true};
-        std::atomic<long> swaps{0};
+        // Swapping while armed; once disarmed, put back within a round.
+        std::atomic<bool> stop{false}, armed{false}, put_back{true};
+        std::atomic<long> swaps{0}, rounds{0};
         std::thread swapper([&] {
             bool swapped = false;
             while (!stop) {
                 if (armed || swapped) {
-                    idle = false;
                     swap(swapped);
                     swapped = !swapped;
                     ++swaps;
                 } else {
-                    idle = true;
                     std::this_thread::yield();
                 }
+                put_back = !swapped;
+                ++rounds;
             }
         });
+        // A round begun after armed was cleared has put the folder back.
+        auto disarm = [&] {
+            armed = false;
+            long begun = rounds;
+            while (rounds < begun + 2 || !put_back) std::this_thread::yield();
+        };
         Invocation run = inst.typical();
         run.debug = true;
         run.input = "g";
@@ -261,8 +267,7 @@ TEST(HostileLaunch, DriveFolderSwappedBeforeTheLaunch) {
         while (runs < 100 && std::chrono::steady_clock::now() < until) {
             ++runs;
             Outcome o = run_loftex(t, run);
-            armed = false;
-            while (!idle) std::this_thread::yield();
+            disarm();
             struct stat st;
             if (stat(outside_ran.c_str(), &st) == 0) {
                 ADD_FAILURE() << "the program of the folder swapped in ran, on run " << runs;
