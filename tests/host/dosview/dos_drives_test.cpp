@@ -238,7 +238,8 @@ OpenDescriptors open_descriptors() {
 } // namespace
 
 // Each mapped drive holds its folder open, never passed to a child, until
-// the next table is made, and a table that cannot be made holds none.
+// the next table is made, and a table that cannot be made holds none;
+// nothing else stays open.
 TEST_F(DosConfigure, EachDriveHoldsItsFolderOpenUntilTheNextTable) {
     ASSERT_EQ(configure("C=/", tree.at("c")), "");
     OpenDescriptors one = open_descriptors();
@@ -255,6 +256,10 @@ TEST_F(DosConfigure, EachDriveHoldsItsFolderOpenUntilTheNextTable) {
     for (const Case& c : cases) {
         std::string text = drives(c.drives);
         configure(text.c_str(), tree.at("c"));
+        // Looking things up opens and closes what it needs.
+        FindRecord record;
+        for (const char* pattern : {"B:FILE.TXT", "C:\\KAVORN\\SUB\\*.*", "\\NONE\\X"})
+            os_find_first(pattern, 0x10, &record);
         OpenDescriptors now = open_descriptors();
         EXPECT_EQ(now.count, one.count + c.held) << text;
         EXPECT_EQ(now.inherited, one.inherited) << text;
