@@ -6,9 +6,12 @@
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
 #include "host/child/dosbox/launcher_image.h"
+#include "host/child/dosbox/line_run.h"
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_view.h"
+#include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
+#include "host/machine/handover.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
@@ -219,6 +222,12 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     ProgramCheck check{};
     if (!check_of(program_fd, check))
         return refuse(program, "LOFTEX cannot read it whole to check what DOSBox runs", reason);
+    // On a terminal the program's screen and keys travel on a serial line.
+    LineRun line;
+    bool mirror = terminal_mirrors();
+    if (mirror && !line.open(why))
+        return refuse(program, "its screen has no line to the terminal: " + why, reason);
+
     WorkFolder work;
     if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
     std::string job = dosbox_job(view, dos_program, tail, check, program_variables(view));
@@ -233,15 +242,28 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
             return refuse(program, "its work files cannot be written", reason);
         configs.push_back(work.at("USER.CNF"));
     }
+    if (mirror) {
+        if (!write_new_file(work.at("LINE.CNF"), dosbox_serial_config(line.port())) ||
+            !write_new_file(work.run_file("SCREEN.DAT"), line.begin()))
+            return refuse(program, "its work files cannot be written", reason);
+        configs.push_back(work.at("LINE.CNF"));
+    }
     configs.push_back(work.at("DOSBOX.CNF"));
-    DosboxRun run = run_dosbox(binary, configs);
-    std::string result = read_result(work.run_file("RESULT.DAT"));
+    DosboxRun run = mirror ? run_dosbox(binary, configs,
+                                        dosbox_line_settings(std::getenv("LOFTEX_DOSBOX_WINDOW")),
+                                        [&line] { return line.serve(); })
+                           : run_dosbox(binary, configs);
+    if (mirror) line.end();
+    // Once the launcher has spoken on the line, only the line tells the
+    // result: the program could have changed the file on its drive.
+    std::string result = line.heard() ? line.result() : read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
     DosboxOutcome outcome = dosbox_outcome(result);
     if (!outcome.ran) return fail(program, outcome.reason, reason);
     code = outcome.result;
+    if (mirror) add_exit_note(dosbox_ending_note(program, code));
     return true;
 }
 
