@@ -3,6 +3,7 @@
 #include "os/dos_name.h"
 
 #include <cstring>
+#include <unistd.h>
 
 namespace host {
 
@@ -27,11 +28,18 @@ void dos_view_clear(DosView& view) {
     view = DosView{};
 }
 
-bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id) {
+void dos_view_release(DosView& view) {
+    for (int d = 0; d < dos_drive_count; ++d)
+        if (view.is_mapped(d) && view.folder_fd[d] >= 0) close(view.folder_fd[d]);
+    dos_view_clear(view);
+}
+
+bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id, int fd) {
     if (drive < 0 || drive >= dos_drive_count || view.is_mapped(drive)) return false;
     view.folders[drive] = folder;
     view.directories[drive].clear();
     view.folder_id[drive] = id;
+    view.folder_fd[drive] = fd;
     view.mapped |= 1u << drive;
     return true;
 }

@@ -3,6 +3,7 @@
 // drive entries, and the pure steps that place host paths on it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,8 +16,8 @@ inline constexpr int dos_drive_count = 26;
 inline constexpr std::size_t dos_path_size = 80;
 inline constexpr std::size_t host_path_size = 4096;
 
-// Which host folder a drive's folder was when the table was made: the
-// drive's folder must still be that one whenever a DOS path is resolved.
+// Which host folder an entry is: a drive's folder when the table was made,
+// a folder reached below it.
 struct FolderId {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -29,6 +30,13 @@ inline bool operator==(const FolderId& a, const FolderId& b) {
 // The identity of what st describes.
 inline FolderId id_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A descriptor for every drive, each -1: none open.
+constexpr std::array<int, dos_drive_count> no_folder_fds() {
+    std::array<int, dos_drive_count> fds{};
+    fds.fill(-1);
+    return fds;
 }
 
 // One drive as the table shows it.
@@ -47,6 +55,10 @@ struct DosView {
     std::int8_t current = 0;  // index of the current drive, 0 for A:
     std::uint32_t mapped = 0; // bit d set: drive d has a folder
     FolderId folder_id[dos_drive_count] = {};
+    // The drive's folder, opened (O_PATH) once when the table was made:
+    // every DOS path is resolved beneath it, whatever its path names by
+    // now. -1 for none.
+    std::array<int, dos_drive_count> folder_fd = no_folder_fds();
     std::string folders[dos_drive_count];
     std::string directories[dos_drive_count];
 
@@ -60,12 +72,17 @@ struct DosView {
 // mapped and every service fails.
 DosView& dos_view();
 
-// An empty table: no drive mapped, not configured.
+// An empty table: no drive mapped, not configured. The descriptors are
+// the caller's to close (dos_view_release).
 void dos_view_clear(DosView& view);
 
-// Maps a drive onto a folder (a real path) that was id when it was looked
-// at. False when the drive is out of range or already mapped.
-bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id = {});
+// Closes the descriptors of the drives' folders and clears the table.
+void dos_view_release(DosView& view);
+
+// Maps a drive onto a folder (a real path) that was id when it was opened
+// as fd. False when the drive is out of range or already mapped; fd is
+// then still the caller's.
+bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id = {}, int fd = -1);
 
 // Sets a mapped drive's current directory ("" for the root). False when the
 // drive is not mapped.
