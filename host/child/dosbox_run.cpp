@@ -5,7 +5,7 @@
 #include "host/child/dosbox_env.h"
 #include "host/child/dosbox_spawn.h"
 #include "host/child/launcher_image.h"
-#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_case_twin.h"
 #include "host/dosview/dos_view.h"
 #include "host/io/write_all.h"
 #include "os/dos_name.h"
@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -98,41 +97,15 @@ bool refuse(const char* program, const std::string& why, std::string& reason) {
     return fail(program, "DOSBox cannot run it: " + why, reason);
 }
 
-// How many entries of folder have the DOS name name, letter case aside;
-// found receives one of them.
-int entries_named(const std::string& folder, const std::string& name, std::string& found) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return 0;
-    int count = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (!dos_same_name(entry->d_name, name.c_str())) continue;
-        found = entry->d_name;
-        ++count;
-    }
-    closedir(dir);
-    return count;
-}
-
 // DOSBox finds a DOS name among host names without regard to case, so with
 // two host names for one DOS name on the program's path it could take
 // either.
-bool one_host_name_each(const DosView& view, const std::string& dos_program, std::string& reason) {
-    std::string folder = view.folder(dos_program[0] - 'A');
-    std::size_t start = 3;
-    while (start < dos_program.size()) {
-        std::size_t end = dos_program.find('\\', start);
-        if (end == std::string::npos) end = dos_program.size();
-        std::string name = dos_program.substr(start, end - start);
-        std::string found;
-        if (entries_named(folder, name, found) > 1) {
-            reason = "its folder holds more than one host name for " + name +
-                     ", differing only in case, and DOSBox could take either";
-            return false;
-        }
-        folder += "/" + found;
-        start = end + 1;
-    }
-    return true;
+bool one_host_name_each(const std::string& dos_program, std::string& reason) {
+    std::string twin = dos_case_twin(dos_program);
+    if (twin.empty()) return true;
+    reason = "its folder holds more than one host name for " + twin +
+             ", differing only in case, and DOSBox could take either";
+    return false;
 }
 
 // The host PATH's folders as real paths, "" for one that names nothing;
@@ -189,7 +162,7 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     int work_drive = dosbox_work_drive(view);
     if (work_drive < 0)
         return refuse(program, "no drive letter is left for its work folder", reason);
-    if (!one_host_name_each(view, dos_program, why)) return refuse(program, why, reason);
+    if (!one_host_name_each(dos_program, why)) return refuse(program, why, reason);
     const char* setting = std::getenv("LOFTEX_DOSBOX");
     std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
     if (binary.empty()) return not_started(program, setting, ENOENT, reason);

@@ -91,10 +91,10 @@ bool listed_name(const char* folder, FolderId id, const char* name, char* found,
                  struct stat& st) {
     const FolderListing* listing = folder_listing(folder, id);
     if (!listing) return false;
-    std::size_t length = std::strlen(name);
-    for (std::size_t i = listing_lower_bound(*listing, name, length); i < listing->count; ++i) {
-        const char* candidate = listing->name(i);
-        if (dos_upper_prefix_order(candidate, name, length + 1) != 0) break;
+    ListingRange range = listing_names_beginning(*listing, name, std::strlen(name) + 1);
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        char candidate[dos_name_longest + 1];
+        listing->name(i, candidate);
         char path[host_path_size];
         if (std::strlen(candidate) >= size ||
             !join_host_path(path, sizeof path, folder, candidate) || lstat(path, &st) != 0)
