@@ -1,14 +1,16 @@
 // The benchmark: for each scenario, the bytes the program sends to an 80x25
 // terminal and the number of write calls that carry them, against ncurses
 // drawing the same screens; then the start-up time of a run that cannot find
-// the update library against a static hello program.
+// the update library against a static hello program; then the rows for large
+// folders (folders.h) and the size of LOFTEX.COM.
 //
-//   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR
+//   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR [TMPFS_DIR]
 #include "folders.h"
 #include "host/machine/vpc.h"
 #include "pty_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,6 +32,8 @@ struct Paths {
     std::string curses() const { return bin + "/bench_curses"; }
     std::string hello() const { return bin + "/bench_hello"; }
     std::string peak() const { return bin + "/bench_peak"; }
+    std::string stamp() const { return bin + "/bench_stamp"; }
+    std::string dos_program() const { return bin + "/dos/LOFTEX.COM"; }
     std::string strace() const { return "/usr/bin/strace"; }
 };
 
@@ -103,6 +108,17 @@ int record_frames(const Paths& p, const Scenario& s, const std::string& file) {
     return static_cast<int>(fs::exists(file) ? fs::file_size(file) / (host::screen_bytes + 2) : 0);
 }
 
+// The dosbox the driver's PATH finds, "" when there is none.
+std::string find_dosbox() {
+    const char* path = std::getenv("PATH");
+    std::stringstream s(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(s, folder, ':');) {
+        std::string candidate = folder + "/dosbox";
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -123,10 +139,13 @@ void prepare_fixture(const Paths& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(
+            stderr,
+            "usage: bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR [TMPFS_DIR]\n");
         return 2;
     }
+    std::string tmpfs = argc == 6 ? argv[5] : "";
     Paths p{argv[1], argv[2], argv[3], argv[4]};
     prepare_fixture(p);
 
@@ -196,9 +215,15 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.2f\n", "ratio of the medians", lt / ht);
     std::printf("%-40s %9.2f\n", "ratio, median of the pairs", median(pair_ratios));
 
-    all_ok =
-        bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.demo, p.work}) &&
-        all_ok;
+    all_ok = bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.stamp(),
+                                       find_dosbox(), p.demo, p.work, tmpfs}) &&
+             all_ok;
+    std::error_code no_file;
+    auto com_bytes = fs::file_size(p.dos_program(), no_file);
+    if (no_file)
+        std::printf("\nLOFTEX.COM was not built\n");
+    else
+        std::printf("\nLOFTEX.COM: %ju bytes\n", static_cast<std::uintmax_t>(com_bytes));
     if (!all_ok) {
         std::fprintf(stderr, "a run did not end normally\n");
         return 1;
