@@ -1,0 +1,142 @@
+#include "host/child/dosbox/dosbox_process.h"
+
+#include "os/dos_name.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile sig_atomic_t dosbox_pid = 0;
+volatile sig_atomic_t caught = 0;
+
+void kill_dosbox(int sig) {
+    int saved_errno = errno;
+    caught = sig;
+    if (dosbox_pid > 0) {
+        kill(-dosbox_pid, SIGKILL);
+        kill(dosbox_pid, SIGKILL);
+    }
+    errno = saved_errno;
+}
+
+sigset_t ending_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : ending_signals) sigaddset(&set, sig);
+    return set;
+}
+
+// In the child, before exec: only async-signal-safe calls.
+[[noreturn]] void start_child(const char* binary, char* const* argv, pid_t parent,
+                              const sigset_t& mask, int report) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127); // LOFTEX is gone already
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (null > 2) close(null);
+    }
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    execve(binary, argv, environ);
+    int error = errno;
+    ssize_t ignored = write(report, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+} // namespace
+
+std::string find_dosbox(const char* setting, const char* path,
+                        bool (*is_program)(const std::string& host_path)) {
+    std::string name = setting && *setting ? setting : "dosbox";
+    if (name.find('/') != std::string::npos) return name;
+    // Empty elements, which would mean the current directory, are skipped.
+    const char* p = path ? path : "/usr/bin:/bin";
+    for (TextPiece item; next_list_item(p, ":", item);) {
+        std::string folder(item.text, item.length);
+        std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+        if (is_program(candidate)) return candidate;
+    }
+    return "";
+}
+
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs) {
+    DosboxRun run{false, 0, 0, 0};
+    std::string program = binary;
+    std::vector<char*> argv{program.data()};
+    for (const std::string& config : configs) {
+        argv.push_back(const_cast<char*>("-conf"));
+        argv.push_back(const_cast<char*>(config.c_str()));
+    }
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        run.start_error = errno;
+        return run;
+    }
+    sigset_t ending = ending_set(), old_mask;
+    sigprocmask(SIG_BLOCK, &ending, &old_mask);
+    struct sigaction action {
+    }, old_actions[4]{};
+    action.sa_handler = kill_dosbox;
+    sigemptyset(&action.sa_mask);
+    caught = 0;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) start_child(argv[0], argv.data(), parent, old_mask, report[1]);
+    close(report[1]);
+    if (pid < 0) {
+        run.start_error = errno;
+        close(report[0]);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        return run;
+    }
+    setpgid(pid, pid); // whichever of the two runs first
+    dosbox_pid = pid;
+    // A signal LOFTEX was started ignoring stays ignored.
+    bool caught_here[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        sigaction(ending_signals[i], nullptr, &old_actions[i]);
+        caught_here[i] = old_actions[i].sa_handler != SIG_IGN;
+        if (caught_here[i]) sigaction(ending_signals[i], &action, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+
+    int error = 0;
+    ssize_t got;
+    do got = read(report[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    pid_t ended;
+    do ended = waitpid(pid, &run.status, 0);
+    while (ended < 0 && errno == EINTR);
+
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    dosbox_pid = 0;
+    for (int i = 0; i < 4; ++i)
+        if (caught_here[i]) sigaction(ending_signals[i], &old_actions[i], nullptr);
+    run.signal = caught;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    run.started = got <= 0 && ended == pid;
+    run.start_error = got > 0 ? error : ended == pid ? 0 : ECHILD;
+    return run;
+}
+
+void end_with_signal(int signal) {
+    raise(signal);
+}
+
+} // namespace host
