@@ -68,6 +68,7 @@ bool is_program(const std::string& path) {
 // removed, never followed) when the run ends.
 struct WorkFolder {
     std::string path;
+    std::vector<std::string> made; // the entries made in it, in order
 
     WorkFolder() {
         const char* tmpdir = std::getenv("TMPDIR");
@@ -77,14 +78,29 @@ struct WorkFolder {
         if (mkdtemp(text.data())) path = text.data();
     }
     ~WorkFolder() { remove(); }
+    // What the run made, and the result DOSBox writes, goes by name, so that
+    // the folder is not read again; only a folder that will not go then (the
+    // program left more in it) is walked.
     void remove() {
         if (path.empty()) return;
-        nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        unlink(run_file("RESULT.DAT").c_str());
+        for (auto name = made.rbegin(); name != made.rend(); ++name)
+            if (unlink(at(*name).c_str()) != 0 && errno == EISDIR) rmdir(at(*name).c_str());
+        if (rmdir(path.c_str()) != 0) nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
         path.clear();
+        made.clear();
     }
     std::string at(const std::string& name) const { return path + "/" + name; }
     std::string run_file(const char* name) const {
         return at(std::string(dosbox_run_folder) + "/" + name);
+    }
+    // The path of an entry about to be made.
+    std::string make(const std::string& name) {
+        made.push_back(name);
+        return at(name);
+    }
+    std::string make_run_file(const char* name) {
+        return make(std::string(dosbox_run_folder) + "/" + name);
     }
 };
 
@@ -129,14 +145,15 @@ std::string program_variables(const DosView& view) {
                          dosbox_variables_limit);
 }
 
-bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
+bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
     for (int d = 0; d < dos_drive_count; ++d)
-        if (view.is_mapped(d) && symlink(view.folder(d), work.at(dosbox_link_name(d)).c_str()) != 0)
+        if (view.is_mapped(d) &&
+            symlink(view.folder(d), work.make(dosbox_link_name(d)).c_str()) != 0)
             return false;
-    return mkdir(work.at(dosbox_run_folder).c_str(), 0700) == 0 &&
-           write_new_file(work.run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
-           write_new_file(work.run_file("JOB.DAT"), job) &&
-           write_new_file(work.at("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+    return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
+           write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
+           write_new_file(work.make_run_file("JOB.DAT"), job) &&
+           write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
 }
 
 bool not_started(const char* program, const char* setting, int error, std::string& reason) {
@@ -177,7 +194,7 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     std::vector<std::string> configs;
     const std::string& settings = dos_view_dosbox_settings();
     if (!settings.empty()) {
-        if (!write_new_file(work.at("USER.CNF"), settings))
+        if (!write_new_file(work.make("USER.CNF"), settings))
             return refuse(program, "its work files cannot be written", reason);
         configs.push_back(work.at("USER.CNF"));
     }
