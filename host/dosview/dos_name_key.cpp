@@ -3,6 +3,7 @@
 #include "os/dos_name.h"
 
 #include <array>
+#include <cstring>
 
 namespace host {
 
@@ -34,55 +35,55 @@ bool is_lower_letter(char c) {
     return c >= 'a' && c <= 'z';
 }
 
-constexpr int high_symbols = 10;
+constexpr std::size_t high_symbols = 10;
 
-// Where a character's code goes in the key, and its letter-case bit.
-void put_code(DosNameKey& key, std::size_t at, std::uint32_t code) {
-    if (at < high_symbols) {
-        std::uint64_t high = key.high() | std::uint64_t{code} << (58 - 6 * at);
-        key.high_word = static_cast<std::uint32_t>(high >> 32);
-        key.middle_word = static_cast<std::uint32_t>(high);
-    } else {
-        key.low |= code << (26 - 6 * (at - high_symbols));
-    }
+std::uint32_t lower_bit(std::size_t at) {
+    return std::uint32_t{1} << (19 - at);
 }
+
+// A key put together a character at a time.
+struct Packer {
+    std::uint64_t high = 0;
+    std::uint32_t low = 0;
+
+    void put(std::size_t at, std::uint32_t code) {
+        if (at < high_symbols)
+            high |= std::uint64_t{code} << (58 - 6 * at);
+        else
+            low |= code << (26 - 6 * (at - high_symbols));
+    }
+    DosNameKey key() const {
+        return {static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high), low};
+    }
+};
 
 std::uint32_t code_at(const DosNameKey& key, std::size_t at) {
     if (at < high_symbols) return static_cast<std::uint32_t>(key.high() >> (58 - 6 * at)) & 63;
     return key.low >> (26 - 6 * (at - high_symbols)) & 63;
 }
 
-std::uint32_t lower_bit(std::size_t at) {
-    return std::uint32_t{1} << (19 - at);
-}
-
-// Length of the run of name characters at name, which must end at stop
-// or at the end of the name.
-std::size_t field(const char* name, char stop) {
-    std::size_t n = 0;
-    while (name[n] && name[n] != stop) {
-        if (!is_dos_name_char(name[n])) return 0;
-        ++n;
-    }
-    return n;
-}
-
 } // namespace
 
+// One pass over the name: each byte's code both checks it and goes into
+// the key.
 bool dos_name_key(const char* name, DosNameKey& key) {
-    std::size_t base = field(name, '.');
-    if (base < 1 || base > 8) return false;
-    std::size_t length = base;
-    if (name[base] == '.') {
-        std::size_t ext = field(name + base + 1, '\0');
-        if (ext < 1 || ext > 3) return false;
-        length += 1 + ext;
+    Packer packer;
+    std::size_t length = 0, dot = 0; // dot: where the dot is, 0 for none
+    for (; name[length]; ++length) {
+        char c = name[length];
+        int code = code_of(c);
+        if (length == dos_name_longest || code == not_a_symbol) return false;
+        if (c == '.') {
+            if (dot != 0 || length == 0) return false;
+            dot = length;
+        }
+        packer.put(length, static_cast<std::uint32_t>(code));
+        if (is_lower_letter(c)) packer.low |= lower_bit(length);
     }
-    key = {};
-    for (std::size_t i = 0; i < length; ++i) {
-        put_code(key, i, static_cast<std::uint32_t>(code_of(name[i])));
-        if (is_lower_letter(name[i])) key.low |= lower_bit(i);
-    }
+    std::size_t base = dot ? dot : length;
+    std::size_t ext = dot ? length - dot - 1 : 0;
+    if (base < 1 || base > 8 || (dot && (ext < 1 || ext > 3))) return false;
+    key = packer.key();
     return true;
 }
 
@@ -98,22 +99,18 @@ void dos_name_of_key(const DosNameKey& key, char out[dos_name_longest + 1]) {
 }
 
 bool dos_key_prefix(const char* text, std::size_t length, DosKeyPrefix& prefix) {
-    prefix = {};
-    DosNameKey all_bits{~0u, ~0u, ~0u};
-    for (std::size_t i = 0; i < length && i < dos_name_longest; ++i) {
-        put_code(prefix.mask, i, code_at(all_bits, i));
-        if (text[i] == '\0') {
-            // Past the end the code is 0 to the end of the key.
-            for (std::size_t j = i + 1; j < length && j < dos_name_longest; ++j)
-                put_code(prefix.mask, j, code_at(all_bits, j));
-            return true;
-        }
+    Packer key, mask;
+    std::size_t compared = length < dos_name_longest ? length : dos_name_longest;
+    for (std::size_t i = 0; i < compared; ++i) mask.put(i, 63);
+    for (std::size_t i = 0; i < compared && text[i] != '\0'; ++i) {
+        // Past the text's end the code is 0, as past a name's.
         int code = code_of(text[i]);
         if (code == not_a_symbol) return false;
-        put_code(prefix.key, i, static_cast<std::uint32_t>(code));
+        key.put(i, static_cast<std::uint32_t>(code));
     }
+    prefix = {key.key(), mask.key()};
     // Every name ends by its twelfth character.
-    return length <= dos_name_longest || text[dos_name_longest] == '\0';
+    return length <= dos_name_longest || std::memchr(text, '\0', dos_name_longest + 1);
 }
 
 } // namespace host
