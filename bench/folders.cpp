@@ -68,6 +68,7 @@ std::string dos_stand_in() {
 struct Fixture {
     std::string c, b;
     std::size_t valid_bytes = 0; // the valid 8.3 names of C:\, each with its terminator
+    std::string tmpdir;          // TMPDIR for the DOSBox route's work folder, "" for none
 };
 
 void touch(const std::string& path) {
@@ -80,7 +81,7 @@ void touch(const std::string& path) {
 // benchmark, as making 300,000 files takes a while.
 Fixture make_fixture(const FolderBench& bench, const std::string& under, int files) {
     std::string root = under + "/folder" + std::to_string(files);
-    Fixture f{root + "/C", root + "/B"};
+    Fixture f{root + "/C", root + "/B", 0, ""};
     std::string made = root + "/made";
     if (!fs::exists(made)) {
         fs::remove_all(root);
@@ -138,6 +139,7 @@ std::vector<std::string> env_for(const FolderBench& bench, const Fixture& f, Rou
         env.push_back("LOFTEX_DOSBOX=" + bench.stamp);
         env.push_back("LOFTEX_BENCH_DOSBOX=" + bench.dosbox);
         env.push_back("LOFTEX_BENCH_STAMP=" + stamp_file(bench));
+        if (!f.tmpdir.empty()) env.push_back("TMPDIR=" + f.tmpdir);
     }
     return env;
 }
@@ -329,7 +331,8 @@ bool print_folder_rows(const FolderBench& bench) {
         "\nA typical run (LOFTEX B:) with the product in C:\\ among other files, its module\n"
         "file NAW300.KVL (the last prefix looked for), against one `ls -f` of C:\\. The\n"
         "install program is a host program (route host) or a DOS one run by headless DOSBox\n"
-        "(route DOSBox; DOSBox reads the folder itself, slowly: fewer runs there).\n"
+        "(route DOSBox; DOSBox reads the folder itself, slowly: fewer runs there; on\n"
+        "tmpfs its work folder is made there too, TMPDIR naming the tmpfs).\n"
         "getdents64: calls of the program's own process, of its children (the install\n"
         "program, or DOSBox), of ls -f, and own less ls -f; wall: the program's own part\n"
         "(the whole run, or the run less the time DOSBox ran) against ls -f (to /dev/null),\n"
@@ -350,9 +353,12 @@ bool print_folder_rows(const FolderBench& bench) {
     std::vector<Place> places{{"disk", bench.work}};
     if (!bench.tmpfs.empty()) places.push_back({"tmpfs", bench.tmpfs});
     for (const Place& place : places) {
+        // On tmpfs the DOSBox route's work folder is made there too.
+        std::string tmpdir = place.folder == bench.tmpfs ? bench.tmpfs : "";
         Fixture empty = make_fixture(bench, place.folder, 4);
         for (int files : folder_sizes()) {
             Fixture f = make_fixture(bench, place.folder, files);
+            f.tmpdir = tmpdir;
             print_row(bench, f, empty, Route::native, place.name, files, ok);
             if (!bench.dosbox.empty())
                 print_row(bench, f, empty, Route::dosbox, place.name, files, ok);
