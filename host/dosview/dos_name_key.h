@@ -16,7 +16,10 @@ inline constexpr std::size_t dos_name_longest = 12;
 // high: the first ten characters, six bits each from the top (a code that
 // keeps the order of the upper-case bytes, 0 after the name's end); low: the
 // last two the same way from bit 31, then one bit per character from bit 19,
-// set where the host name has a lower-case letter.
+// set where the host name has a lower-case letter. A lower-case letter's byte
+// comes after its upper-case one's, so of names equal but for case these bits
+// compare as the bytes do. Three 32-bit words, not a 64-bit one and another,
+// so that an array of keys holds no padding.
 struct DosNameKey {
     std::uint32_t high_word, middle_word, low;
     std::uint64_t high() const { return std::uint64_t{high_word} << 32 | middle_word; }

@@ -3,7 +3,10 @@
 #include "host/dosview/dos_name_key.h"
 #include "host/dosview/dos_names.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,50 @@ TEST(DosNames, KeysGiveTheirNamesBack) {
         char back[host::dos_name_longest + 1];
         host::dos_name_of_key(key, back);
         EXPECT_STREQ(back, name);
+    }
+}
+
+// Every name over a few characters that lie apart in byte order (a blank-
+// less symbol below the dot, the dot, a digit, both cases of a letter, '_'
+// between the cases, '~' above them), in the first characters and in the
+// last ones, which the key keeps in another word: the keys sort them as their
+// upper-case forms do, then as their bytes do.
+TEST(DosNames, KeysSortNamesByUpperCaseFormThenBytes) {
+    const std::string alphabet = "!.0aA_~";
+    std::vector<std::string> names;
+    for (const std::string& lead : {std::string(), std::string("ABCDEFG")}) {
+        std::vector<std::string> tails{""};
+        for (int length = 1; length <= 5; ++length) {
+            std::vector<std::string> longer;
+            for (const std::string& t : tails)
+                for (char c : alphabet) longer.push_back(t + c);
+            for (const std::string& t : longer)
+                if (host::is_valid_83((lead + t).c_str())) names.push_back(lead + t);
+            tails = longer;
+        }
+    }
+    auto upper = [](std::string text) {
+        for (char& c : text) c = dos_upper(c);
+        return text;
+    };
+    auto before = [&](const std::string& a, const std::string& b) {
+        std::string ua = upper(a), ub = upper(b);
+        return ua != ub ? ua < ub : a < b;
+    };
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), before);
+    std::vector<host::DosNameKey> keys;
+    for (const std::string& name : names) {
+        host::DosNameKey key;
+        ASSERT_TRUE(host::dos_name_key(name.c_str(), key)) << name;
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    ASSERT_EQ(keys.size(), expected.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        char name[host::dos_name_longest + 1];
+        host::dos_name_of_key(keys[i], name);
+        ASSERT_EQ(name, expected[i]) << "at " << i << " of " << keys.size();
     }
 }
 
