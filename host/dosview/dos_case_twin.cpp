@@ -1,29 +1,33 @@
 #include "host/dosview/dos_case_twin.h"
 
 #include "host/dosview/dos_listing.h"
+#include "host/dosview/dos_open.h"
 #include "host/dosview/dos_resolve.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
 namespace {
 
 // How many of the listed host names for name in the folder are still there.
-int host_names_for(const DosResolved& folder, const char* name) {
-    const FolderListing* listing = folder_listing(folder.host, folder.id);
-    if (!listing) return 0;
+int host_names_for(const DosResolved& place, const char* name) {
+    int folder = dos_open(place, O_PATH | O_DIRECTORY);
+    if (folder < 0) return 0;
+    const FolderListing* listing = folder_listing(folder, place.id);
     int count = 0;
-    ListingRange range = listing_names_beginning(*listing, name, std::strlen(name) + 1);
+    ListingRange range = listing ? listing_names_beginning(*listing, name, std::strlen(name) + 1)
+                                 : ListingRange{0, 0};
     for (std::size_t i = range.first; i < range.last; ++i) {
         char candidate[dos_name_longest + 1];
         listing->name(i, candidate);
-        char path[host_path_size];
         struct stat st;
-        if (join_host_path(path, sizeof path, folder.host, candidate) && lstat(path, &st) == 0)
-            ++count;
+        if (fstatat(folder, candidate, &st, AT_SYMLINK_NOFOLLOW) == 0) ++count;
     }
+    close(folder);
     return count;
 }
 

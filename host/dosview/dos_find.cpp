@@ -3,12 +3,15 @@
 // sorted order is taken, so that every machine gives the same answer.
 #include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
+#include "host/dosview/dos_open.h"
 #include "host/dosview/dos_resolve.h"
 #include "os/dos_name.h"
 #include "os/os.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,18 +27,18 @@ const char* name_part(const char* pattern) {
     return name;
 }
 
-// The attribute of an entry the mask lets through, or -1. Links are
-// followed, but only to entries inside the drive.
-int visible_attribute(const char* path, int drive, std::uint16_t mask) {
+// The attribute of an entry the mask lets through, or -1. The entry is
+// looked at beneath its drive's folder: links are followed, but only to
+// entries inside the drive.
+int visible_attribute(const host::DosResolved& entry, std::uint16_t mask) {
+    int fd = host::dos_open(entry, O_PATH);
+    if (fd < 0) return -1;
     struct stat st;
-    if (lstat(path, &st) != 0) return -1;
-    bool link = S_ISLNK(st.st_mode);
-    if (link && stat(path, &st) != 0) return -1;
-    int attribute = -1;
-    if (S_ISREG(st.st_mode)) attribute = attribute_archive;
-    if (S_ISDIR(st.st_mode) && (mask & attribute_directory)) attribute = attribute_directory;
-    if (attribute >= 0 && link && !host::dos_inside_drive(host::dos_view(), drive, path)) return -1;
-    return attribute;
+    bool known = fstat(fd, &st) == 0;
+    close(fd);
+    if (known && S_ISREG(st.st_mode)) return attribute_archive;
+    if (known && S_ISDIR(st.st_mode) && (mask & attribute_directory)) return attribute_directory;
+    return -1;
 }
 
 // The characters every name the template matches begins with, upper
@@ -60,7 +63,10 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
     directory[length] = '\0';
     host::DosResolved place;
     if (!host::dos_resolve(directory, place)) return -1;
-    const host::FolderListing* listing = host::folder_listing(place.host, place.id);
+    int folder = host::dos_open(place, O_PATH | O_DIRECTORY);
+    if (folder < 0) return -1;
+    const host::FolderListing* listing = host::folder_listing(folder, place.id);
+    close(folder);
     if (!listing) return -1;
 
     // The listing is in the order matches are reported in, so the first
@@ -69,11 +75,12 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
     for (std::size_t i = range.first; i < range.last; ++i) {
         char candidate[host::dos_name_longest + 1];
         listing->name(i, candidate);
-        char path[host::host_path_size];
+        host::DosResolved entry;
+        entry.drive = place.drive;
         if (!host::matches_find_template(templ, candidate) ||
-            !host::join_host_path(path, sizeof path, place.host, candidate))
+            !host::join_host_path(entry.host, sizeof entry.host, place.host, candidate))
             continue;
-        int attribute = visible_attribute(path, place.drive, attributes);
+        int attribute = visible_attribute(entry, attributes);
         if (attribute < 0) continue;
         record->attribute = static_cast<std::uint8_t>(attribute);
         host::dos_upper_copy(candidate, record->name, sizeof record->name);

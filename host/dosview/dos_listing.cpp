@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -70,9 +72,13 @@ bool read_keys(DIR* dir, Growing& keys) {
     }
 }
 
-bool read_listing(const char* path, Read& r) {
-    DIR* dir = opendir(path);
-    if (!dir) return false;
+bool read_listing(int folder, Read& r) {
+    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     bool whole = read_keys(dir, r.keys);
     closedir(dir);
     if (!whole) {
@@ -89,13 +95,13 @@ bool read_listing(const char* path, Read& r) {
 
 } // namespace
 
-const FolderListing* folder_listing(const char* path, FolderId id) {
+const FolderListing* folder_listing(int folder, FolderId id) {
     for (Read* r = first_read; r; r = r->next)
         if (r->id == id) return r->readable ? &r->listing : nullptr;
     Read* r = new (std::nothrow) Read{};
     if (!r) return nullptr;
     r->id = id;
-    r->readable = read_listing(path, *r);
+    r->readable = read_listing(folder, *r);
     r->next = first_read;
     first_read = r;
     return r->readable ? &r->listing : nullptr;

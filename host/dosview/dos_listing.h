@@ -25,10 +25,10 @@ struct FolderListing {
     }
 };
 
-// The listing of the folder at path, which was id when it was reached;
+// The listing of the folder open as folder (O_PATH will do), which is id;
 // read on first use. nullptr when the folder could not be read whole (or
 // there was no memory for its names), which holds for the rest of the run.
-const FolderListing* folder_listing(const char* path, FolderId id);
+const FolderListing* folder_listing(int folder, FolderId id);
 
 // The names from first up to last, in order, whose first length characters
 // equal text's without case (see dos_key_prefix); none when no name can.

@@ -37,8 +37,8 @@ sigset_t ending_set() {
 }
 
 // In the child, before exec: only async-signal-safe calls.
-[[noreturn]] void start_child(const char* binary, char* const* argv, pid_t parent,
-                              const sigset_t& mask, int report) {
+[[noreturn]] void start_child(const char* binary, char* const* argv, char* const* envp,
+                              pid_t parent, const sigset_t& mask, int report) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127); // LOFTEX is gone already
@@ -50,11 +50,42 @@ sigset_t ending_set() {
         if (null > 2) close(null);
     }
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    execve(binary, argv, environ);
+    execve(binary, argv, envp);
     int error = errno;
     ssize_t ignored = write(report, &error, sizeof error);
     (void)ignored;
     _exit(127);
+}
+
+// LOFTEX's environment with the settings in place of their names' values.
+std::vector<std::string> environment_with(const std::vector<std::string>& settings) {
+    std::vector<std::string> out;
+    auto name_of = [](const std::string& v) { return v.substr(0, v.find('=') + 1); };
+    for (char** e = environ; *e; ++e) {
+        std::string variable = *e;
+        bool replaced = false;
+        for (const std::string& setting : settings)
+            replaced = replaced || name_of(setting) == name_of(variable);
+        if (!replaced) out.push_back(variable);
+    }
+    out.insert(out.end(), settings.begin(), settings.end());
+    return out;
+}
+
+// Waits for DOSBox, serving meanwhile when there is something to serve; a
+// serve that asks for the end kills DOSBox as SIGINT would.
+pid_t wait_serving(pid_t pid, int& status, const std::function<bool()>& serve) {
+    pid_t ended;
+    if (!serve) {
+        do ended = waitpid(pid, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        return ended;
+    }
+    for (;;) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended != 0 && !(ended < 0 && errno == EINTR)) return ended;
+        if (!serve()) kill_dosbox(SIGINT);
+    }
 }
 
 } // namespace
@@ -73,8 +104,13 @@ std::string find_dosbox(const char* setting, const char* path,
     return "";
 }
 
-DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs) {
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs,
+                     const std::vector<std::string>& settings, const std::function<bool()>& serve) {
     DosboxRun run{false, 0, 0, 0};
+    std::vector<std::string> environment = environment_with(settings);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     std::string program = binary;
     std::vector<char*> argv{program.data()};
     for (const std::string& config : configs) {
@@ -96,7 +132,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     caught = 0;
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) start_child(argv[0], argv.data(), parent, old_mask, report[1]);
+    if (pid == 0) start_child(argv[0], argv.data(), envp.data(), parent, old_mask, report[1]);
     close(report[1]);
     if (pid < 0) {
         run.start_error = errno;
@@ -120,9 +156,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     do got = read(report[0], &error, sizeof error);
     while (got < 0 && errno == EINTR);
     close(report[0]);
-    pid_t ended;
-    do ended = waitpid(pid, &run.status, 0);
-    while (ended < 0 && errno == EINTR);
+    pid_t ended = wait_serving(pid, run.status, serve);
 
     sigprocmask(SIG_BLOCK, &ending, nullptr);
     dosbox_pid = 0;

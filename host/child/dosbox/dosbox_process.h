@@ -1,6 +1,7 @@
 // Finding DOSBox and running it so that it dies with LOFTEX.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,14 @@ struct DosboxRun {
 // or SIGQUIT meanwhile kills the group at once; the caller, once it has
 // cleaned up, ends LOFTEX with it (end_with_signal). A signal LOFTEX was
 // started ignoring stays ignored.
-DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs);
+//
+// DOSBox gets LOFTEX's environment with each of settings ("NAME=value")
+// in place of a variable of that name. With serve, LOFTEX calls it again and
+// again while DOSBox runs (each call waits a little); when it returns false
+// the user has asked to end everything, and DOSBox is ended as on SIGINT.
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs,
+                     const std::vector<std::string>& settings = {},
+                     const std::function<bool()>& serve = nullptr);
 
 // Lets the signal that came during run_dosbox take its course, through the
 // handlers that were in place before.

@@ -9,7 +9,9 @@
 #include "host/dosview/dos_drives.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -43,6 +45,16 @@ inline constexpr const char* dosbox_run_folder = "RUN";
 // LOFTEX made under dosbox_work_base.
 std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder);
 
+// The configuration that makes the pseudo-terminal port ("pts/3") DOSBox's
+// COM1, and the one that keeps DOSBox without a window of its own unless
+// the user asks for it.
+std::string dosbox_serial_config(const std::string& port);
+std::vector<std::string> dosbox_line_settings(const char* window_setting);
+
+// The exit note for a program that ran, from what os_run_and_wait gives
+// back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS ended it.
+std::string dosbox_ending_note(const std::string& program, int result);
+
 // The absolute DOS path of program ("C:\KAVORN\BRASKO.EXE"), '/' read as
 // '\'. False, with the reason, for a drive DOSBox cannot mount (Z: is its
 // own) or a path or current directory with a name that is not an 8.3 name
@@ -50,12 +62,21 @@ std::string dosbox_config(const DosView& view, int work_drive, const std::string
 bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
                          std::string& reason);
 
+// The program as LOFTEX checked it, from the descriptor it was checked
+// through: the launcher runs it only if the file DOS opens by its name has
+// as many bytes, with the same CRC-32 (crc32.h).
+struct ProgramCheck {
+    std::uint32_t size;
+    std::uint32_t crc;
+};
+
 // The bytes of JOB.DAT as the launcher reads them (its source has the
 // layout): the program's path, the tail (blank first, as DOS passes it; at
 // most 126 characters), the current directory of every mapped drive, the
-// current drive, and the environment's variables, each NUL-terminated.
+// current drive, the program's size and CRC, and the environment's
+// variables, each NUL-terminated.
 std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
-                       const std::string& variables);
+                       const ProgramCheck& check, const std::string& variables);
 
 // Room in the job for the variables; the launcher adds COMSPEC behind them.
 inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
@@ -70,10 +91,13 @@ struct DosboxOutcome {
 };
 DosboxOutcome dosbox_outcome(const std::string& result_file);
 
-// Runs program (a DOS path) with tail (blank first, as DOS passes it) under
-// DOSBox and waits for it. True with what os_run_and_wait gives back (the
+// Runs program (a DOS path), open for reading as program_fd, with tail
+// (blank first, as DOS passes it) under DOSBox and waits for it; the
+// launcher refuses whatever DOSBox finds at the path by then unless it has
+// the bytes read through program_fd. True with what os_run_and_wait gives back (the
 // program's exit code in the low byte, how it ended in the high one); false
 // with the reason, a sentence for the user, when it could not be run.
-bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason);
+bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
+                      std::string& reason);
 
 } // namespace host

@@ -1,17 +1,22 @@
 // The system calls behind run_under_dosbox: the work folder with its links,
 // the launcher and its job, DOSBox as a child, the result read back and
 // everything removed again.
+#include "host/child/dosbox/crc32.h"
 #include "host/child/dosbox/dosbox_process.h"
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
 #include "host/child/dosbox/launcher_image.h"
+#include "host/child/dosbox/line_run.h"
 #include "host/dosview/dos_case_twin.h"
 #include "host/dosview/dos_view.h"
+#include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
+#include "host/machine/handover.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -170,9 +175,29 @@ bool not_started(const char* program, const char* setting, int error, std::strin
     return false;
 }
 
+// The size and CRC of the file open as fd, read from its start; false when
+// it cannot be read whole or passes 4 GiB.
+bool check_of(int fd, ProgramCheck& check) {
+    static unsigned char buffer[64 * 1024];
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        crc = crc32(crc, buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::uint64_t>(n);
+        if (size > UINT32_MAX) return false;
+    }
+    check = {static_cast<std::uint32_t>(size), crc};
+    return true;
+}
+
 } // namespace
 
-bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason) {
+bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
+                      std::string& reason) {
     const DosView& view = dos_view();
     std::string dos_program, why;
     if (!dosbox_program_path(view, program, dos_program, why)) return refuse(program, why, reason);
@@ -184,9 +209,18 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
     if (binary.empty()) return not_started(program, setting, ENOENT, reason);
 
+    ProgramCheck check{};
+    if (!check_of(program_fd, check))
+        return refuse(program, "LOFTEX cannot read it whole to check what DOSBox runs", reason);
+    // On a terminal the program's screen and keys travel on a serial line.
+    LineRun line;
+    bool mirror = terminal_mirrors();
+    if (mirror && !line.open(why))
+        return refuse(program, "its screen has no line to the terminal: " + why, reason);
+
     WorkFolder work;
     if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
-    std::string job = dosbox_job(view, dos_program, tail, program_variables(view));
+    std::string job = dosbox_job(view, dos_program, tail, check, program_variables(view));
     if (!prepare(work, view, work_drive, job))
         return refuse(program, "its work files cannot be written", reason);
     // The user's own settings first, so that the start-up that is ours comes
@@ -198,15 +232,28 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
             return refuse(program, "its work files cannot be written", reason);
         configs.push_back(work.at("USER.CNF"));
     }
+    if (mirror) {
+        if (!write_new_file(work.make("LINE.CNF"), dosbox_serial_config(line.port())) ||
+            !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin()))
+            return refuse(program, "its work files cannot be written", reason);
+        configs.push_back(work.at("LINE.CNF"));
+    }
     configs.push_back(work.at("DOSBOX.CNF"));
-    DosboxRun run = run_dosbox(binary, configs);
-    std::string result = read_result(work.run_file("RESULT.DAT"));
+    DosboxRun run = mirror ? run_dosbox(binary, configs,
+                                        dosbox_line_settings(std::getenv("LOFTEX_DOSBOX_WINDOW")),
+                                        [&line] { return line.serve(); })
+                           : run_dosbox(binary, configs);
+    if (mirror) line.end();
+    // Once the launcher has spoken on the line, only the line tells the
+    // result: the program could have changed the file on its drive.
+    std::string result = line.heard() ? line.result() : read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
     DosboxOutcome outcome = dosbox_outcome(result);
     if (!outcome.ran) return fail(program, outcome.reason, reason);
     code = outcome.result;
+    if (mirror) add_exit_note(dosbox_ending_note(program, code));
     return true;
 }
 

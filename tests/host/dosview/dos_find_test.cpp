@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,12 +139,13 @@ TEST_F(DosFind, FoldersAreReadOncePerRun) {
 }
 
 // What a run has read never stands in for what a folder is now: a folder
-// read once and then swapped for a link out of the drive, or a drive's
-// folder swapped for another, leads nowhere.
+// read once and then swapped for a link out of the drive leads nowhere. A
+// drive's folder is the folder the table opened, wherever it is moved and
+// whatever is put at its path afterwards.
 TEST_F(DosFind, ASwappedFolderLeadsNowhere) {
     tree.file("c/sub/secret.txt");
     tree.file("outside/sub/secret.txt");
-    tree.file("outside/sub/setup.exe");
+    tree.file("outside/sub/other.exe");
     ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     EXPECT_EQ(find("\\SUB\\*.TXT"), "SECRET.TXT");
     ASSERT_EQ(std::rename(tree.at("c/sub").c_str(), tree.at("c/old").c_str()), 0);
@@ -153,10 +156,12 @@ TEST_F(DosFind, ASwappedFolderLeadsNowhere) {
     EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE");
     ASSERT_EQ(std::rename(tree.at("b").c_str(), tree.at("b-old").c_str()), 0);
     tree.link("b", "outside/sub");
-    EXPECT_EQ(find("B:*.*"), "") << "a drive's folder swapped for a link";
+    EXPECT_EQ(find("B:OTHER.EXE"), "") << "the folder a link at the drive's path names";
+    EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE") << "the drive's own folder, moved";
     ::unlink(tree.at("b").c_str());
-    tree.file("b/setup.exe");
-    EXPECT_EQ(find("B:SETUP.EXE"), "") << "a drive's folder swapped for another";
+    tree.file("b/new.exe");
+    EXPECT_EQ(find("B:NEW.EXE"), "") << "a folder made at the drive's path";
+    EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE");
 }
 
 TEST_F(DosFind, UnreadableFolderFails) {
@@ -190,6 +195,62 @@ TEST_F(DosFind, UnreadableFolderFails) {
         GTEST_SKIP() << "cannot search as an ordinary user here (setuid failed or the tree is "
                         "not readable by others)";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a folder that cannot be read was searched";
+}
+
+// Two drives at the roots of two file systems, whose folders have the same
+// inode number (each tmpfs numbers its root 1): each is listed as itself,
+// not as the other. The file systems are mounted in a mount namespace of a
+// child's own, which needs root.
+TEST_F(DosFind, DrivesOnTwoFileSystemsWithOneInodeNumberAreTwoDrives) {
+    tree.folder("one");
+    tree.folder("two");
+    enum {
+        listed_apart = 0,
+        listed_as_one = 1,
+        no_namespace = 2,
+        root_not_private = 3,
+        no_mount = 4,
+        other_inodes = 5
+    };
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) ::_exit(no_namespace);
+        // Else the mounts would reach the namespace the tests run in.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(root_not_private);
+        for (const char* folder : {"one", "two"})
+            if (::mount("loftex-test", tree.at(folder).c_str(), "tmpfs", 0, "size=64k") != 0)
+                ::_exit(no_mount);
+        struct stat one, two;
+        if (::stat(tree.at("one").c_str(), &one) != 0 ||
+            ::stat(tree.at("two").c_str(), &two) != 0 || one.st_ino != two.st_ino ||
+            one.st_dev == two.st_dev)
+            ::_exit(other_inodes);
+        tree.file("one/first.txt");
+        tree.file("two/second.txt");
+        if (!dos_test::configure(tree, "C={root}/one;D={root}/two", "one").empty())
+            ::_exit(listed_as_one);
+        bool apart = find("C:\\*.TXT") == "FIRST.TXT" && find("D:\\*.TXT") == "SECOND.TXT" &&
+                     find("D:\\FIRST.TXT").empty();
+        ::_exit(apart ? listed_apart : listed_as_one);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    switch (WEXITSTATUS(status)) {
+    case no_namespace:
+        GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    case root_not_private:
+        GTEST_SKIP() << "\"/\" is no mount point here (a chroot?), so the mounts cannot be kept "
+                        "apart";
+    case no_mount:
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    case other_inodes:
+        GTEST_SKIP() << "the two tmpfs roots have different inode numbers here";
+    default:
+        EXPECT_EQ(WEXITSTATUS(status), listed_apart) << "one drive listed as the other";
+    }
 }
 
 } // namespace

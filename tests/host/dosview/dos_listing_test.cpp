@@ -8,8 +8,10 @@
 #include "support/dos_fixture.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,9 +39,12 @@ class DosListing : public ::testing::Test {
             tree.file("c/" + std::string(name));
         tree.folder("c/SUB");
         ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c"), "");
+        int folder = open(tree.at("c").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
         struct stat st;
-        ASSERT_EQ(stat(tree.at("c").c_str(), &st), 0);
-        listing = host::folder_listing(tree.at("c").c_str(), {st.st_dev, st.st_ino});
+        ASSERT_EQ(fstat(folder, &st), 0);
+        listing = host::folder_listing(folder, {st.st_dev, st.st_ino});
+        close(folder);
         ASSERT_NE(listing, nullptr);
     }
 

@@ -28,6 +28,13 @@ class OpenBeneath : public ::testing::Test {
         tree.link("drive/absolute", tree.at("drive/dir/file.txt"));
         tree.link("drive/absdir", tree.at("drive/dir"));
         tree.link("drive/chain", "near");
+        // Absolute links in a subfolder to another place in the drive: read
+        // from the drive's root, never from the subfolder, which has a
+        // folder of the same name.
+        tree.file("drive/other/file.txt", "other");
+        tree.file("drive/dir/other/file.txt", "the subfolder's");
+        tree.link("drive/dir/absother", tree.at("drive/other/file.txt"));
+        tree.link("drive/dir/absotherdir", tree.at("drive/other"));
         tree.link("drive/out", "../outside/file.txt");
         tree.link("drive/dir/deepout", "../../outside/file.txt");
         tree.link("drive/absout", tree.at("outside/file.txt"));
@@ -39,9 +46,12 @@ class OpenBeneath : public ::testing::Test {
     }
 
     // What the entry opened holds, or "errno N" when it could not be.
-    std::string open_with(int (*opener)(const char*, const char*, int), const char* relative) {
-        int fd = opener(tree.at("drive").c_str(), relative, O_RDONLY | O_NONBLOCK);
-        if (fd < 0) return "errno " + std::to_string(errno);
+    std::string open_with(int (*opener)(int, const char*, const char*, int), const char* relative) {
+        int root = open(tree.at("drive").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int fd = opener(root, tree.at("drive").c_str(), relative, O_RDONLY | O_NONBLOCK);
+        int error = errno;
+        close(root);
+        if (fd < 0) return "errno " + std::to_string(error);
         struct stat st;
         fstat(fd, &st);
         std::string text = S_ISFIFO(st.st_mode) ? "fifo" : S_ISDIR(st.st_mode) ? "dir" : "";
@@ -70,6 +80,9 @@ TEST_F(OpenBeneath, LinksInsideAreFollowedAndNoneThatLeadsOut) {
         {"absolute", "inside"},
         {"absdir/file.txt", "inside"},
         {"chain", "inside"},
+        {"dir/absother", "other"},
+        {"dir/absotherdir/file.txt", "other"},
+        {"dir/absotherdir/../dir/file.txt", "inside"},
         {"dir/../dir/file.txt", "inside"},
         {"", "dir"},
         {"fifo", "fifo"},

@@ -2,6 +2,7 @@
 // from a host program, and what DOSBox and the launcher are given.
 #include <gtest/gtest.h>
 
+#include "host/child/dosbox/crc32.h"
 #include "host/child/dosbox/dosbox_process.h"
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
@@ -164,7 +165,8 @@ TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
         const char* tail = text.c_str();
         SCOPED_TRACE(tail);
         std::string variables = std::string("A=1\0PATH=C:\\BIN\0", 16);
-        std::string job = host::dosbox_job(two_drives(), "C:\\KAVORN\\BRASKO.EXE", tail, variables);
+        std::string job = host::dosbox_job(two_drives(), "C:\\KAVORN\\BRASKO.EXE", tail,
+                                           {0x12345678, 0xCBF43926}, variables);
         ASSERT_EQ(job.size(), 0xA00 + variables.size());
         EXPECT_EQ(cstring_at(job, 0), "C:\\KAVORN\\BRASKO.EXE");
         std::size_t length = std::strlen(tail);
@@ -177,8 +179,23 @@ TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
         EXPECT_EQ(cstring_at(job, 260), "B:\\SUB");
         EXPECT_EQ(cstring_at(job, 267), "C:\\KAVORN");
         EXPECT_EQ(cstring_at(job, 277), "");
+        EXPECT_EQ(job.substr(0x9F8, 8), "\x78\x56\x34\x12\x26\x39\xF4\xCB") << "size, CRC";
         EXPECT_EQ(job.substr(0xA00), variables);
     }
+}
+
+// The check values of this CRC, whole and in pieces, as the launcher
+// compares them.
+TEST(Dosbox, TheProgramsCrcIsZlibs) {
+    auto crc = [](const std::string& text, std::uint32_t before = 0) {
+        return host::crc32(before, reinterpret_cast<const unsigned char*>(text.data()),
+                           text.size());
+    };
+    EXPECT_EQ(crc(""), 0u);
+    EXPECT_EQ(crc("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc("6789", crc("12345")), 0xCBF43926u);
+    EXPECT_EQ(crc(std::string(1, '\0')), 0xD202EF8Du);
+    EXPECT_EQ(crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
 TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
@@ -204,7 +221,12 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
         {""s, false, -1, "it did not run under DOSBox"},
         {"\0\0"s, false, -1, "it did not run under DOSBox"},
         {"\0\0\0\0"s, false, -1, "it did not run under DOSBox"},
-        {"\x03\0\0"s, false, -1, "it did not run under DOSBox"},
+        {"\x03\0\0"s, false, -1,
+         "DOSBox found another file in its place than the one LOFTEX checked, and did not run "
+         "it"},
+        {"\x03\x02\0"s, false, -1,
+         "DOSBox could not read it to check it: file not found (DOS error 2)"},
+        {"\x04\0\0"s, false, -1, "it did not run under DOSBox"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.file));

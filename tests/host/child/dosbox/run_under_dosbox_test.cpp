@@ -177,6 +177,11 @@ TEST_F(StandInRun, TheEnvironmentArrives) {
     dos_test::EnvGuard kept("LOFTEX_TEST_KEPT", "Hello, DOS = 1");
     dos_test::EnvGuard dropped("LOFTEX_TEST_DROPPED", "caf\xC3\xA9");
     dos_test::EnvGuard comspec("COMSPEC", "/bin/sh");
+    // Longer than a command tail, and than a byte can count: whole all the
+    // same (DOS's only limit is the block's size).
+    std::string long_value;
+    for (int i = 0; long_value.size() < 1500; ++i) long_value += std::to_string(i) + ",";
+    dos_test::EnvGuard long_one("LOFTEX_TEST_LONG", long_value.c_str());
     EXPECT_EQ(run_in_process({"BRASKO.EXE"}), 0);
     std::string block = read_file(inst.tree.path("C/KAVORN/BRASKO.ENV"));
     ASSERT_FALSE(block.empty());
@@ -191,6 +196,7 @@ TEST_F(StandInRun, TheEnvironmentArrives) {
     EXPECT_TRUE(has("PATH=C:\\BIN;C:\\")) << testing::PrintToString(variables);
     EXPECT_TRUE(has("COMSPEC=Z:\\COMMAND.COM")) << testing::PrintToString(variables);
     EXPECT_TRUE(has("SDL_VIDEODRIVER=dummy"));
+    EXPECT_TRUE(has("LOFTEX_TEST_LONG=" + long_value)) << testing::PrintToString(variables);
     for (const std::string& v : variables) {
         EXPECT_NE(v.rfind("LOFTEX_TEST_DROPPED=", 0), 0u);
         EXPECT_NE(v, "COMSPEC=/bin/sh");
@@ -461,6 +467,55 @@ TEST_F(DosboxRun, LoftexDosboxNamesTheEmulator) {
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_TRUE(rows_are(o, 4, cannot_start));
     EXPECT_NE(o.err.find("LOFTEX_DOSBOX names"), std::string::npos) << o.err;
+}
+
+// DOSBox opens the program by its name, a while after LOFTEX checked it:
+// an emulator wrapper changes what lies at that name just before DOSBox
+// starts, and the launcher runs nothing but the bytes LOFTEX checked.
+TEST_F(DosboxRun, AProgramSwappedBeforeDosboxRunsIsRefused) {
+    const std::string checked = dos_exe(dos_exit_code(0));
+    struct Case {
+        const char* name;
+        std::string swap; // shell commands run in the installation's folder
+        const char* reason;
+    };
+    const std::string other = "DOSBox found another file in its place than the one LOFTEX checked";
+    const Case cases[] = {
+        {"the same bytes again", "cp C/KAVORN/BRASKO.EXE copy && mv copy C/KAVORN/BRASKO.EXE",
+         nullptr},
+        {"another program of the same size", "mv same-size.exe C/KAVORN/BRASKO.EXE", other.c_str()},
+        {"a longer one", "mv longer.exe C/KAVORN/BRASKO.EXE", other.c_str()},
+        {"a link to a program outside every drive",
+         "ln -sf \"$PWD/outside/BRASKO.EXE\" C/KAVORN/BRASKO.EXE", other.c_str()},
+        {"removed", "rm C/KAVORN/BRASKO.EXE",
+         "DOSBox could not read it to check it: file not found (DOS error 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosInstallation inst(checked);
+        std::string same_size = dos_exe(dos_exit_code(9));
+        ASSERT_EQ(same_size.size(), checked.size());
+        inst.tree.file("same-size.exe", same_size);
+        inst.tree.file("longer.exe", checked + std::string(512, '\x90'));
+        inst.tree.file("outside/BRASKO.EXE", same_size);
+        inst.tree.file("emu/swapping-dosbox",
+                       "#!/bin/sh\ncd '" + inst.tree.root() + "' && " + c.swap + "\nexec '" +
+                           dosbox_folder() + "/dosbox' \"$@\"\n",
+                       0755);
+        Invocation run = inst.typical();
+        run.env["LOFTEX_DOSBOX"] = inst.tree.path("emu/swapping-dosbox");
+        Outcome o = run_loftex(inst.tree, run);
+        if (!c.reason) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_TRUE(rows_are(o, 4, cannot_start));
+        EXPECT_NE(
+            o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program, and " + std::string(c.reason)),
+            std::string::npos)
+            << o.err;
+    }
 }
 
 TEST_F(DosboxRun, WithoutDosboxTheLaunchFailsWithAReason) {
