@@ -47,6 +47,7 @@ struct Scenario {
 struct Figures {
     std::size_t bytes = 0;
     int writes = 0;
+    int note_writes = 0;
     bool ok = false;
 };
 
@@ -58,14 +59,24 @@ std::string slurp(const std::string& path) {
 }
 
 // The write calls strace saw on a terminal (its -y option names the file
-// behind each descriptor), from every process of the run.
-int terminal_writes(const std::string& log) {
+// behind each descriptor), from every process of the run: those of the
+// screen, and those of the notes kept for standard error until the end,
+// which are no sync point's.
+struct TerminalWrites {
+    int screen = 0;
+    int notes = 0;
+};
+TerminalWrites terminal_writes(const std::string& log) {
     std::stringstream s(slurp(log));
-    int count = 0;
-    for (std::string line; std::getline(s, line);)
-        if (line.find("write(") != std::string::npos &&
-            line.find("</dev/pts/") != std::string::npos)
-            ++count;
+    TerminalWrites count;
+    for (std::string line; std::getline(s, line);) {
+        std::size_t at = line.find("write(");
+        if (at == std::string::npos || line.find("</dev/pts/") == std::string::npos) continue;
+        if (line.compare(at, 8, "write(2<") == 0)
+            ++count.notes;
+        else
+            ++count.screen;
+    }
     return count;
 }
 
@@ -90,7 +101,9 @@ Figures traced(const Paths& p, std::vector<std::string> argv, std::vector<std::s
     std::ofstream(p.work + "/" + tag + ".out", std::ios::binary) << r.output;
     Figures f;
     f.bytes = r.output.size();
-    f.writes = terminal_writes(log);
+    TerminalWrites w = terminal_writes(log);
+    f.writes = w.screen;
+    f.note_writes = w.notes;
     f.ok = WIFEXITED(r.status);
     if (output) *output = r.output;
     return f;
@@ -160,9 +173,11 @@ int main(int argc, char** argv) {
 
     std::printf("Bytes sent to an 80x25 terminal (TERM=xterm-256color) and the write calls that\n"
                 "carried them; syncs: the sync points at which the screen changed, which are\n"
-                "the screens ncurses draws, one refresh each; ratio: loftex bytes / ncurses\n\n");
-    std::printf("%-40s %6s %6s %6s | %7s %7s | %6s\n", "scenario", "syncs", "bytes", "writes",
-                "ncurses", "writes", "ratio");
+                "the screens ncurses draws, one refresh each; notes: the writes of the notes\n"
+                "left on standard error at the end (their bytes are in loftex's count);\n"
+                "ratio: loftex bytes / ncurses\n\n");
+    std::printf("%-40s %6s %6s %6s %5s | %7s %7s | %6s\n", "scenario", "syncs", "bytes", "writes",
+                "notes", "ncurses", "writes", "ratio");
     bool all_ok = true;
     bool one_write_each = true;
     int n = 0;
@@ -185,13 +200,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         all_ok = all_ok && ours.ok && theirs.ok && syncs > 0;
-        one_write_each = one_write_each && ours.writes <= syncs;
-        std::printf("%-40s %6d %6zu %6d | %7zu %7d | %6.3f\n", s.name, syncs, ours.bytes,
-                    ours.writes, theirs.bytes, theirs.writes,
+        one_write_each = one_write_each && ours.writes <= syncs && ours.note_writes <= 1;
+        std::printf("%-40s %6d %6zu %6d %5d | %7zu %7d | %6.3f\n", s.name, syncs, ours.bytes,
+                    ours.writes, ours.note_writes, theirs.bytes, theirs.writes,
                     theirs.bytes ? double(ours.bytes) / double(theirs.bytes) : 0.0);
     }
 
-    std::printf("\nloftex: at most one write per sync point: %s\n", one_write_each ? "yes" : "NO");
+    std::printf("\nloftex: at most one write per sync point, the notes in one: %s\n",
+                one_write_each ? "yes" : "NO");
 
     constexpr int runs = 300;
     std::vector<double> loftex_times, hello_times;
