@@ -340,9 +340,12 @@ TEST_F(DosboxRun, TheWorkFolderGoesUnderAPlainTmpdirAndIsRemoved) {
     }
 }
 
+// Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
+// limits', a real-time one, one that stands for a crash.
 TEST_F(DosboxRun, ASignalEndsDosboxAndRemovesTheWorkFolder) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(sig));
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPROF, SIGSEGV,
+                    SIGRTMIN}) {
+        SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig));
         DosInstallation inst(dos_exe(dos_endless_loop()));
         inst.tree.folder("tmp");
         std::string tmp = inst.tree.path("tmp");

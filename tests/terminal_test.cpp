@@ -140,27 +140,24 @@ TEST(Terminal, AfterEscFromAHelpPageThePromptStartsTheNextLine) {
 
 TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
     REQUIRE_TMUX();
-    struct Case {
-        int signal;
-        int status;
-        bool modes_put_back; // on a hang-up the terminal is gone: nothing is written
-    };
-    const Case cases[] = {
-        {SIGTERM, 128 + SIGTERM, true}, {SIGINT, 128 + SIGINT, true},
-        {SIGQUIT, 128 + SIGQUIT, true}, {SIGPIPE, 128 + SIGPIPE, true},
-        {SIGSEGV, 128 + SIGSEGV, true}, // a crash: put back, then the default action
-        {SIGABRT, 128 + SIGABRT, true}, {SIGHUP, 128 + SIGHUP, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
+    // Every signal whose default action ends a process, SIGKILL aside: the
+    // program ends with that action, 128 + n to the shell. SIGSEGV and the
+    // like stand for a crash; SIGXCPU is what ulimit -t sends.
+    const int signals[] = {SIGTERM, SIGINT,   SIGQUIT,      SIGPIPE,   SIGSEGV, SIGABRT,   SIGHUP,
+                           SIGUSR1, SIGUSR2,  SIGALRM,      SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                           SIGIO,   SIGPWR,   SIGSYS,       SIGSTKFLT, SIGTRAP, SIGBUS,    SIGFPE,
+                           SIGILL,  SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+    for (int sig : signals) {
+        SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig));
         Tmux tmux;
         Installation inst;
         TerminalRun run(tmux, inst, help_run(inst));
         ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
-        kill(run.pid(), c.signal);
-        EXPECT_EQ(run.status(), c.status);
-        EXPECT_TRUE(run.settings_kept());
-        if (c.modes_put_back) {
+        kill(run.pid(), sig);
+        EXPECT_EQ(run.status(), 128 + sig);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        // On a hang-up the terminal is gone: nothing is written to it.
+        if (sig != SIGHUP) {
             EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
         }
     }

@@ -7,11 +7,13 @@
 #include "host/child/launcher_image.h"
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_view.h"
+#include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -87,6 +89,23 @@ struct WorkFolder {
     std::string run_file(const char* name) const {
         return at(std::string(dosbox_run_folder) + "/" + name);
     }
+};
+
+// While the work folder exists and DOSBox does not run (run_dosbox lets
+// them through while it does), the signals that would end LOFTEX wait, so
+// that one ends it only once the folder is gone.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t held = holdable_ending_signals();
+        sigprocmask(SIG_BLOCK, &held, &old_);
+    }
+    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
 };
 
 bool fail(const char* program, const std::string& clause, std::string& reason) {
@@ -194,6 +213,7 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
     if (binary.empty()) return not_started(program, setting, ENOENT, reason);
 
+    EndingSignalsHeld held;
     WorkFolder work;
     if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
     std::string job = dosbox_job(view, dos_program, tail, program_variables(view));

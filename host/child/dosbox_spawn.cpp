@@ -1,5 +1,6 @@
 #include "host/child/dosbox_spawn.h"
 
+#include "host/io/ending_signals.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
@@ -14,27 +15,55 @@ extern char** environ;
 namespace host {
 namespace {
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 volatile sig_atomic_t dosbox_pid = 0;
 volatile sig_atomic_t caught = 0;
 
-void kill_dosbox(int sig) {
+// Any signal that would end LOFTEX ends DOSBox's group at once; LOFTEX then
+// cleans up and ends with the signal (end_with_signal). A fault of LOFTEX's
+// own cannot wait for that: it takes its default action.
+void kill_dosbox(int sig, siginfo_t* info, void*) {
+    if (sent_by_own_write(sig, *info, getpid())) return; // that write fails, and says so
     int saved_errno = errno;
-    caught = sig;
     if (dosbox_pid > 0) {
         kill(-dosbox_pid, SIGKILL);
         kill(dosbox_pid, SIGKILL);
     }
+    if (is_fault_signal(sig) && info->si_code > 0)
+        signal(sig, SIG_DFL);
+    else if (!caught)
+        caught = sig;
     errno = saved_errno;
 }
 
-sigset_t ending_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : ending_signals) sigaddset(&set, sig);
-    return set;
-}
+// The handlers in place before the wait, put back after it. A signal
+// LOFTEX was started ignoring stays ignored.
+class DosboxHandlers {
+  public:
+    DosboxHandlers() : ending_(ending_signals()) {
+        struct sigaction action {};
+        action.sa_sigaction = kill_dosbox;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (!member(sig) || sigaction(sig, nullptr, &saved_[sig]) != 0 ||
+                saved_[sig].sa_handler == SIG_IGN)
+                continue;
+            replaced_[sig] = sigaction(sig, &action, nullptr) == 0;
+        }
+    }
+    ~DosboxHandlers() {
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (replaced_[sig]) sigaction(sig, &saved_[sig], nullptr);
+    }
+    DosboxHandlers(const DosboxHandlers&) = delete;
+    DosboxHandlers& operator=(const DosboxHandlers&) = delete;
+
+  private:
+    bool member(int sig) const { return sigismember(&ending_, sig) == 1; }
+    sigset_t ending_;
+    struct sigaction saved_[NSIG] {};
+    bool replaced_[NSIG] = {};
+};
 
 // In the child, before exec: only async-signal-safe calls.
 [[noreturn]] void start_child(const char* binary, char* const* argv, pid_t parent,
@@ -87,16 +116,17 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
         run.start_error = errno;
         return run;
     }
-    sigset_t ending = ending_set(), old_mask;
+    // DOSBox starts with none of the ending signals blocked, whatever the
+    // caller holds back meanwhile.
+    sigset_t ending = ending_signals(), old_mask, child_mask;
     sigprocmask(SIG_BLOCK, &ending, &old_mask);
-    struct sigaction action {
-    }, old_actions[4]{};
-    action.sa_handler = kill_dosbox;
-    sigemptyset(&action.sa_mask);
+    child_mask = old_mask;
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&ending, sig) == 1) sigdelset(&child_mask, sig);
     caught = 0;
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) start_child(argv[0], argv.data(), parent, old_mask, report[1]);
+    if (pid == 0) start_child(argv[0], argv.data(), parent, child_mask, report[1]);
     close(report[1]);
     if (pid < 0) {
         run.start_error = errno;
@@ -106,28 +136,20 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     }
     setpgid(pid, pid); // whichever of the two runs first
     dosbox_pid = pid;
-    // A signal LOFTEX was started ignoring stays ignored.
-    bool caught_here[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        sigaction(ending_signals[i], nullptr, &old_actions[i]);
-        caught_here[i] = old_actions[i].sa_handler != SIG_IGN;
-        if (caught_here[i]) sigaction(ending_signals[i], &action, nullptr);
-    }
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-
     int error = 0;
     ssize_t got;
-    do got = read(report[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
     pid_t ended;
-    do ended = waitpid(pid, &run.status, 0);
-    while (ended < 0 && errno == EINTR);
-
-    sigprocmask(SIG_BLOCK, &ending, nullptr);
-    dosbox_pid = 0;
-    for (int i = 0; i < 4; ++i)
-        if (caught_here[i]) sigaction(ending_signals[i], &old_actions[i], nullptr);
+    {
+        DosboxHandlers handlers;
+        sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+        do got = read(report[0], &error, sizeof error);
+        while (got < 0 && errno == EINTR);
+        close(report[0]);
+        do ended = waitpid(pid, &run.status, 0);
+        while (ended < 0 && errno == EINTR);
+        sigprocmask(SIG_BLOCK, &ending, nullptr);
+        dosbox_pid = 0;
+    }
     run.signal = caught;
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     run.started = got <= 0 && ended == pid;

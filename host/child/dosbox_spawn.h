@@ -18,16 +18,18 @@ struct DosboxRun {
     bool started;    // false: start_error holds why
     int start_error; // errno of the failed start
     int status;      // DOSBox's wait status
-    int signal;      // a SIGINT, SIGTERM, SIGHUP or SIGQUIT that came meanwhile, or 0
+    int signal;      // a signal that would end LOFTEX and came meanwhile, or 0
 };
 
 // Runs DOSBox with the configuration files, in order (a later one's
 // settings win), its standard streams on /dev/null, in
 // a process group of its own (so the terminal's keys do not reach it), set
-// to be killed when LOFTEX dies, and waits for it. A SIGINT, SIGTERM, SIGHUP
-// or SIGQUIT meanwhile kills the group at once; the caller, once it has
-// cleaned up, ends LOFTEX with it (end_with_signal). A signal LOFTEX was
-// started ignoring stays ignored.
+// to be killed when LOFTEX dies, and waits for it. Any signal that would end
+// LOFTEX (host/io/ending_signals.h) meanwhile kills the group at once; the
+// caller, once it has cleaned up, ends LOFTEX with it (end_with_signal). A
+// signal LOFTEX was started ignoring stays ignored. The ending signals are
+// let through only while DOSBox runs: one that the caller holds back
+// before and after still reaches the wait.
 DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs);
 
 // Lets the signal that came during run_dosbox take its course, through the

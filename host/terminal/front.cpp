@@ -2,6 +2,7 @@
 // host/terminal.h decides, and the devices they give the virtual PC.
 #include "host/terminal/front.h"
 
+#include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/dump_file.h"
@@ -69,10 +70,8 @@ Front front;
 // The signals that may arrive while a sync writes; they wait until its
 // bytes are out, so that no handler runs between two halves of a sequence.
 sigset_t asynchronous_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
-        sigaddset(&set, sig);
+    sigset_t set = holdable_ending_signals();
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
     return set;
 }
 
@@ -108,12 +107,23 @@ void leave_raw() {
     front.raw_on = 0;
 }
 
+// A signal the program was started ignoring stays ignored.
 void catch_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+void catch_signal(int sig, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
 }
@@ -131,6 +141,15 @@ void restore_and_reraise(int sig) {
         write_all(1, front.leave, static_cast<std::size_t>(front.leave_length));
     }
     reraise(sig);
+}
+
+// SIGPIPE and SIGXFSZ that a write of the program's own brought are no
+// reason to end: that write fails (EPIPE, EFBIG) and is told like any
+// other that fails. Sent by someone, they end the program as SIGTERM does.
+void write_signal(int sig, siginfo_t* info, void*) {
+    int saved_errno = errno;
+    if (!sent_by_own_write(sig, *info, getpid())) restore_and_reraise(sig);
+    errno = saved_errno;
 }
 
 // Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
@@ -170,10 +189,20 @@ void note_resize(int) {
     front.resized = 1;
 }
 
+// The signals a failed write brings, caught whether or not there is a
+// terminal to put back.
+void catch_write_signals() {
+    catch_signal(SIGPIPE, write_signal);
+    catch_signal(SIGXFSZ, write_signal);
+}
+
+// Every signal that would end the program ends it with the terminal put
+// back.
 void catch_signals() {
-    for (int sig :
-         {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
-        catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+    sigset_t ending = ending_signals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ)
+            catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
     // On a hang-up the terminal is gone: writing to it would fail or block.
     // The settings are put back in case it is not.
     catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
@@ -399,6 +428,7 @@ bool front_start(std::string& reason) {
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
     }
+    catch_write_signals();
     if (front.plan.termios_fd >= 0) {
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
             front.raw = raw_mode(front.saved);
