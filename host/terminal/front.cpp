@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -63,6 +64,10 @@ struct Front {
     bool cursor_asked = false; // the terminal was asked where its cursor is
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
+    // The status flags of the standard descriptors while the install program
+    // runs: one that sets O_NONBLOCK on the terminal it shares sets it for
+    // the program and the shell after it too.
+    int stream_flags[3] = {-1, -1, -1};
 };
 
 Front front;
@@ -327,6 +332,7 @@ void tone_on(std::uint16_t) {
 // terminal is in its ordinary state already, and the settings go back to
 // the user's.
 void suspend() {
+    for (int fd = 0; fd < 3; ++fd) front.stream_flags[fd] = fcntl(fd, F_GETFL);
     if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
     front.handed_over = 1;
     leave_raw();
@@ -334,12 +340,18 @@ void suspend() {
 
 // What the child drew stays; only what the program changes later is sent,
 // from wherever the child left the cursor. Modes the child left on would
-// outlast the program, so they go back first.
+// outlast the program, so they go back first, and so do the descriptors'
+// flags.
 // The terminal is asked at once where the program left its cursor, in the
 // same write; raw mode comes first, so that the answer is neither echoed
 // nor held for a line. It is read at the end (child_cursor_col): nothing
 // reads keys after the install program.
 void resume() {
+    for (int fd = 0; fd < 3; ++fd) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && front.stream_flags[fd] >= 0 && flags != front.stream_flags[fd])
+            fcntl(fd, F_SETFL, front.stream_flags[fd]);
+    }
     enter_raw();
     if (front.plan.draw) {
         std::string out = after_child_modes;
