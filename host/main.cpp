@@ -1,8 +1,8 @@
 // The host program: a DOS view of the host's folders, the virtual PC on the
 // user's terminal, and the portable program above them.
 #include "host/dosview/dos_view.h"
+#include "host/io/printable.h"
 #include "host/terminal/front.h"
-#include "host/terminal/printable.h"
 #include "options.h"
 #include "update/program.h"
 

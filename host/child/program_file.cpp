@@ -1,6 +1,6 @@
 #include "host/child/program_file.h"
 
-#include "host/child/dosbox.h"
+#include "host/child/dosbox/job.h"
 #include "host/dosview/dos_open.h"
 
 #include <cstdio>

@@ -3,11 +3,11 @@
 #include "host/terminal/front.h"
 
 #include "host/io/ending_signals.h"
+#include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/dump_file.h"
-#include "host/terminal/exit_notes.h"
-#include "host/terminal/keys.h"
+#include "host/terminal/key_decoder.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"

@@ -1,8 +1,8 @@
 // DOSBox and the DOS programs of the build, for the tests that run them.
 #pragma once
 
+#include "support/loftex_run.h"
 #include "support/picture.h"
-#include "support/program.h"
 
 #include <optional>
 #include <string>

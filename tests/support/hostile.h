@@ -3,7 +3,7 @@
 // leave on it.
 #pragma once
 
-#include "support/program.h"
+#include "support/loftex_run.h"
 
 #include <gtest/gtest.h>
 

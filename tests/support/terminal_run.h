@@ -4,7 +4,7 @@
 // process id and its exit status, in files of the fixture tree.
 #pragma once
 
-#include "support/program.h"
+#include "support/loftex_run.h"
 #include "support/tmux.h"
 
 #include <string>

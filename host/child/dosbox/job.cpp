@@ -1,0 +1,194 @@
+#include "host/child/dosbox/job.h"
+
+#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_resolve.h"
+#include "os/tail.h"
+
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr int dosbox_drive = 'Z' - 'A';
+constexpr std::size_t longest_work_base = 64;
+
+// The launcher's job layout (dos/launcher.s).
+constexpr std::size_t job_path = 0, job_tail = 128, job_variables_length = 256,
+                      job_current_drive = 258, job_directories = 260, job_variables = 0xA00;
+
+char letter(int drive) {
+    return static_cast<char>('A' + drive);
+}
+
+bool ends_with_com(const char* dos_path) {
+    std::size_t n = std::strlen(dos_path);
+    return n >= 4 && dos_same_name(dos_path + n - 4, ".COM");
+}
+
+} // namespace
+
+bool dosbox_shows_names(const std::string& path) {
+    TextPiece piece;
+    for (const char* p = path.c_str(); next_path_name(p, piece);)
+        if (!is_valid_83(std::string(piece.text, piece.length).c_str())) return false;
+    return true;
+}
+
+namespace {
+
+bool plain_folder_name(const char* name) {
+    if (name[0] != '/' || std::strlen(name) > longest_work_base) return false;
+    for (const char* p = name; *p; ++p) {
+        char c = *p;
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '.' || c == '_' || c == '-' || c == '/';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+// The DOS path of a drive's current directory: "C:\" and the directory.
+std::string directory_of(const DosView& view, int drive) {
+    return std::string(1, letter(drive)) + ":\\" + view.directory(drive);
+}
+
+} // namespace
+
+bool is_dos_executable(const unsigned char* head, std::size_t length, const char* dos_path) {
+    if (length >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M')))
+        return true;
+    return dos_path && ends_with_com(dos_path);
+}
+
+int dosbox_work_drive(const DosView& view) {
+    for (int d = dosbox_drive - 1; d >= 0; --d)
+        if (!view.is_mapped(d)) return d;
+    return -1;
+}
+
+std::string dosbox_work_base(const char* tmpdir, bool tmpdir_is_folder) {
+    if (tmpdir && tmpdir_is_folder && plain_folder_name(tmpdir)) {
+        std::string base = tmpdir;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        return base;
+    }
+    return "/tmp";
+}
+
+std::string dosbox_link_name(int drive) {
+    return std::string(1, letter(drive));
+}
+
+std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder) {
+    std::string config = "[autoexec]\n";
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        config += std::string("MOUNT ") + letter(d) + " \"" + work_folder + "/" +
+                  dosbox_link_name(d) + "\"\n";
+    }
+    config += std::string("MOUNT ") + letter(work_drive) + " \"" + work_folder + "/" +
+              dosbox_run_folder + "\"\n";
+    config += std::string(1, letter(work_drive)) + ":\nLAUNCH.COM\nEXIT\n";
+    return config;
+}
+
+bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
+                         std::string& reason) {
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        if (d == dosbox_drive) {
+            reason = "drive Z: is DOSBox's own";
+            return false;
+        }
+        if (!dosbox_shows_names(view.directory(d))) {
+            reason = std::string("the current directory of drive ") + letter(d) +
+                     ": has a name DOSBox does not show";
+            return false;
+        }
+    }
+    int drive;
+    const char* rest;
+    char directory[dos_path_size];
+    if (!dos_split_drive(view, program, drive, rest) ||
+        !dos_normalize(view.directory(drive), rest, directory, sizeof directory) ||
+        !dosbox_shows_names(directory)) {
+        reason = "its path has a name DOSBox does not show";
+        return false;
+    }
+    out = std::string(1, letter(drive)) + ":\\" + directory;
+    return true;
+}
+
+std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
+                       const std::string& variables) {
+    std::string job(job_variables, '\0');
+    job.replace(job_path, program.size(), program);
+    std::size_t length = std::min(std::strlen(tail), os_tail_max);
+    job[job_tail] = static_cast<char>(length);
+    job.replace(job_tail + 1, length, tail, length);
+    job[job_tail + 1 + length] = '\r';
+    std::size_t used = std::min(variables.size(), dosbox_variables_limit);
+    job[job_variables_length] = static_cast<char>(used & 0xFF);
+    job[job_variables_length + 1] = static_cast<char>(used >> 8);
+    job[job_current_drive] = static_cast<char>(view.current);
+    std::size_t at = job_directories;
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        std::string directory = directory_of(view, d);
+        job.replace(at, directory.size(), directory);
+        at += directory.size() + 1;
+    }
+    job.append(variables, 0, used);
+    return job;
+}
+
+namespace {
+
+const char* dos_error_text(unsigned code) {
+    switch (code) {
+    case 1:
+        return "the DOS call is not supported";
+    case 2:
+        return "file not found";
+    case 3:
+        return "path not found";
+    case 4:
+        return "too many open files";
+    case 5:
+        return "access denied";
+    case 8:
+        return "not enough memory";
+    case 10:
+        return "bad environment";
+    case 11:
+        return "bad program format";
+    case 13:
+        return "the job was not complete";
+    case 15:
+        return "no such drive";
+    default:
+        return "a DOS error";
+    }
+}
+
+} // namespace
+
+DosboxOutcome dosbox_outcome(const std::string& result_file) {
+    const char* not_run = "it did not run under DOSBox";
+    if (result_file.size() != 3) return {false, -1, not_run};
+    auto kind = static_cast<unsigned char>(result_file[0]);
+    unsigned code = static_cast<unsigned char>(result_file[1]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(result_file[2])) << 8;
+    std::string number = " (DOS error " + std::to_string(code) + ")";
+    if (kind == 0) return {true, static_cast<int>(code), ""};
+    if (kind == 1)
+        return {false, -1,
+                std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
+                    number};
+    if (kind == 2)
+        return {false, -1,
+                std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
+    return {false, -1, not_run};
+}
+
+} // namespace host

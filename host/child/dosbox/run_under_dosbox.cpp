@@ -1,0 +1,243 @@
+// The system calls behind run_under_dosbox: the work folder with its links,
+// the launcher and its job, DOSBox as a child, the result read back and
+// everything removed again.
+#include "host/child/dosbox/dosbox_process.h"
+#include "host/child/dosbox/environment.h"
+#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/launcher_image.h"
+#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_view.h"
+#include "host/io/ending_signals.h"
+#include "host/io/write_all.h"
+#include "os/dos_name.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+bool write_new_file(const std::string& path, const void* bytes, std::size_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = write_all(fd, bytes, size);
+    return close(fd) == 0 && written;
+}
+
+bool write_new_file(const std::string& path, const std::string& text) {
+    return write_new_file(path, text.data(), text.size());
+}
+
+// At most a few bytes: RESULT.DAT holds three.
+std::string read_result(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    char bytes[8];
+    ssize_t n = read(fd, bytes, sizeof bytes);
+    close(fd);
+    return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : "";
+}
+
+int remove_entry(const char* path, const struct stat*, int type, FTW*) {
+    if (type == FTW_DP)
+        rmdir(path);
+    else
+        unlink(path);
+    return 0;
+}
+
+bool is_folder(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_program(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The private folder of one run, removed with whatever is in it (links are
+// removed, never followed) when the run ends.
+struct WorkFolder {
+    std::string path;
+
+    WorkFolder() {
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::string templ = dosbox_work_base(tmpdir, is_folder(tmpdir)) + "/loftex-XXXXXX";
+        std::vector<char> text(templ.begin(), templ.end());
+        text.push_back('\0');
+        if (mkdtemp(text.data())) path = text.data();
+    }
+    ~WorkFolder() { remove(); }
+    void remove() {
+        if (path.empty()) return;
+        nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        path.clear();
+    }
+    std::string at(const std::string& name) const { return path + "/" + name; }
+    std::string run_file(const char* name) const {
+        return at(std::string(dosbox_run_folder) + "/" + name);
+    }
+};
+
+// While the work folder exists and DOSBox does not run (run_dosbox lets
+// them through while it does), the signals that would end LOFTEX wait, so
+// that one ends it only once the folder is gone.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t held = holdable_ending_signals();
+        sigprocmask(SIG_BLOCK, &held, &old_);
+    }
+    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
+bool fail(const char* program, const std::string& clause, std::string& reason) {
+    reason = std::string(program) + " is a DOS program, and " + clause + ".";
+    return false;
+}
+
+bool refuse(const char* program, const std::string& why, std::string& reason) {
+    return fail(program, "DOSBox cannot run it: " + why, reason);
+}
+
+// How many entries of folder have the DOS name name, letter case aside;
+// found receives one of them.
+int entries_named(const std::string& folder, const std::string& name, std::string& found) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int count = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (!dos_same_name(entry->d_name, name.c_str())) continue;
+        found = entry->d_name;
+        ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+// DOSBox finds a DOS name among host names without regard to case, so with
+// two host names for one DOS name on the program's path it could take
+// either.
+bool one_host_name_each(const DosView& view, const std::string& dos_program, std::string& reason) {
+    std::string folder = view.folder(dos_program[0] - 'A');
+    std::size_t start = 3;
+    while (start < dos_program.size()) {
+        std::size_t end = dos_program.find('\\', start);
+        if (end == std::string::npos) end = dos_program.size();
+        std::string name = dos_program.substr(start, end - start);
+        std::string found;
+        if (entries_named(folder, name, found) > 1) {
+            reason = "its folder holds more than one host name for " + name +
+                     ", differing only in case, and DOSBox could take either";
+            return false;
+        }
+        folder += "/" + found;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The host PATH's folders as real paths, "" for one that names nothing;
+// empty elements are skipped.
+std::vector<std::string> real_path_folders() {
+    std::vector<std::string> folders;
+    const char* p = std::getenv("PATH");
+    for (TextPiece item; p && next_list_item(p, ":", item);) {
+        std::string folder(item.text, item.length);
+        char real[PATH_MAX];
+        bool absolute = !folder.empty() && folder[0] == '/';
+        folders.push_back(absolute && realpath(folder.c_str(), real) ? real : "");
+    }
+    return folders;
+}
+
+std::string program_variables(const DosView& view) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    return dos_variables(environment, dos_path_value(view, real_path_folders()),
+                         dosbox_variables_limit);
+}
+
+bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
+    for (int d = 0; d < dos_drive_count; ++d)
+        if (view.is_mapped(d) && symlink(view.folder(d), work.at(dosbox_link_name(d)).c_str()) != 0)
+            return false;
+    return mkdir(work.at(dosbox_run_folder).c_str(), 0700) == 0 &&
+           write_new_file(work.run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
+           write_new_file(work.run_file("JOB.DAT"), job) &&
+           write_new_file(work.at("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+}
+
+bool not_started(const char* program, const char* setting, int error, std::string& reason) {
+    if (error != ENOENT)
+        return fail(program, std::string("DOSBox could not be started: ") + std::strerror(error),
+                    reason);
+    if (setting && *setting)
+        reason = std::string(program) + " is a DOS program; LOFTEX_DOSBOX names " + setting +
+                 " to run it, which is not a program.";
+    else
+        reason = std::string(program) +
+                 " is a DOS program; running it needs DOSBox (dosbox), which is not installed "
+                 "or not on PATH.";
+    return false;
+}
+
+} // namespace
+
+bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason) {
+    const DosView& view = dos_view();
+    std::string dos_program, why;
+    if (!dosbox_program_path(view, program, dos_program, why)) return refuse(program, why, reason);
+    int work_drive = dosbox_work_drive(view);
+    if (work_drive < 0)
+        return refuse(program, "no drive letter is left for its work folder", reason);
+    if (!one_host_name_each(view, dos_program, why)) return refuse(program, why, reason);
+    const char* setting = std::getenv("LOFTEX_DOSBOX");
+    std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
+    if (binary.empty()) return not_started(program, setting, ENOENT, reason);
+
+    EndingSignalsHeld held;
+    WorkFolder work;
+    if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
+    std::string job = dosbox_job(view, dos_program, tail, program_variables(view));
+    if (!prepare(work, view, work_drive, job))
+        return refuse(program, "its work files cannot be written", reason);
+    // The user's own settings first, so that the start-up that is ours comes
+    // after theirs and none of theirs runs.
+    std::vector<std::string> configs;
+    const std::string& settings = dos_view_dosbox_settings();
+    if (!settings.empty()) {
+        if (!write_new_file(work.at("USER.CNF"), settings))
+            return refuse(program, "its work files cannot be written", reason);
+        configs.push_back(work.at("USER.CNF"));
+    }
+    configs.push_back(work.at("DOSBOX.CNF"));
+    DosboxRun run = run_dosbox(binary, configs);
+    std::string result = read_result(work.run_file("RESULT.DAT"));
+    work.remove();
+    if (run.signal) end_with_signal(run.signal);
+    if (!run.started) return not_started(program, setting, run.start_error, reason);
+    DosboxOutcome outcome = dosbox_outcome(result);
+    if (!outcome.ran) return fail(program, outcome.reason, reason);
+    code = outcome.result;
+    return true;
+}
+
+} // namespace host

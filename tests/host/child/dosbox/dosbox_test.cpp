@@ -1,0 +1,288 @@
+// DOS install programs run from the host build under DOSBox: how one is told
+// from a host program, and what DOSBox and the launcher are given.
+#include <gtest/gtest.h>
+
+#include "host/child/dosbox/dosbox_process.h"
+#include "host/child/dosbox/environment.h"
+#include "host/child/dosbox/job.h"
+#include "host/dosview/dos_drives.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Dosbox, ToldByTheHeaderOrTheComName) {
+    struct Case {
+        const char* head;
+        const char* name;
+        bool dos;
+    };
+    const Case cases[] = {
+        {"MZ\x90", "C:\\KAVORN\\BRASKO.EXE", true},
+        {"ZM", "BRASKO.EXE", true},
+        {"\x7F"
+         "ELF",
+         "C:\\KAVORN\\BRASKO.EXE", false},
+        {"#!", "C:\\BIN\\BRASKO.EXE", false},
+        {"\xB4\x4C", "C:\\BIN\\TOOL.COM", true},
+        {"\xB4\x4C", "tool.com", true},
+        {"", "C:\\EMPTY.COM", true},
+        {"M", "C:\\M.EXE", false},
+        {"\xB4\x4C", "C:\\COM\\TOOL", false},
+        {"\xB4\x4C", "C:\\TOOL.COMX", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto head = reinterpret_cast<const unsigned char*>(c.head);
+        EXPECT_EQ(host::is_dos_executable(head, std::strlen(c.head), c.name), c.dos);
+    }
+}
+
+// Drives C: (current, in KAVORN) and B: (in SUB), with folder names that a
+// shell or a configuration reader would act on.
+host::DosView two_drives() {
+    host::DosView view;
+    host::dos_view_clear(view);
+    view.configured = true;
+    view.current = 2;
+    host::dos_view_map(view, 2, "/srv/c\n[autoexec]\nMOUNT D /\r\n\"%PATH%\"");
+    host::dos_view_set_directory(view, 2, "KAVORN");
+    host::dos_view_map(view, 1, "/srv/100% >x |y");
+    host::dos_view_set_directory(view, 1, "SUB");
+    return view;
+}
+
+TEST(Dosbox, TheConfigurationNamesOnlyTheWorkFolder) {
+    host::DosView view = two_drives();
+    std::string config = host::dosbox_config(view, 'Y' - 'A', "/tmp/loftex-abc123");
+    EXPECT_EQ(config, "[autoexec]\n"
+                      "MOUNT B \"/tmp/loftex-abc123/B\"\n"
+                      "MOUNT C \"/tmp/loftex-abc123/C\"\n"
+                      "MOUNT Y \"/tmp/loftex-abc123/RUN\"\n"
+                      "Y:\nLAUNCH.COM\nEXIT\n");
+    EXPECT_EQ(host::dosbox_link_name(2), "C");
+}
+
+TEST(Dosbox, WorkFolderGoesUnderAPlainTmpdirOnly) {
+    struct Case {
+        const char* tmpdir;
+        bool is_folder;
+        const char* base;
+    };
+    const std::string longest = "/" + std::string(63, 't'), too_long = longest + "t";
+    const Case cases[] = {
+        {"/var/tmp", true, "/var/tmp"},
+        {"/var/tmp/", true, "/var/tmp"},
+        {"/home/u/my-tmp_1.d", true, "/home/u/my-tmp_1.d"},
+        {longest.c_str(), true, longest.c_str()},
+        {too_long.c_str(), true, "/tmp"},
+        {"/var/tmp", false, "/tmp"},
+        {"/var/t\nmp", true, "/tmp"},
+        {"/var/t\"mp", true, "/tmp"},
+        {"/var/t'mp", true, "/tmp"},
+        {"/var/t mp", true, "/tmp"},
+        {"/var/t%mp%", true, "/tmp"},
+        {"/var/t\xC3\xA9mp", true, "/tmp"},
+        {"var/tmp", true, "/tmp"},
+        {"", true, "/tmp"},
+        {nullptr, false, "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir ? c.tmpdir : "(unset)");
+        EXPECT_EQ(host::dosbox_work_base(c.tmpdir, c.is_folder), c.base);
+    }
+}
+
+TEST(Dosbox, ProgramPathIsMadeAbsoluteWithBackslashes) {
+    struct Case {
+        const char* program;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\KAVORN\\BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"C:\\KAVORN/BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"C:\\KAVORN/\\BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"C:/KAVORN//BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"BRASKO.EXE", "C:\\KAVORN\\BRASKO.EXE"},
+        {"..\\BRASKO.EXE", "C:\\BRASKO.EXE"},
+        {"\\BRASKO.EXE", "C:\\BRASKO.EXE"},
+        {"B:TOOL.COM", "B:\\SUB\\TOOL.COM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::string path, reason;
+        EXPECT_TRUE(host::dosbox_program_path(two_drives(), c.program, path, reason)) << reason;
+        EXPECT_EQ(path, c.path);
+    }
+}
+
+TEST(Dosbox, RefusesWhatDosboxWouldShowOtherwise) {
+    struct Case {
+        const char* name;
+        void (*change)(host::DosView&);
+        const char* program;
+    };
+    const Case cases[] = {
+        {"a long name in the path", nullptr, "C:\\KAVORN\\SUBFOLDERS\\BRASKO.EXE"},
+        {"a blank in the path", nullptr, "C:\\KAV ORN\\BRASKO.EXE"},
+        {"an unmapped drive", nullptr, "D:\\BRASKO.EXE"},
+        {"drive Z:", [](host::DosView& v) { host::dos_view_map(v, 25, "/z"); }, "BRASKO.EXE"},
+        {"a long current directory",
+         [](host::DosView& v) { host::dos_view_set_directory(v, 1, "LONGERNAME"); }, "BRASKO.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::DosView view = two_drives();
+        if (c.change) c.change(view);
+        std::string path, reason;
+        EXPECT_FALSE(host::dosbox_program_path(view, c.program, path, reason));
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST(Dosbox, WorkDriveIsAFreeLetterBelowZ) {
+    host::DosView view = two_drives();
+    EXPECT_EQ(host::dosbox_work_drive(view), 'Y' - 'A');
+    host::dos_view_map(view, 'Y' - 'A', "/srv/y");
+    EXPECT_EQ(host::dosbox_work_drive(view), 'X' - 'A');
+    for (int d = 0; d < host::dos_drive_count; ++d) host::dos_view_map(view, d, "/srv/any");
+    EXPECT_EQ(host::dosbox_work_drive(view), -1);
+}
+
+std::string cstring_at(const std::string& bytes, std::size_t at) {
+    return std::string(bytes.c_str() + at);
+}
+
+// The layout dos/launcher.s reads.
+TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
+    const std::string tails[] = {"", " !DRV300 B:\\ C:\\KAVORN\\", " A ", " <>|%/ %PATH% |x>y",
+                                 " " + std::string(125, 'x')};
+    for (const std::string& text : tails) {
+        const char* tail = text.c_str();
+        SCOPED_TRACE(tail);
+        std::string variables = std::string("A=1\0PATH=C:\\BIN\0", 16);
+        std::string job = host::dosbox_job(two_drives(), "C:\\KAVORN\\BRASKO.EXE", tail, variables);
+        ASSERT_EQ(job.size(), 0xA00 + variables.size());
+        EXPECT_EQ(cstring_at(job, 0), "C:\\KAVORN\\BRASKO.EXE");
+        std::size_t length = std::strlen(tail);
+        EXPECT_EQ(static_cast<unsigned char>(job[128]), length);
+        EXPECT_EQ(job.substr(129, length), tail);
+        EXPECT_EQ(job[129 + length], '\r');
+        EXPECT_EQ(job[256], 16);
+        EXPECT_EQ(job[257], 0);
+        EXPECT_EQ(job[258], 2) << "the current drive, C:";
+        EXPECT_EQ(cstring_at(job, 260), "B:\\SUB");
+        EXPECT_EQ(cstring_at(job, 267), "C:\\KAVORN");
+        EXPECT_EQ(cstring_at(job, 277), "");
+        EXPECT_EQ(job.substr(0xA00), variables);
+    }
+}
+
+TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
+    struct Case {
+        std::string file;
+        bool ran;
+        int result;
+        const char* reason;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"\0\0\0"s, true, 0, ""},
+        {"\0\x07\0"s, true, 7, ""},
+        {"\0\xFF\0"s, true, 255, ""},
+        {"\0\x03\x01"s, true, 0x103, ""}, // ended with Ctrl-C
+        {"\x01\x08\0"s, false, -1,
+         "DOS could not load it under DOSBox: not enough memory (DOS error 8)"},
+        {"\x01\x0B\0"s, false, -1,
+         "DOS could not load it under DOSBox: bad program format (DOS error 11)"},
+        {"\x01\x02\0"s, false, -1,
+         "DOS could not load it under DOSBox: file not found (DOS error 2)"},
+        {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
+        {""s, false, -1, "it did not run under DOSBox"},
+        {"\0\0"s, false, -1, "it did not run under DOSBox"},
+        {"\0\0\0\0"s, false, -1, "it did not run under DOSBox"},
+        {"\x03\0\0"s, false, -1, "it did not run under DOSBox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        host::DosboxOutcome o = host::dosbox_outcome(c.file);
+        EXPECT_EQ(o.ran, c.ran);
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.reason, c.reason);
+    }
+}
+
+TEST(DosboxEnvironment, PathGoesThroughTheDriveTable) {
+    host::DosView view;
+    host::dos_view_clear(view);
+    host::dos_view_map(view, 2, "/srv/c");
+    host::dos_view_map(view, 3, "/srv/c/tools");
+    host::dos_view_map(view, 1, "/");
+    view.mapped &= ~(1u << 1); // B: unmapped again, its folder left behind
+    EXPECT_EQ(host::dos_path_value(view, {"/srv/c/bin", "/elsewhere", "", "/srv/c",
+                                          "/srv/c/longfoldername", "/srv/c/tools/x",
+                                          "/srv/c/Bin/Sub", "/srv/c2/bin", "/srv/c/a b"}),
+              "C:\\BIN;C:\\;D:\\X;C:\\BIN\\SUB");
+    EXPECT_EQ(host::dos_path_value(view, {"/elsewhere", ""}), "");
+}
+
+TEST(DosboxEnvironment, VariablesAsFarAsDosCanHoldThem) {
+    using namespace std::string_literals;
+    const std::vector<std::string> environment = {
+        "HOME=/home/u",     "EMPTY=",    "EQ=a=b",   "COMSPEC=/bin/sh",
+        "PATH=/usr/bin:/x", "TAB=a\tb",  "NL\nX=1",  "HIGH=caf\xC3\xA9",
+        "DEL=\x7F",         "=nameless", "noequals", "lower=Case",
+    };
+    EXPECT_EQ(host::dos_variables(environment, "C:\\BIN;D:\\", 4096),
+              "HOME=/home/u\0EMPTY=\0EQ=a=b\0PATH=C:\\BIN;D:\\\0lower=Case\0"s);
+    EXPECT_EQ(host::dos_variables({"PATH=/usr/bin", "A=1"}, "", 4096), "A=1\0"s)
+        << "no folder of PATH lies in a drive";
+    // Each variable that fits is kept; one that would pass the limit is not.
+    EXPECT_EQ(host::dos_variables({"A=1", "B=" + std::string(20, 'b'), "C=3"}, "", 10),
+              "A=1\0C=3\0"s);
+    EXPECT_EQ(host::dos_variables({"A=12345678"}, "", 11), "A=12345678\0"s);
+    EXPECT_EQ(host::dos_variables({"A=123456789"}, "", 11), ""s);
+}
+
+// Programs that are there for the lookup's sake.
+std::set<std::string> programs;
+bool listed(const std::string& path) {
+    return programs.count(path) > 0;
+}
+
+TEST(DosboxLookup, NeverTheCurrentFolderByAccident) {
+    programs = {"dosbox",      "/dosbox",         "./dosbox",
+                "/opt/dosbox", "/usr/bin/dosbox", "/usr/local/bin/dosbox-x",
+                "rel/dosbox"};
+    struct Case {
+        const char* setting;
+        const char* path;
+        const char* found;
+    };
+    const Case cases[] = {
+        {nullptr, "/usr/local/bin:/usr/bin", "/usr/bin/dosbox"},
+        {nullptr, ":/usr/bin", "/usr/bin/dosbox"},
+        {nullptr, "/usr/local/bin::/usr/bin", "/usr/bin/dosbox"},
+        {nullptr, "/usr/local/bin:", ""},
+        {nullptr, "", ""},
+        {nullptr, ":", ""},
+        {nullptr, "/opt/", "/opt/dosbox"},
+        {nullptr, "rel", "rel/dosbox"}, // named, not an accident
+        {nullptr, nullptr, "/usr/bin/dosbox"},
+        {"", "/opt", "/opt/dosbox"},
+        {"dosbox-x", "/usr/bin:/usr/local/bin", "/usr/local/bin/dosbox-x"},
+        {"dosbox-x", ":", ""},
+        {"/usr/games/dosbox-staging", ":/usr/bin", "/usr/games/dosbox-staging"},
+        {"./dosbox", "/usr/bin", "./dosbox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + " along " +
+                     (c.path ? c.path : "(no PATH)"));
+        EXPECT_EQ(host::find_dosbox(c.setting, c.path, listed), c.found);
+    }
+}
+
+} // namespace

@@ -1,0 +1,487 @@
+// Real runs of DOS install programs under DOSBox: the stand-in BRASKO.EXE
+// of the DOS build, which records its tail and environment, and small
+// programs made here byte by byte, which need no DOS build.
+#include <gtest/gtest.h>
+
+#include "os/os.h"
+#include "support/dos_fixture.h"
+#include "support/dosbox.h"
+#include "support/loftex_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+const std::vector<std::string> cannot_start = {
+    "Cannot run the install program C:\\KAVORN\\BRASKO.EXE:", "the program could not be started."};
+
+const std::string eight_words = " !DRV300 DRVL300 DRVL300 B:\\ C:\\KAVORN\\ NULL !DRV300U DRVL300U";
+
+std::string with_length(const std::string& tail) {
+    return std::string(1, static_cast<char>(tail.size())) + tail;
+}
+
+// The typical installation with a DOS program as its install program: the
+// stand-in, or the bytes given.
+struct DosInstallation : Installation {
+    DosInstallation() {
+        use_dos_install_program(tree);
+        tree.folder("nothing");
+    }
+    explicit DosInstallation(const std::string& exe) {
+        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
+        tree.file("C/KAVORN/BRASKO.EXE", exe);
+        tree.folder(".home");
+        tree.folder("nothing");
+    }
+    Invocation typical() const {
+        Invocation run = Installation::typical();
+        allow_dosbox(run, tree.path(".home"));
+        return run;
+    }
+    std::string received(const std::string& folder = "C/KAVORN") const {
+        return read_file(tree.path(folder + "/BRASKO.REC"));
+    }
+};
+
+// DOSBox headless for runs from inside the test process.
+struct HeadlessDosbox {
+    explicit HeadlessDosbox(const DosInstallation& inst)
+        : video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "dummy"),
+          home("HOME", inst.tree.path(".home").c_str()) {
+        configured =
+            dos_test::configure(inst.typical().drives.c_str(), inst.tree.path("C/KAVORN")) == "";
+    }
+    dos_test::EnvGuard video, audio, home;
+    bool configured = false;
+};
+
+int run_in_process(std::vector<std::string> args) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    return os_run_and_wait(argv[0], argv.data());
+}
+
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+// Processes whose command line names something under folder: DOSBox, given
+// its configuration in the work folder there.
+std::vector<int> processes_naming(const std::string& folder) {
+    std::vector<int> found;
+    for (const std::string& name : entries_of("/proc")) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string cmdline = read_file("/proc/" + name + "/cmdline");
+        if (cmdline.find(folder + "/") != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+bool wait_for(const std::function<bool()>& done, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+// Whether the process has ended (and waits to be reaped).
+bool ended(int pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(") ");
+    return close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
+}
+
+class DosboxRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why = dosbox_unavailable();
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
+};
+
+// Those that need the stand-in of the DOS build.
+class StandInRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why = dos_tests_unavailable();
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
+};
+
+TEST_F(StandInRun, TheDosInstallProgramReceivesTheEightWords) {
+    DosInstallation inst;
+    Outcome o = run_loftex(inst.tree, inst.typical());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(inst.received(), with_length(eight_words));
+    EXPECT_EQ(o.row(4), "");
+    EXPECT_EQ(o.cursor_row(), 4);
+}
+
+TEST_F(StandInRun, TheTailArrivesByteForByte) {
+    DosInstallation inst;
+    HeadlessDosbox dosbox(inst);
+    ASSERT_TRUE(dosbox.configured);
+    struct Case {
+        std::vector<std::string> argv;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {{"BRASKO.EXE", "ONE", "TWO"}, " ONE TWO"},
+        {{"BRASKO.EXE", "A "}, " A "},
+        {{"BRASKO.EXE", "<>|%/"}, " <>|%/"},
+        {{"BRASKO.EXE", "%PATH%", "a>b", "|", "/?", "x<y"}, " %PATH% a>b | /? x<y"},
+        {{"BRASKO.EXE", "", ""}, "  "},
+        {{"BRASKO.EXE", std::string(125, 'w')}, " " + std::string(125, 'w')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        std::remove(inst.tree.path("C/KAVORN/BRASKO.REC").c_str());
+        // The stand-in ends with its tail's length.
+        EXPECT_EQ(run_in_process(c.argv), static_cast<int>(c.tail.size()));
+        EXPECT_EQ(inst.received(), with_length(c.tail));
+    }
+}
+
+TEST_F(StandInRun, TheEnvironmentArrives) {
+    DosInstallation inst;
+    inst.tree.folder("C/BIN");
+    HeadlessDosbox dosbox(inst);
+    ASSERT_TRUE(dosbox.configured);
+    std::string path = inst.tree.path("C/BIN") + "::" + inst.tree.path("nothing") + ":" +
+                       dosbox_folder() + ":" + inst.tree.path("C") + "/";
+    dos_test::EnvGuard host_path("PATH", path.c_str());
+    dos_test::EnvGuard kept("LOFTEX_TEST_KEPT", "Hello, DOS = 1");
+    dos_test::EnvGuard dropped("LOFTEX_TEST_DROPPED", "caf\xC3\xA9");
+    dos_test::EnvGuard comspec("COMSPEC", "/bin/sh");
+    EXPECT_EQ(run_in_process({"BRASKO.EXE"}), 0);
+    std::string block = read_file(inst.tree.path("C/KAVORN/BRASKO.ENV"));
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(block.back(), '\0') << "the closing NUL";
+    std::vector<std::string> variables;
+    for (std::size_t at = 0; at < block.size() && block[at]; at = block.find('\0', at) + 1)
+        variables.push_back(block.c_str() + at);
+    auto has = [&](const std::string& v) {
+        return std::find(variables.begin(), variables.end(), v) != variables.end();
+    };
+    EXPECT_TRUE(has("LOFTEX_TEST_KEPT=Hello, DOS = 1")) << testing::PrintToString(variables);
+    EXPECT_TRUE(has("PATH=C:\\BIN;C:\\")) << testing::PrintToString(variables);
+    EXPECT_TRUE(has("COMSPEC=Z:\\COMMAND.COM")) << testing::PrintToString(variables);
+    EXPECT_TRUE(has("SDL_VIDEODRIVER=dummy"));
+    for (const std::string& v : variables) {
+        EXPECT_NE(v.rfind("LOFTEX_TEST_DROPPED=", 0), 0u);
+        EXPECT_NE(v, "COMSPEC=/bin/sh");
+    }
+}
+
+TEST_F(DosboxRun, ExitCodesComeBack) {
+    for (int code : {0, 7, 255}) {
+        SCOPED_TRACE(code);
+        DosInstallation inst(dos_exe(dos_exit_code(static_cast<unsigned char>(code))));
+        HeadlessDosbox dosbox(inst);
+        ASSERT_TRUE(dosbox.configured);
+        EXPECT_EQ(run_in_process({"BRASKO.EXE"}), code);
+    }
+}
+
+TEST_F(DosboxRun, AProgramDosCannotLoadIsALaunchFailure) {
+    struct Case {
+        const char* name;
+        std::string exe;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"more memory than DOS has", dos_exe(dos_exit_code(0), 0xFFFF), "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosInstallation inst(c.exe);
+        Outcome o = run_loftex(inst.tree, inst.typical());
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_TRUE(rows_are(o, 4, cannot_start));
+        EXPECT_NE(o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program, and DOS could not load it "
+                             "under DOSBox: "),
+                  std::string::npos)
+            << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    }
+}
+
+// Host names that differ only in case stand for one DOS name, and DOSBox
+// could take either: for the program, or for a folder on its way.
+TEST_F(StandInRun, CaseTwinsAreRefused) {
+    struct Case {
+        const char* twin;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C/KAVORN/brasko.exe", "BRASKO.EXE"},
+        {"C/KAVORN/Brasko.Exe", "BRASKO.EXE"},
+        {"C/kavorn/BRASKO.EXE", "KAVORN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twin);
+        DosInstallation inst;
+        inst.tree.file(c.twin, read_file(dos_install_program()));
+        Outcome o = run_loftex(inst.tree, inst.typical());
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_TRUE(rows_are(o, 4, cannot_start));
+        EXPECT_NE(o.err.find(std::string("more than one host name for ") + c.name),
+                  std::string::npos)
+            << o.err;
+        EXPECT_EQ(inst.received(), "");
+        EXPECT_EQ(inst.received("C/kavorn"), "");
+    }
+}
+
+// Drive folders whose names a batch file or a configuration reader would act
+// on, or that are longer than DOSBox takes: the real program runs, and the
+// decoy an injected line would start does not.
+TEST_F(StandInRun, DriveFoldersReachDosboxOnlyThroughTheFileSystem) {
+    std::string controls;
+    for (int c = 1; c < 0x20; ++c) controls += static_cast<char>(c);
+    controls += '\x7F';
+    struct Case {
+        const char* name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"every control byte", "ctl" + controls},
+        {"an injected line", "x\"\r\nB:\\DECOY.EXE\r\nREM \""},
+        {"an injected line after a newline", "x\nB:\\DECOY.EXE\n"},
+        {"quotes", "it's \"quoted\""},
+        {"percent signs, redirections and pipes", "100% >out |more <in %PATH%"},
+        {"blanks", " blank  at both ends "},
+        {"300 characters", std::string(150, 'a') + "/" + std::string(150, 'b')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosInstallation inst;
+        inst.tree.file("B/DECOY.EXE", read_file(dos_install_program()));
+        inst.tree.folder(c.folder);
+        rmdir(inst.tree.path(c.folder).c_str());
+        ASSERT_EQ(std::rename(inst.tree.path("C").c_str(), inst.tree.path(c.folder).c_str()), 0);
+        Invocation run = inst.typical();
+        run.cwd = inst.tree.path(c.folder + "/KAVORN");
+        run.drives = "C=" + inst.tree.path(c.folder) + ";B=" + inst.tree.path("B");
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(inst.received(c.folder + "/KAVORN"), with_length(eight_words));
+        EXPECT_EQ(inst.received("B"), "") << "the decoy ran";
+    }
+}
+
+// "C:\KAVORN/" as a place: the program found there runs, not C:\KAVORN.
+TEST_F(StandInRun, APlaceWithASlashRunsTheProgramFoundThere) {
+    DosInstallation inst;
+    inst.tree.file("C/KAVORN.COM", read_file(dos_install_program()));
+    Invocation run = inst.typical();
+    run.cwd = inst.tree.path("C");
+    run.args = {"C:\\KAVORN/", "B:"};
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(inst.received(), "");
+    EXPECT_EQ(inst.received("C"), "") << "C:\\KAVORN.COM ran";
+}
+
+TEST_F(DosboxRun, TheWorkFolderGoesUnderAPlainTmpdirAndIsRemoved) {
+    struct Case {
+        const char* name;
+        const char* tmpdir;
+    };
+    const Case cases[] = {
+        {"plain", "tmp"},
+        {"with a newline", "t\nmp"},
+        {"with a newline and a configuration section", "t\n[autoexec]\nMOUNT Q /\n"},
+        {"with a quote", "t\"mp"},
+        {"with a blank", "t mp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosInstallation inst(dos_exe(dos_exit_code(0)));
+        inst.tree.folder(c.tmpdir);
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = inst.tree.path(c.tmpdir);
+        bool used = false;
+        run.while_running = [&](int pid) {
+            wait_for(
+                [&] {
+                    return (used = !entries_of(inst.tree.path(c.tmpdir)).empty()) || ended(pid);
+                },
+                20);
+        };
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(used, std::string(c.name) == "plain");
+        EXPECT_EQ(entries_of(inst.tree.path(c.tmpdir)), std::vector<std::string>{});
+    }
+}
+
+// Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
+// limits', a real-time one, one that stands for a crash.
+TEST_F(DosboxRun, ASignalEndsDosboxAndRemovesTheWorkFolder) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPROF, SIGSEGV,
+                    SIGRTMIN}) {
+        SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig));
+        DosInstallation inst(dos_exe(dos_endless_loop()));
+        inst.tree.folder("tmp");
+        std::string tmp = inst.tree.path("tmp");
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = tmp;
+        bool started = false;
+        run.while_running = [&](int pid) {
+            started = wait_for([&] { return !processes_naming(tmp).empty(); }, 20);
+            usleep(300000); // well into the run
+            kill(pid, sig);
+        };
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_TRUE(started);
+        EXPECT_EQ(o.status, 128 + sig) << o.err;
+        EXPECT_TRUE(wait_for([&] { return processes_naming(tmp).empty(); }, 5))
+            << "DOSBox is still running";
+        EXPECT_EQ(entries_of(tmp), std::vector<std::string>{});
+    }
+}
+
+// A SIGKILL cannot be caught: DOSBox goes with LOFTEX all the same, though
+// the work folder stays.
+TEST_F(DosboxRun, DosboxDiesWithAKilledLoftex) {
+    DosInstallation inst(dos_exe(dos_endless_loop()));
+    inst.tree.folder("tmp");
+    std::string tmp = inst.tree.path("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = tmp;
+    bool started = false;
+    run.while_running = [&](int pid) {
+        started = wait_for([&] { return !processes_naming(tmp).empty(); }, 20);
+        usleep(300000);
+        kill(pid, SIGKILL);
+    };
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(o.status, 128 + SIGKILL);
+    EXPECT_TRUE(wait_for([&] { return processes_naming(tmp).empty(); }, 5))
+        << "DOSBox is still running";
+}
+
+// An empty element of PATH is no way to the current folder's dosbox.
+TEST_F(DosboxRun, AnEmptyPathElementNeverRunsTheCurrentFoldersDosbox) {
+    for (const char* elements : {":{nothing}", "{nothing}::{nothing}", "{nothing}:"}) {
+        SCOPED_TRACE(elements);
+        DosInstallation inst(dos_exe(dos_exit_code(0)));
+        std::string marker = inst.tree.path("dosbox-ran");
+        inst.tree.file("C/KAVORN/dosbox", "#!/bin/sh\n: > '" + marker + "'\n", 0755);
+        Invocation run = inst.typical();
+        run.path = elements;
+        for (std::size_t at; (at = run.path.find("{nothing}")) != std::string::npos;)
+            run.path.replace(at, 9, inst.tree.path("nothing"));
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_TRUE(rows_are(o, 4, cannot_start));
+        EXPECT_NE(o.err.find("running it needs DOSBox"), std::string::npos) << o.err;
+        EXPECT_EQ(read_file(marker), "") << "./dosbox ran";
+        struct stat st;
+        EXPECT_NE(stat(marker.c_str(), &st), 0) << "./dosbox ran";
+    }
+}
+
+TEST_F(DosboxRun, LoftexDosboxNamesTheEmulator) {
+    DosInstallation inst(dos_exe(dos_exit_code(0)));
+    std::string marker = inst.tree.path("emulator-ran");
+    inst.tree.file(
+        "emu/my-dosbox",
+        "#!/bin/sh\n: > '" + marker + "'\nexec '" + dosbox_folder() + "/dosbox' \"$@\"\n", 0755);
+    Invocation run = inst.typical();
+    run.path = inst.tree.path("nothing");
+    run.env["LOFTEX_DOSBOX"] = inst.tree.path("emu/my-dosbox");
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    struct stat st;
+    EXPECT_EQ(stat(marker.c_str(), &st), 0);
+
+    run.path = inst.tree.path("emu");
+    run.env["LOFTEX_DOSBOX"] = "my-dosbox"; // a name is looked up along PATH
+    unlink(marker.c_str());
+    o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(stat(marker.c_str(), &st), 0);
+
+    run.env["LOFTEX_DOSBOX"] = inst.tree.path("emu/missing");
+    o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_TRUE(rows_are(o, 4, cannot_start));
+    EXPECT_NE(o.err.find("LOFTEX_DOSBOX names"), std::string::npos) << o.err;
+}
+
+TEST_F(DosboxRun, WithoutDosboxTheLaunchFailsWithAReason) {
+    DosInstallation inst(dos_exe(dos_exit_code(0)));
+    Invocation run = inst.typical();
+    run.path = inst.tree.path("nothing");
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(rows_are(o, 4, cannot_start));
+    EXPECT_NE(o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program; running it needs DOSBox"),
+              std::string::npos)
+        << o.err;
+}
+
+} // namespace
+
+// A DOSBox user's configuration gives the drives and the settings DOSBox
+// runs the install program with; its own start-up lines never run.
+TEST_F(StandInRun, TheUsersDosboxSettingsWithoutItsStartUp) {
+    DosInstallation inst;
+    inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, "[dos]\nxms=false\n\n"
+                                                                 "[autoexec]\n"
+                                                                 "mount c {root}/C\n"
+                                                                 "mount b {root}/B\n"
+                                                                 "c:\n"
+                                                                 "echo ran>\\KAVORN\\RAN.TXT\n"));
+    struct Case {
+        const char* name;
+        bool from_conf;
+        bool xms; // DOSBox's own default is an XMS driver
+    };
+    const Case cases[] = {
+        {.name = "LOFTEX_DRIVES", .from_conf = false, .xms = true},
+        {.name = "LOFTEX_DOSBOX_CONF", .from_conf = true, .xms = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invocation run = inst.typical();
+        if (c.from_conf) {
+            run.drives = "";
+            run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
+        }
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(inst.received(), with_length(eight_words));
+        std::string found = read_file(inst.tree.path("C/KAVORN/BRASKO.DOS"));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned char>(found[0]) == 0x80, c.xms);
+        EXPECT_EQ(read_file(inst.tree.path("C/KAVORN/RAN.TXT")), "") << "an autoexec line ran";
+    }
+}

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "host/io/printable.h"
+
+TEST(PrintableText, ControlCharactersAreShownNotSent) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C:\\KAVORN /tmp/x", "C:\\KAVORN /tmp/x"},
+        {"", ""},
+        {"a\x1b[2Jb", "a\\x1B[2Jb"},
+        {"\a\t\n\r\x7f", "\\x07\\x09\\x0A\\x0D\\x7F"},
+        {"caf\xC3\xA9 \xE2\x94\x80", "caf\xC3\xA9 \xE2\x94\x80"}, // UTF-8 text stays
+        {"\xC2\x9B"
+         "2J",
+         "\\xC2\\x9B2J"}, // C1 CSI in UTF-8
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xC2", "\xC2"},
+        // bytes 0x80-0x9F outside a UTF-8 sequence are C1 controls to an
+        // eight-bit terminal; in one they are letters
+        {"\x9B"
+         "2J",
+         "\\x9B2J"},
+        {"\x80\x85\x9F\xA0", "\\x80\\x85\\x9F\xA0"},
+        {"\xFF\x80", "\xFF\\x80"},
+        {"\xE2\x9B\x80 \xF0\x9F\x98\x80", "\xE2\x9B\x80 \xF0\x9F\x98\x80"},
+        {"\xE2\x9B", "\xE2\\x9B"},                   // cut short
+        {"\xE2\x9Bx", "\xE2\\x9Bx"},                 // cut short
+        {"\xC0\x9B", "\xC0\\x9B"},                   // overlong
+        {"\xE0\x80\x9B", "\xE0\\x80\\x9B"},          // overlong
+        {"\xED\xA0\x80", "\xED\xA0\\x80"},           // a surrogate
+        {"\xF4\x90\x80\x80", "\xF4\\x90\\x80\\x80"}, // past U+10FFFF
+        {"\xC3\x9B", "\xC3\x9B"},                    // a letter whose second byte is 0x9B
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::printable_text(c.text), c.shown) << testing::PrintToString(c.text);
+}

@@ -1,0 +1,136 @@
+// The drive table taken from a DOSBox user's configuration file, by the
+// whole program.
+#include <gtest/gtest.h>
+
+#include "support/loftex_run.h"
+
+#include <string>
+#include <vector>
+
+using testing_support::Installation;
+using testing_support::Invocation;
+using testing_support::lines_of;
+using testing_support::Outcome;
+using testing_support::run_loftex;
+
+namespace {
+
+// The typical run with the drives from the configuration text alone;
+// "{root}" in it stands for the installation's folder, and the home folder
+// is that folder too.
+Outcome run_with_conf(const Installation& inst, const std::string& conf,
+                      const std::string& drives = "") {
+    inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, conf));
+    Invocation run = inst.typical();
+    run.drives = drives;
+    run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
+    run.env["HOME"] = inst.tree.root();
+    return run_loftex(inst.tree, run);
+}
+
+std::string note(const Installation& inst, int line, const std::string& reason) {
+    return "loftex: LOFTEX_DOSBOX_CONF: " + inst.tree.path("dosbox.conf") + ":" +
+           std::to_string(line) + ": " + reason;
+}
+
+} // namespace
+
+TEST(DosboxDrives, TheProductOnTheConfigurationsDrives) {
+    struct Case {
+        const char* name;
+        std::string conf;
+    };
+    const Case cases[] = {
+        {.name = "as DOSBox writes them",
+         .conf = "[dosbox]\nmemsize=16\n\n[autoexec]\n# You can put your MOUNT lines here.\n"
+                 "mount c {root}/C\nmount b {root}/B -t floppy\nc:\ncd \\kavorn\n"},
+        {.name = "quoted, from home, CR LF",
+         .conf = "[autoexec]\r\nMOUNT C \"~/C\"\r\nmount B: ~/B\r\n"},
+        {.name = "an earlier mount replaced, another unmounted",
+         .conf = "[autoexec]\nmount b {root}/C\nmount d {root}/B\nmount b {root}/B\n"
+                 "mount -u d\nmount c {root}/C\n"},
+    };
+    for (const Case& c : cases) {
+        Installation inst;
+        Outcome o = run_with_conf(inst, c.conf);
+        EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
+        EXPECT_TRUE(o.install_program_ran) << c.name;
+        EXPECT_EQ(o.err, "") << c.name;
+    }
+}
+
+TEST(DosboxDrives, LinesNoTableCanHoldAreToldByNumber) {
+    Installation inst;
+    Outcome o = run_with_conf(inst, "[autoexec]\n"
+                                    "mount c {root}/C\n"
+                                    "imgmount d {root}/cd.iso -t iso\n"
+                                    "mount e {root}/missing\n"
+                                    "mount b {root}/B\n"
+                                    "mount c {root}/over -t overlay\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.install_program_ran);
+    EXPECT_EQ(lines_of(o.err),
+              (std::vector<std::string>{
+                  note(inst, 3, "imgmount: a disk image is no folder"),
+                  note(inst, 4, "mount: E: " + inst.tree.path("missing") + ": no such folder"),
+                  note(inst, 6, "mount: C: an overlay is no folder of its own")}));
+}
+
+TEST(DosboxDrives, NothingUsableEndsBeforeTheScreen) {
+    struct Case {
+        const char* name;
+        std::string conf;
+        std::string last_line; // after the notes
+    };
+    Installation inst;
+    std::string conf_path = inst.tree.path("dosbox.conf");
+    const Case cases[] = {
+        {.name = "no autoexec",
+         .conf = "[dosbox]\nmemsize=16\n",
+         .last_line =
+             "loftex: LOFTEX_DOSBOX_CONF: " + conf_path + ": mounts no folder that can be a drive"},
+        {.name = "only an image",
+         .conf = "[autoexec]\nimgmount c {root}/hd.img\n",
+         .last_line =
+             "loftex: LOFTEX_DOSBOX_CONF: " + conf_path + ": mounts no folder that can be a drive"},
+        {.name = "the current directory on no drive",
+         .conf = "[autoexec]\nmount b {root}/B\n",
+         .last_line = "current directory"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run_with_conf(inst, c.conf);
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_TRUE(o.out.empty()) << c.name;
+        EXPECT_FALSE(o.install_program_ran) << c.name;
+        std::vector<std::string> lines = lines_of(o.err);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_NE(lines.back().find(c.last_line), std::string::npos) << c.name << ": " << o.err;
+    }
+}
+
+TEST(DosboxDrives, AFileThatCannotBeReadEndsBeforeTheScreen) {
+    Installation inst;
+    inst.tree.folder("a-folder");
+    for (const char* name : {"missing.conf", "a-folder"}) {
+        Invocation run = inst.typical();
+        run.drives = "";
+        run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path(name);
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_TRUE(o.out.empty()) << name;
+        EXPECT_EQ(o.err.rfind("loftex: LOFTEX_DOSBOX_CONF: " + inst.tree.path(name) + ": ", 0), 0u)
+            << o.err;
+    }
+}
+
+TEST(DosboxDrives, TheDriveTableVariableWins) {
+    Installation inst;
+    // The configuration's B: lacks the update library and its lines would be
+    // told; neither matters once LOFTEX_DRIVES is set.
+    Outcome o =
+        run_with_conf(inst, "[autoexec]\nmount c {root}/C\nmount b {root}/C\nimgmount d x\n",
+                      "C=" + inst.tree.path("C") + ";B=" + inst.tree.path("B"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.install_program_ran);
+    EXPECT_EQ(o.err, "");
+}
