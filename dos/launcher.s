@@ -12,6 +12,13 @@
 #      exit code in the low byte, how it ended in the high one
 #   1  EXEC refused the program; the word is DOS's error code
 #   2  the job could not be set up; the word is DOS's error code
+#   3  (written by the host before DOSBox starts) the launcher did not get
+#      as far as the program
+#   4  EXEC was called: written just before, so that a program whose end
+#      goes unrecorded is not taken for one that never ran
+# The host makes RESULT.DAT three bytes long before DOSBox starts; it is
+# overwritten in place, so that writing the result takes no room on a work
+# drive the program has filled, and made anew only when it is gone.
 #
 # It is assembled as it stands and copied out as a flat .COM image without
 # linking, so every address is written relative to `base`, the symbol that
@@ -100,6 +107,8 @@ dirs_done:
     call add_comspec
     call fill_exec_block
 
+    movb $4, kind - base
+    call store_result
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax
     mov $PROGRAM, %dx
@@ -124,11 +133,22 @@ setup_failed:
     movb $2, kind - base
 store:
     mov %ax, code - base
-    mov $0x3C, %ah              # write the result
+    call store_result
+    mov $0x4C00, %ax
+    int $0x21
+
+# Writes kind and code to RESULT.DAT.
+store_result:
+    mov $0x3D01, %ax            # open for writing: the bytes keep their room
+    mov $result_name - base, %dx
+    int $0x21
+    jnc write_result
+    mov $0x3C, %ah              # gone: made anew
     xor %cx, %cx
     mov $result_name - base, %dx
     int $0x21
-    jc quit
+    jc stored
+write_result:
     mov %ax, %bx
     mov $0x40, %ah
     mov $3, %cx
@@ -136,9 +156,8 @@ store:
     int $0x21
     mov $0x3E, %ah
     int $0x21
-quit:
-    mov $0x4C00, %ax
-    int $0x21
+stored:
+    ret
 
 # The variables of the job, then the launcher's own COMSPEC (DOSBox's shell),
 # then the NULs that end the block.

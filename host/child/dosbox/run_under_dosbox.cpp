@@ -8,6 +8,7 @@
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_view.h"
 #include "host/io/ending_signals.h"
+#include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
 #include "os/dos_name.h"
 
@@ -18,7 +19,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,33 +29,55 @@ extern char** environ;
 namespace host {
 namespace {
 
+// False with errno telling why.
 bool write_new_file(const std::string& path, const void* bytes, std::size_t size) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool written = write_all(fd, bytes, size);
-    return close(fd) == 0 && written;
+    int error = errno;
+    bool closed = close(fd) == 0;
+    if (!written) errno = error;
+    return closed && written;
 }
 
 bool write_new_file(const std::string& path, const std::string& text) {
     return write_new_file(path, text.data(), text.size());
 }
 
-// At most a few bytes: RESULT.DAT holds three.
-std::string read_result(const std::string& path) {
+// At most a few bytes: RESULT.DAT holds three. None when it is no longer a
+// file that can be read.
+std::optional<std::string> read_result(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "";
+    if (fd < 0) return std::nullopt;
+    struct stat st;
     char bytes[8];
-    ssize_t n = read(fd, bytes, sizeof bytes);
+    ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, bytes, sizeof bytes) : -1;
     close(fd);
-    return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : "";
+    if (n < 0) return std::nullopt;
+    return std::string(bytes, static_cast<std::size_t>(n));
 }
 
-int remove_entry(const char* path, const struct stat*, int type, FTW*) {
-    if (type == FTW_DP)
-        rmdir(path);
-    else
-        unlink(path);
-    return 0;
+// Removes the folder at path with everything in it (links are removed,
+// never followed), holding one descriptor at a time: a folder's names are
+// read whole before any of them is removed. A run that is short of
+// descriptors can still clean up after itself.
+void remove_tree(const std::string& path) {
+    std::vector<std::string> names;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    } else if (fd >= 0) {
+        close(fd);
+    }
+    for (const std::string& name : names) {
+        std::string entry = path + "/" + name;
+        if (unlink(entry.c_str()) != 0 && errno == EISDIR) remove_tree(entry);
+    }
+    rmdir(path.c_str());
 }
 
 bool is_folder(const char* path) {
@@ -67,22 +90,37 @@ bool is_program(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The private folder of one run, removed with whatever is in it (links are
-// removed, never followed) when the run ends.
+// The private folder of one run, removed with whatever is in it when the
+// run ends. It keeps a descriptor of its own from the start, given up
+// only to read the result and remove the folder, so that both can be done
+// however many descriptors the run took meanwhile.
 struct WorkFolder {
     std::string path;
+    int reserve = -1;
 
     WorkFolder() {
         const char* tmpdir = std::getenv("TMPDIR");
         std::string templ = dosbox_work_base(tmpdir, is_folder(tmpdir)) + "/loftex-XXXXXX";
         std::vector<char> text(templ.begin(), templ.end());
         text.push_back('\0');
-        if (mkdtemp(text.data())) path = text.data();
+        if (!mkdtemp(text.data())) return;
+        reserve = open(text.data(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (reserve >= 0)
+            path = text.data();
+        else
+            rmdir(text.data());
     }
     ~WorkFolder() { remove(); }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    void give_up_reserve() {
+        if (reserve >= 0) close(reserve);
+        reserve = -1;
+    }
     void remove() {
+        give_up_reserve();
         if (path.empty()) return;
-        nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        remove_tree(path);
         path.clear();
     }
     std::string at(const std::string& name) const { return path + "/" + name; }
@@ -175,6 +213,8 @@ std::string program_variables(const DosView& view) {
                          dosbox_variables_limit);
 }
 
+// The links, the launcher, its job, the result's room and the
+// configuration; false with errno telling why one could not be made.
 bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
     for (int d = 0; d < dos_drive_count; ++d)
         if (view.is_mapped(d) && symlink(view.folder(d), work.at(dosbox_link_name(d)).c_str()) != 0)
@@ -182,7 +222,14 @@ bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const 
     return mkdir(work.at(dosbox_run_folder).c_str(), 0700) == 0 &&
            write_new_file(work.run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
            write_new_file(work.run_file("JOB.DAT"), job) &&
+           write_new_file(work.run_file("RESULT.DAT"), dosbox_result_not_reached,
+                          sizeof dosbox_result_not_reached) &&
            write_new_file(work.at("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+}
+
+bool not_written(const char* program, std::string& reason) {
+    return refuse(program, std::string("its work files cannot be written: ") + std::strerror(errno),
+                  reason);
 }
 
 bool not_started(const char* program, const char* setting, int error, std::string& reason) {
@@ -215,27 +262,32 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
 
     EndingSignalsHeld held;
     WorkFolder work;
-    if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
+    if (work.path.empty())
+        return refuse(program,
+                      std::string("no work folder can be made for it: ") + std::strerror(errno),
+                      reason);
     std::string job = dosbox_job(view, dos_program, tail, program_variables(view));
-    if (!prepare(work, view, work_drive, job))
-        return refuse(program, "its work files cannot be written", reason);
+    if (!prepare(work, view, work_drive, job)) return not_written(program, reason);
     // The user's own settings first, so that the start-up that is ours comes
     // after theirs and none of theirs runs.
     std::vector<std::string> configs;
     const std::string& settings = dos_view_dosbox_settings();
     if (!settings.empty()) {
-        if (!write_new_file(work.at("USER.CNF"), settings))
-            return refuse(program, "its work files cannot be written", reason);
+        if (!write_new_file(work.at("USER.CNF"), settings)) return not_written(program, reason);
         configs.push_back(work.at("USER.CNF"));
     }
     configs.push_back(work.at("DOSBOX.CNF"));
     DosboxRun run = run_dosbox(binary, configs);
-    std::string result = read_result(work.run_file("RESULT.DAT"));
+    work.give_up_reserve();
+    std::optional<std::string> result = read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
     DosboxOutcome outcome = dosbox_outcome(result);
     if (!outcome.ran) return fail(program, outcome.reason, reason);
+    if (!outcome.reason.empty())
+        add_exit_note(std::string(program) +
+                      " ran under DOSBox, and how it ended is unknown: " + outcome.reason + ".");
     code = outcome.result;
     return true;
 }

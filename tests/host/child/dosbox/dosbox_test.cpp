@@ -8,6 +8,7 @@
 #include "host/dosview/dos_drives.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,7 +184,7 @@ TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
 
 TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
     struct Case {
-        std::string file;
+        std::optional<std::string> file;
         bool ran;
         int result;
         const char* reason;
@@ -201,13 +202,19 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
         {"\x01\x02\0"s, false, -1,
          "DOS could not load it under DOSBox: file not found (DOS error 2)"},
         {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
-        {""s, false, -1, "it did not run under DOSBox"},
-        {"\0\0"s, false, -1, "it did not run under DOSBox"},
-        {"\0\0\0\0"s, false, -1, "it did not run under DOSBox"},
+        // What the host wrote before DOSBox started, untouched: the launcher
+        // never got as far as the program.
         {"\x03\0\0"s, false, -1, "it did not run under DOSBox"},
+        // Written after the start: the program ran, its end is unknown.
+        {"\x04\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {""s, true, 0xFF00, "its result was not recorded"},
+        {"\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {"\0\0\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {"\xFF\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {std::nullopt, true, 0xFF00, "its result cannot be read"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.file));
+        SCOPED_TRACE(c.file ? testing::PrintToString(*c.file) : "unreadable");
         host::DosboxOutcome o = host::dosbox_outcome(c.file);
         EXPECT_EQ(o.ran, c.ran);
         EXPECT_EQ(o.result, c.result);

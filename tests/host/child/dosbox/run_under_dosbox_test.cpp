@@ -7,6 +7,7 @@
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/tmux.h"
 
 #include <algorithm>
 #include <chrono>
@@ -338,6 +339,78 @@ TEST_F(DosboxRun, TheWorkFolderGoesUnderAPlainTmpdirAndIsRemoved) {
         EXPECT_EQ(used, std::string(c.name) == "plain");
         EXPECT_EQ(entries_of(inst.tree.path(c.tmpdir)), std::vector<std::string>{});
     }
+}
+
+// Machine code of a DOS program that removes the result's file from the
+// work drive (Y: beside C: and B:) and makes a folder of that name.
+std::string dos_result_made_a_folder() {
+    using namespace std::string_literals;
+    return std::string("\x0E\x1F"                     // push cs; pop ds
+                       "\xB4\x41\xBA\x15\x00\xCD\x21" // delete the file
+                       "\xB4\x39\xBA\x15\x00\xCD\x21" // make the folder
+                       "\xB8\x00\x4C\xCD\x21"         // exit 0
+                       "Y:\\RESULT.DAT\0"s);
+}
+
+// ... and of one that fills the work drive with a file, 32 KB at a time,
+// until a write falls short (or 2 MB are written).
+std::string dos_work_drive_filled() {
+    using namespace std::string_literals;
+    return std::string("\x0E\x1F"                             // push cs; pop ds
+                       "\xB4\x3C\x31\xC9\xBA\x2D\x00\xCD\x21" // create Y:\FILL.DAT
+                       "\x72\x17\x89\xC3"                     // jc done; mov bx,ax
+                       "\xBE\x40\x00"                         // mov si,64
+                       "\xB4\x40\xB9\x00\x80\x31\xD2\xCD\x21" // again: write 32 KB from ds:0
+                       "\x72\x07\x39\xC8\x75\x03"             // jc done; cmp ax,cx; jne done
+                       "\x4E\x75\xEE"                         // dec si; jnz again
+                       "\xB4\x3E\xCD\x21"                     // done: close
+                       "\xB8\x00\x4C\xCD\x21"                 // exit 0
+                       "Y:\\FILL.DAT\0"s);
+}
+
+const std::string end_unknown =
+    "C:\\KAVORN\\BRASKO.EXE ran under DOSBox, and how it ended is unknown: ";
+
+// A program that ran is never reported as one that did not: its result's
+// room is kept before DOSBox starts, and a result it made unreadable
+// leaves its end unknown, the run's status that of a launch.
+TEST_F(DosboxRun, TheResultOfAProgramThatRanIsNeverLost) {
+    DosInstallation inst(dos_exe(dos_result_made_a_folder()));
+    inst.tree.folder("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = inst.tree.path("tmp");
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.row(4), "");
+    EXPECT_EQ(o.err, "loftex: " + end_unknown + "its result cannot be read.\n");
+    EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
+}
+
+// The work folder on a small file system the program fills: the result
+// still has its room.
+TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
+    DosInstallation inst(dos_exe(dos_work_drive_filled()));
+    std::string tmp = inst.tree.path("tmp");
+    inst.tree.folder("tmp");
+    const std::string mount = "mount -t tmpfs -o size=64k loftex-tmp \"$0\" || exit 125; ";
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = tmp;
+    const std::string unshare = "/usr/bin/unshare";
+    run.wrapper = {unshare,
+                   "-rm",
+                   "sh",
+                   "-c",
+                   mount + "\"$@\"; status=$?; ls -A \"$0\" > \"$0.left\"; exit $status",
+                   tmp};
+    std::string probe =
+        unshare + " -rm sh -c " + shell_quote(mount) + " " + shell_quote(tmp) + " 2>/dev/null";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (unshare -rm, mount -t tmpfs)";
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.row(4), "");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(read_file(tmp + ".left"), "") << "left in the work folder's file system";
 }
 
 // Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
