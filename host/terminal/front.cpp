@@ -68,9 +68,17 @@ struct Front {
     // runs: one that sets O_NONBLOCK on the terminal it shares sets it for
     // the program and the shell after it too.
     int stream_flags[3] = {-1, -1, -1};
+    int output_error = 0; // errno of the first write to standard output that failed
 };
 
 Front front;
+
+// Writes to standard output; a write that fails is told at the end, and
+// the run goes on with its own status.
+void write_out(const void* bytes, std::size_t count) {
+    if (!write_all(1, bytes, count) && !front.output_error)
+        front.output_error = errno ? errno : EIO;
+}
 
 // The signals that may arrive while a sync writes; they wait until its
 // bytes are out, so that no handler runs between two halves of a sequence.
@@ -263,7 +271,7 @@ void sync_at(int row, int col, const char* extra) {
     if (front.out.empty()) return;
     sigset_t block = asynchronous_signals(), old;
     sigprocmask(SIG_BLOCK, &block, &old);
-    write_all(1, front.out.data(), front.out.size());
+    write_out(front.out.data(), front.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -298,7 +306,7 @@ void print_screen() {
     if (!front.plan.screens_as_text) return;
     std::string text = screen_text(vpc().video);
     if (text == front.printed) return;
-    write_all(1, text.data(), text.size());
+    write_out(text.data(), text.size());
     front.printed = text;
 }
 
@@ -322,7 +330,7 @@ std::uint32_t ticks() {
 
 // The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
-    if (front.plan.screens_as_text) write_all(1, "\a", 1);
+    if (front.plan.screens_as_text) write_out("\a", 1);
     sync_with("\a");
 }
 
@@ -357,7 +365,7 @@ void resume() {
         std::string out = after_child_modes;
         front.cursor_asked = front.plan.termios_fd == 0 && front.raw_on;
         if (front.cursor_asked) out += cursor_query;
-        write_all(1, out.data(), out.size());
+        write_out(out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
         std::memcpy(front.video_at_return, vpc().video, screen_bytes);
@@ -406,7 +414,7 @@ void finish() {
     int child_col = child_cursor_col();
     if (front.plan.draw && child_screen_stands()) {
         std::string line = prompt_line(child_col);
-        write_all(1, line.data(), line.size());
+        write_out(line.data(), line.size());
         leave_raw();
     } else if (front.plan.draw) {
         // The new line goes with the last screen, in the same write.
@@ -415,9 +423,12 @@ void finish() {
         leave_raw();
     } else {
         std::string text = screen_text(vpc().video);
-        if (text != front.printed) write_all(1, text.data(), text.size());
+        if (text != front.printed) write_out(text.data(), text.size());
         leave_raw();
     }
+    if (front.output_error)
+        add_exit_note(std::string("standard output: the screen could not be written: ") +
+                      std::strerror(front.output_error));
     write_dump();
     write_exit_notes(2);
 }

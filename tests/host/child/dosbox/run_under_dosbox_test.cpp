@@ -386,6 +386,24 @@ TEST_F(DosboxRun, TheResultOfAProgramThatRanIsNeverLost) {
     EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
 }
 
+// Under ulimit -f 0 (SIGXFSZ at its default action) the work files cannot
+// be written: a launch failure that says why, and nothing left behind.
+TEST_F(DosboxRun, AFileSizeLimitIsALaunchFailureThatCleansUp) {
+    DosInstallation inst(dos_exe(dos_exit_code(0)));
+    inst.tree.folder("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = inst.tree.path("tmp");
+    run.file_size_limit = 0;
+    run.file_size_signal = true;
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program, and DOSBox cannot run it: "
+                         "its work files cannot be written: File too large."),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
+}
+
 // The work folder on a small file system the program fills: the result
 // still has its room.
 TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
