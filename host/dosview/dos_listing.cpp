@@ -3,12 +3,14 @@
 #include "host/dosview/dos_listing.h"
 
 #include "host/dosview/dos_names.h"
+#include "host/io/exit_notes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <new>
+#include <string>
 #include <sys/mman.h>
 
 namespace host {
@@ -56,6 +58,7 @@ struct Read {
     Read* next;
     FolderId id;
     bool readable;
+    int error; // why it could not be read
     Growing names, starts;
     FolderListing listing;
 };
@@ -77,8 +80,12 @@ bool read_names(DIR* dir, Growing& names, Growing& starts) {
 
 bool read_listing(const char* path, Read& r) {
     DIR* dir = opendir(path);
-    if (!dir) return false;
+    if (!dir) {
+        r.error = errno;
+        return false;
+    }
     bool whole = read_names(dir, r.names, r.starts);
+    r.error = whole ? 0 : errno ? errno : ENOMEM;
     closedir(dir);
     if (!whole) {
         r.names.release();
@@ -107,6 +114,12 @@ const FolderListing* folder_listing(const char* path, FolderId id) {
     if (!r) return nullptr;
     r->id = id;
     r->readable = read_listing(path, *r);
+    // A folder that is gone is a place where nothing is found; one that is
+    // there but cannot be read (no descriptor left, no permission, an error
+    // of the disk) looks the same on the screen, and is told at the end.
+    if (!r->readable && r->error != ENOENT && r->error != ENOTDIR)
+        add_exit_note(std::string("the folder ") + path + " cannot be read (" +
+                      std::strerror(r->error) + "): nothing in it was found");
     r->next = first_read;
     first_read = r;
     return r->readable ? &r->listing : nullptr;

@@ -401,11 +401,12 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         unsigned mode = 0;
         std::vector<std::string> args = {"B:\\LOCKED"};
         const char* row4 = update_missing;
+        bool told = true; // the folder's names cannot be read: that is told at the end
     };
     const Locked cases[] = {
         {.name = "no permission at all"},
         {.name = "searchable, not readable", .mode = 0111},
-        {.name = "readable, not searchable", .mode = 0444},
+        {.name = "readable, not searchable", .mode = 0444, .told = false},
         {.name = "a locked folder on the way", .args = {"B:\\LOCKED\\SUB"}},
         {.name = "the current directory",
          .folder = "C/KAVORN",
@@ -430,5 +431,28 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         EXPECT_TRUE(frame_intact(o));
         EXPECT_EQ(o.row(4), c.row4);
         EXPECT_FALSE(o.install_program_ran);
+        std::string note = "loftex: the folder " + inst.tree.path(c.folder) +
+                           " cannot be read (Permission denied): nothing in it was found\n";
+        EXPECT_EQ(o.err, c.told ? note : "");
     }
+}
+
+// Under ulimit -n 3 no folder can be opened: the screen is the guidance a
+// missing file gets, and standard error says why each folder was not read
+// (and why the dump could not be written).
+TEST(HostilePlaces, NoDescriptorLeftToReadAFolder) {
+    FencedInstallation inst;
+    Invocation run = inst.typical();
+    run.open_files_limit = 3;
+    run.dump_to = inst.tree.path("dump");
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.out.find(product_missing), std::string::npos) << o.out;
+    EXPECT_FALSE(o.install_program_ran);
+    std::string notes;
+    for (const char* folder : {"C/KAVORN", "B"}) // each place searched
+        notes += "loftex: the folder " + inst.tree.path(folder) +
+                 " cannot be read (Too many open files): nothing in it was found\n";
+    EXPECT_EQ(o.err, notes + "loftex: LOFTEX_DUMP: the screen could not be written to " +
+                         run.dump_to + ": Too many open files\n");
 }

@@ -72,6 +72,10 @@ class DosboxHandlers {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127); // LOFTEX is gone already
     int null = open("/dev/null", O_RDWR);
+    if (null < 0 && errno == EMFILE) { // no descriptor left: standard input's is taken
+        close(0);
+        null = open("/dev/null", O_RDWR);
+    }
     if (null >= 0) {
         dup2(null, 0);
         dup2(null, 1);

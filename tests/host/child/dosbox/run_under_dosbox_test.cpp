@@ -404,6 +404,27 @@ TEST_F(DosboxRun, AFileSizeLimitIsALaunchFailureThatCleansUp) {
     EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
 }
 
+// Few descriptors (ulimit -n): however far the launch gets, cleaning up
+// needs none beyond those the run had, and no work folder is left.
+TEST_F(DosboxRun, FewDescriptorsLeaveNoWorkFolder) {
+    for (long limit : {5, 6, 7, 8, 10}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        DosInstallation inst(dos_exe(dos_exit_code(0)));
+        inst.tree.folder("tmp");
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = inst.tree.path("tmp");
+        run.open_files_limit = limit;
+        Outcome o = run_loftex(inst.tree, run);
+        // Ran, or a launch failure for want of descriptors; DOSBox's own
+        // output goes nowhere either way.
+        if (o.status == 0)
+            EXPECT_EQ(o.err, "");
+        else
+            EXPECT_NE(o.err.find(": Too many open files.\n"), std::string::npos) << o.err;
+        EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{}) << o.err;
+    }
+}
+
 // The work folder on a small file system the program fills: the result
 // still has its room.
 TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
