@@ -167,6 +167,11 @@ struct Mounts {
                                      ": an overlay is no folder of its own");
         if (m.operands.size() < 2 || m.operands[1].empty())
             return problem(line, std::string("mount: ") + letter + ": no folder");
+        // Without a home folder "~" would be read as a folder of that name,
+        // or the current one.
+        if (home.empty() && home_made(m.operands[1], "") != m.operands[1])
+            return problem(line, std::string("mount: ") + letter + ": " + m.operands[1] +
+                                     ": ~ stands for the home folder, and HOME is not set");
         drives[drive] = ConfMount{drive, home_made(m.operands[1], home), line};
     }
 };
