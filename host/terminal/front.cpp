@@ -121,24 +121,25 @@ void leave_raw() {
 }
 
 // A signal the program was started ignoring stays ignored.
-void catch_signal(int sig, void (*handler)(int), int flags) {
+void catch_signal(int sig, struct sigaction& action) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
 }
 
+void catch_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    catch_signal(sig, action);
+}
+
 void catch_signal(int sig, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_sigaction = handler;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+    catch_signal(sig, action);
 }
 
 // The user's settings go back, and the signal takes its default action.
