@@ -25,7 +25,8 @@ bool write_all(int fd, const void* bytes, std::size_t count) {
     while (count > 0) {
         ssize_t n = ::write(fd, at, count);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(fd)) continue;
+        if (n < 0 && errno == EAGAIN && wait_until_writable(fd))
+            continue; // EWOULDBLOCK is EAGAIN here
         if (n <= 0) return false;
         at += n;
         count -= static_cast<std::size_t>(n);
