@@ -425,31 +425,52 @@ TEST_F(DosboxRun, FewDescriptorsLeaveNoWorkFolder) {
     }
 }
 
-// The work folder on a small file system the program fills: the result
-// still has its room.
+// The work folder on a small file system that the program fills (a tmpfs
+// of 64 KB, and of 16 KB, about what the work files take): the result still
+// has its room. Should the work files themselves not fit (a larger
+// environment makes a larger job), the program does not run, and the launch
+// failure says so. Nothing is left either way.
 TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
-    DosInstallation inst(dos_exe(dos_work_drive_filled()));
-    std::string tmp = inst.tree.path("tmp");
-    inst.tree.folder("tmp");
-    const std::string mount = "mount -t tmpfs -o size=64k loftex-tmp \"$0\" || exit 125; ";
-    Invocation run = inst.typical();
-    run.env["TMPDIR"] = tmp;
     const std::string unshare = "/usr/bin/unshare";
-    run.wrapper = {unshare,
-                   "-rm",
-                   "sh",
-                   "-c",
-                   mount + "\"$@\"; status=$?; ls -A \"$0\" > \"$0.left\"; exit $status",
-                   tmp};
-    std::string probe =
-        unshare + " -rm sh -c " + shell_quote(mount) + " " + shell_quote(tmp) + " 2>/dev/null";
-    if (std::system(probe.c_str()) != 0)
-        GTEST_SKIP() << "a tmpfs cannot be mounted here (unshare -rm, mount -t tmpfs)";
-    Outcome o = run_loftex(inst.tree, run);
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.row(4), "");
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(read_file(tmp + ".left"), "") << "left in the work folder's file system";
+    struct Case {
+        const char* size;
+        bool work_files_fit;
+    };
+    for (const Case& c : {Case{"16k", false}, Case{"64k", true}}) {
+        const char* size = c.size;
+        SCOPED_TRACE(size);
+        DosInstallation inst(dos_exe(dos_work_drive_filled()));
+        std::string tmp = inst.tree.path("tmp");
+        inst.tree.folder("tmp");
+        const std::string mount =
+            std::string("mount -t tmpfs -o size=") + size + " loftex-tmp \"$0\" || exit 125; ";
+        std::string probe =
+            unshare + " -rm sh -c " + shell_quote(mount) + " " + shell_quote(tmp) + " 2>/dev/null";
+        if (std::system(probe.c_str()) != 0)
+            GTEST_SKIP() << "a tmpfs cannot be mounted here (unshare -rm, mount -t tmpfs)";
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = tmp;
+        run.wrapper = {unshare,
+                       "-rm",
+                       "sh",
+                       "-c",
+                       mount + "\"$@\"; status=$?; ls -A \"$0\" > \"$0.left\"; exit $status",
+                       tmp};
+        Outcome o = run_loftex(inst.tree, run);
+        if (c.work_files_fit) {
+            EXPECT_EQ(o.status, 0) << o.err;
+        }
+        if (o.status == 0) {
+            EXPECT_EQ(o.row(4), "");
+            EXPECT_EQ(o.err, "");
+        } else {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_NE(o.err.find("its work files cannot be written: No space left on device."),
+                      std::string::npos)
+                << o.err;
+        }
+        EXPECT_EQ(read_file(tmp + ".left"), "") << "left in the work folder's file system";
+    }
 }
 
 // Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
