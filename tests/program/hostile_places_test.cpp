@@ -442,8 +442,12 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
 // (and why the dump could not be written).
 TEST(HostilePlaces, NoDescriptorLeftToReadAFolder) {
     FencedInstallation inst;
-    Invocation run = inst.typical();
+    Invocation run = inst.typical({"--version"});
     run.open_files_limit = 3;
+    if (run_loftex(inst.tree, run).status != 0)
+        GTEST_SKIP() << "this build of loftex loads shared libraries, for which 3 descriptors "
+                        "are too few";
+    run.args = {"B:"};
     run.dump_to = inst.tree.path("dump");
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1) << o.err;

@@ -474,9 +474,9 @@ TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
 }
 
 // Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
-// limits', a real-time one, one that stands for a crash.
+// limits', a real-time one, the one abort() sends.
 TEST_F(DosboxRun, ASignalEndsDosboxAndRemovesTheWorkFolder) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPROF, SIGSEGV,
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPROF, SIGABRT,
                     SIGRTMIN}) {
         SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig));
         DosInstallation inst(dos_exe(dos_endless_loop()));
