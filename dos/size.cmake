@@ -23,28 +23,54 @@ endif()
 # it the input sections it took: name, address, size and object file, the
 # name on a line of its own when it is long. Mangled names hold no brackets
 # or semicolons, so the lines make a plain CMake list.
+#
+# Strings that several objects hold alike are merged by the linker into one
+# copy, and the map then shows merged sections at one address with sizes
+# that overlap. So each byte of the file is counted once: the input
+# sections of a section in the order of their addresses, each from where the
+# ones before it ended, for the object that brings it first (at one address,
+# the one of the smallest section).
 file(STRINGS "${MAP}" lines REGEX "^\\.[a-z]|\\.o$")
 set(section "")
-set(objects "")
+set(placed "")
 foreach(line ${lines})
   if(line MATCHES "^(\\.[a-z]+)")
     set(section ${CMAKE_MATCH_1})
   elseif(section MATCHES "^\\.(text|rodata|data)$"
-         AND line MATCHES "^ [^ ]* +0x[0-9a-f]+ +0x([0-9a-f]+) (.+)\\.o$")
-    math(EXPR size "0x${CMAKE_MATCH_1}")
+         AND line MATCHES "^ [^ ]* +0x([0-9a-f]+) +0x([0-9a-f]+) (.+)\\.o$")
+    math(EXPR address "0x${CMAKE_MATCH_1}")
+    math(EXPR size "0x${CMAKE_MATCH_2}")
     # .../NAME.dir/SOURCE.o, with __/ for each step up out of the folder.
-    set(object "${CMAKE_MATCH_2}")
+    set(object "${CMAKE_MATCH_3}")
     string(REGEX REPLACE "^.*\\.dir/" "" object "${object}")
     string(REPLACE "__/" "" object "${object}")
     if(NOT object MATCHES "/")
       set(object "dos/${object}")
     endif()
+    list(APPEND placed "${address}|${size}|${object}")
+  endif()
+endforeach()
+# By address, as numbers.
+list(SORT placed COMPARE NATURAL)
+set(objects "")
+set(covered 0)
+foreach(entry ${placed})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 address)
+  list(GET fields 1 size)
+  list(GET fields 2 object)
+  math(EXPR end "${address} + ${size}")
+  if(address LESS covered)
+    set(address ${covered})
+  endif()
+  if(end GREATER address)
     string(MAKE_C_IDENTIFIER "${object}" key)
     if(NOT DEFINED bytes_${key})
       set(bytes_${key} 0)
       list(APPEND objects "${object}")
     endif()
-    math(EXPR bytes_${key} "${bytes_${key}} + ${size}")
+    math(EXPR bytes_${key} "${bytes_${key}} + ${end} - ${address}")
+    set(covered ${end})
   endif()
 endforeach()
 function(row bytes what)
@@ -65,9 +91,12 @@ foreach(object ${objects})
 endforeach()
 list(SORT rows COMPARE NATURAL ORDER DESCENDING)
 math(EXPR rest "${file_bytes} - ${counted}")
-# Each object's strings are counted as it brings them; the linker keeps one
-# of equal strings, so the rest may be negative.
-row(${rest} "the linker's: alignment and its own bytes, less the equal strings it merged")
+if(rest LESS 0)
+  # Only a map this script misreads counts more bytes than the file has.
+  message(WARNING "${MAP}: the objects' bytes add up to more than ${name} holds")
+  set(rest 0)
+endif()
+row(${rest} "the linker's: alignment and its own bytes")
 list(APPEND rows "${row}")
 string(JOIN "\n" table ${rows})
 message(STATUS "${name} by object file, bytes:\n${table}")

@@ -3,6 +3,7 @@
 #include "host/dosview/dos_view.h"
 #include "host/io/printable.h"
 #include "host/terminal/front.h"
+#include "host/terminal/shell_advice.h"
 #include "options.h"
 #include "update/program.h"
 
@@ -42,7 +43,11 @@ bool configure_drives(const char* cwd, std::string& reason) {
 int main(int argc, char** argv) {
     // Answered before the drives or the terminal are looked at: nothing is
     // drawn.
-    switch (host::host_option(argc, argv)) {
+    host::OptionChoice choice = host::host_option(argc, argv);
+    switch (choice.option) {
+    case host::HostOption::unknown:
+        return cannot_start(std::string("unknown option '") + choice.word +
+                            "'; try 'loftex --help'");
     case host::HostOption::help:
         return std::fputs(host::help_text(), stdout) < 0 || std::fflush(stdout) != 0;
     case host::HostOption::version:
@@ -56,5 +61,7 @@ int main(int argc, char** argv) {
     // need the very drives that are wrong.
     std::string reason;
     if (!configure_drives(cwd, reason) || !host::front_start(reason)) return cannot_start(reason);
+    // As typed: the DOS program upper-cases its arguments in place.
+    host::keep_command_line(argc, argv);
     loftex_main(argc, argv);
 }

@@ -6,27 +6,46 @@
 
 namespace host {
 
-HostOption host_option(int argc, const char* const* argv) {
-    if (argc != 2) return HostOption::none;
-    if (std::strcmp(argv[1], "--help") == 0) return HostOption::help;
-    if (std::strcmp(argv[1], "--version") == 0) return HostOption::version;
-    return HostOption::none;
+namespace {
+
+bool is(const char* word, const char* option) {
+    return std::strcmp(word, option) == 0;
+}
+
+} // namespace
+
+OptionChoice host_option(int argc, const char* const* argv) {
+    OptionChoice choice;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (is(word, "--help") || is(word, "-h")) {
+            choice.option = HostOption::help;
+        } else if (is(word, "--version")) {
+            if (choice.option == HostOption::none) choice.option = HostOption::version;
+        } else if (std::strncmp(word, "--", 2) == 0) {
+            return {HostOption::unknown, word};
+        }
+    }
+    return choice;
 }
 
 const char* help_text() {
     return "Usage: loftex [PLACE]...\n"
            "  or:  loftex '?'\n"
+           "  or:  loftex -h | --help | --version\n"
            "Find the files the update of an installed KAVORN print-driver library\n"
            "needs, in the current directory and then in each PLACE, and run the\n"
            "install program BRASKO.EXE with its command line.\n"
            "\n"
-           "  PLACE      a DOS drive or a drive and folder, such as B: or C:\\KAVORN,\n"
-           "             searched in the order given\n"
-           "  ?          a single argument beginning with ? shows two help pages;\n"
-           "             quote it in a shell (loftex '?'), where ? is a pattern\n"
-           "  --help     show this help and exit\n"
-           "  --version  show the version and the build and exit\n"
-           "A folder named --help is given by its path: C:\\KAVORN\\--help.\n"
+           "  PLACE        a DOS drive or a drive and folder, such as B: or C:\\KAVORN,\n"
+           "               searched in the order given\n"
+           "  ?            a single argument beginning with ? shows two help pages;\n"
+           "               quote it in a shell (loftex '?'), where ? is a pattern\n"
+           "  -h, --help   show this help and exit\n"
+           "  --version    show the version and the build and exit\n"
+           "Any other argument beginning with -- is refused as an unknown option: no\n"
+           "DOS place begins so, and a folder named --help is given by its path,\n"
+           "such as C:\\KAVORN\\--help.\n"
            "\n"
            "Environment:\n"
            "  DEBUG          when set: the first search places are traced (the trace\n"
@@ -49,8 +68,9 @@ const char* help_text() {
            "  0    the install program was run (whatever it returned), or the launch\n"
            "       was declined in debug mode\n"
            "  1    a file was missing, the version is below 300, the help pages were\n"
-           "       left with Esc, the install program could not be started, or the\n"
-           "       drive table, the current directory or the terminal was wrong\n"
+           "       left with Esc, the install program could not be started, an option\n"
+           "       was unknown, or the drive table, the current directory or the\n"
+           "       terminal was wrong\n"
            "  130  ended by Ctrl+C (128 + n for the signal n); while a host install\n"
            "       program runs, Ctrl+C is that program's\n"
            "\n"

@@ -33,6 +33,13 @@ int os_run_and_wait(const char* path, const char* const* argv);
 // The value of the variable of exactly that name, or nullptr.
 const char* os_get_env(const char* name);
 
+// The guidance screen has just told the user, in DOS's words, to type the
+// command again with a path added (F3 brings it back) or with ? for help. A
+// target whose prompt is not DOS's gives the same advice in that prompt's
+// terms once the screen is the user's again; on DOS the screen's words are
+// the advice.
+void os_after_guidance();
+
 // Registers an exit action; 0, or 1 when the table of 32 is full.
 std::int16_t os_at_exit(void (*action)());
 

@@ -1,5 +1,6 @@
 #include "update/guidance.h"
 
+#include "os/os.h"
 #include "pc/keys.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -79,6 +80,7 @@ void show_cannot_locate(int argc, char** argv, const char* description) {
     txt_printf(" press %c%cF3%c%c, %c%c[SPACE]%c%c, type the %c%cdrive:\\path%c%c, then press "
                "[ENTER] or [RETURN]\n",
                esc, bright, esc, normal, esc, bright, esc, normal, esc, bright, esc, normal);
+    os_after_guidance();
 }
 
 void show_help(std::int16_t window) {

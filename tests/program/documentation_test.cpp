@@ -5,6 +5,7 @@
 #include "support/loftex_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,40 @@ TEST(Documentation, ManualPageHasItsDateAndNamesDosbox) {
     EXPECT_NE(th.find(" 1 20"), std::string::npos) << th; // a date, year first
     EXPECT_EQ(th.find("\"\""), std::string::npos) << th;
     EXPECT_NE(section(man, ".SH SEE ALSO", ".SH ").find(".BR dosbox (1)"), std::string::npos);
+}
+
+// The manual page as man shows it on a terminal that many columns wide;
+// empty when man cannot be run.
+std::string shown_by_man(int width) {
+    std::string command = "MANWIDTH=" + std::to_string(width) +
+                          " LC_ALL=C.UTF-8 man -l " LOFTEX_SOURCE_DIR "/man/loftex.1 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "";
+}
+
+// A word broken at the end of a line is broken at a hyphen of its own
+// ("print-driver"), never at one man put in: LOFTEX_DRIVES or imgmount
+// split in two cannot be found by searching or copied.
+TEST(Documentation, ManualPageBreaksNoWordWithinItself) {
+    if (shown_by_man(80).empty()) GTEST_SKIP() << "man is not installed";
+    std::string man = source("man/loftex.1");
+    const std::string hyphen = "\xE2\x80\x90"; // U+2010, as man shows a hyphen
+    for (int width : {50, 64, 80, 100, 132}) {
+        SCOPED_TRACE(width);
+        for (const std::string& line : lines_of(shown_by_man(width))) {
+            if (line.size() < hyphen.size() ||
+                line.compare(line.size() - hyphen.size(), hyphen.size(), hyphen) != 0)
+                continue;
+            std::string start = line.substr(0, line.size() - hyphen.size());
+            start = start.substr(start.find_last_of(" (") + 1);
+            EXPECT_NE(man.find(start + "-"), std::string::npos) << line;
+        }
+    }
 }
 
 } // namespace

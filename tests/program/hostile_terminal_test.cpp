@@ -18,6 +18,7 @@ struct Case {
     int status = fails;
     int row = 0; // a terminal row and what it shows
     const char* text = "";
+    int rows = 25; // the terminal's
 };
 
 } // namespace
@@ -34,7 +35,9 @@ TEST(HostileTerminal, TheTerminalComesBackWhateverTheRun) {
         {.name = "every byte value in the arguments",
          .args = every_byte,
          .row = 4,
-         .text = " Cannot locate Print Driver Update library file DRVL300U.UPK"},
+         .text = " Cannot locate Print Driver Update library file DRVL300U.UPK",
+         // Room for the shell's advice, the arguments quoted, below it.
+         .rows = 50},
         {.name = "no standard input",
          .args = {"?"},
          .redirect = "<&-",
@@ -54,7 +57,7 @@ TEST(HostileTerminal, TheTerminalComesBackWhateverTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tmux tmux;
+        Tmux tmux(80, c.rows);
         FencedInstallation inst;
         if (c.status == 0)
             inst.tree.file("C/KAVORN/BRASKO.EXE", "#!/bin/sh\nkill -KILL $$\n", 0755);

@@ -1,6 +1,7 @@
 # `cmake --install` of the build folder BUILD into PREFIX: the program comes
 # stripped (no symbol table), with its manual page (compressed when gzip is
-# there), and runs.
+# there), the copyright file and the changelog, and LOFTEX.COM when DOS_BUILT,
+# and runs.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -12,6 +13,14 @@ if(NOT EXISTS ${PREFIX}/bin/loftex)
 endif()
 if(NOT EXISTS ${PREFIX}/share/man/man1/loftex.1.gz AND NOT EXISTS ${PREFIX}/share/man/man1/loftex.1)
   message(FATAL_ERROR "not installed: the manual page\n${out}")
+endif()
+foreach(file share/doc/loftex/copyright share/doc/loftex/changelog)
+  if(NOT EXISTS ${PREFIX}/${file} AND NOT EXISTS ${PREFIX}/${file}.gz)
+    message(FATAL_ERROR "not installed: ${file}\n${out}")
+  endif()
+endforeach()
+if(DOS_BUILT AND NOT EXISTS ${PREFIX}/share/loftex/LOFTEX.COM)
+  message(FATAL_ERROR "not installed: share/loftex/LOFTEX.COM\n${out}")
 endif()
 execute_process(COMMAND ${READELF} -S ${PREFIX}/bin/loftex OUTPUT_VARIABLE sections
                 RESULT_VARIABLE failed)

@@ -1,6 +1,6 @@
-// The host program's own options, --help and --version, answered on standard
-// output before anything is drawn; any other command line is the DOS
-// program's.
+// The host program's own options, -h or --help and --version, answered on
+// standard output before anything is drawn; two dashes and no option are
+// refused; any other command line is the DOS program's.
 #include <gtest/gtest.h>
 
 #include "support/loftex_run.h"
@@ -21,15 +21,20 @@ namespace {
 
 TEST(Options, HelpAndVersionAnswerOnStandardOutput) {
     struct Case {
-        const char* option;
+        std::vector<std::string> args;
         const char* first_line_starts;
     };
-    const Case cases[] = {{"--help", "Usage: loftex [PLACE]..."},
-                          {"--version", "loftex 1.05 (build "}};
+    const char* usage = "Usage: loftex [PLACE]...";
+    const char* version = "loftex 1.05 (build ";
+    const Case cases[] = {
+        {{"--help"}, usage},          {{"-h"}, usage},          {{"--version"}, version},
+        {{"--help", "B:"}, usage},    {{"B:", "-h"}, usage},    {{"B:", "--version"}, version},
+        {{"--version", "-h"}, usage}, {{"?", "--help"}, usage},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(testing::PrintToString(c.args));
         Installation inst;
-        Outcome o = run_loftex(inst.tree, inst.typical({c.option}));
+        Outcome o = run_loftex(inst.tree, inst.typical(c.args));
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, "");
         EXPECT_FALSE(o.install_program_ran);
@@ -42,28 +47,62 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput) {
     }
 }
 
-// What --help says it gives: the places, the settings, the exit statuses.
+// What --help says it gives: its own spellings, the places, the settings,
+// the exit statuses.
 TEST(Options, HelpNamesThePlacesTheSettingsAndTheStatuses) {
     Installation inst;
     Outcome o = run_loftex(inst.tree, inst.typical({"--help"}));
     for (const char* word :
-         {"PLACE", "loftex '?'", "DEBUG", "PATH", "LOFTEX_DRIVES", "LOFTEX_DUMP", "NO_COLOR",
-          "TERM", "Exit status:", "  0 ", "  1 ", "  130 ", "declined", "C:\\KAVORN\\--help"})
+         {"-h, --help", "--version", "unknown option", "PLACE", "loftex '?'", "DEBUG", "PATH",
+          "LOFTEX_DRIVES", "LOFTEX_DUMP", "NO_COLOR", "TERM", "Exit status:", "  0 ", "  1 ",
+          "  130 ", "declined", "C:\\KAVORN\\--help"})
         EXPECT_NE(o.out.find(word), std::string::npos) << word;
 }
 
-// Only the exact option alone is one; otherwise the words are places as
-// before: a relative word is a name (so --HELP alone never meant the
-// folder), and a folder named --HELP is reached by its path.
+// Two dashes and no option: refused before anything is looked at, the word
+// shown harmless, whatever else the command line holds.
+TEST(Options, AnUnknownOptionIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"--x"}, "--x"},
+        {{"--HELP"}, "--HELP"},
+        {{"--help=x"}, "--help=x"},
+        {{"--"}, "--"},
+        {{"B:", "--verbose"}, "--verbose"},
+        {{"--help", "--x"}, "--x"},
+        {{"--vers", "--version"}, "--vers"},
+        {{"--\x1b]0;owned\x07"}, "--\\x1B]0;owned\\x07"},
+        {{"--'quoted'"}, "--'quoted'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Installation inst;
+        Outcome o = run_loftex(inst.tree, inst.typical(c.args));
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err,
+                  std::string("loftex: unknown option '") + c.shown + "'; try 'loftex --help'\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_FALSE(o.install_program_ran);
+        EXPECT_FALSE(o.dump_written) << "a screen was written to LOFTEX_DUMP";
+    }
+}
+
+// Any other word is a place as before: one dash is no option, and a folder
+// named --HELP is reached by its path.
 TEST(Options, EveryOtherCommandLineKeepsItsMeaning) {
     struct Case {
         std::vector<std::string> args;
         bool runs;
     };
     const Case cases[] = {
-        {{"--help", "B:"}, true}, {{"B:", "--version"}, true},    {{"--HELP"}, false},
-        {{"-h"}, false},          {{"C:\\KAVORN\\--help"}, true}, {{"\\KAVORN\\--HELP"}, true},
-        {{"--help=x"}, false},
+        {{"-H"}, false},
+        {{"-x"}, false},
+        {{"-"}, false},
+        {{"C:\\KAVORN\\--help"}, true},
+        {{"\\KAVORN\\--HELP"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -76,22 +115,35 @@ TEST(Options, EveryOtherCommandLineKeepsItsMeaning) {
     }
 }
 
-// In a terminal: the text follows the command, and no screen is drawn.
-TEST(Options, HelpInATerminalDrawsNothing) {
+// In a terminal: the answer follows the command, and no screen is drawn.
+TEST(Options, HelpAndRefusalInATerminalDrawNothing) {
     if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(80, 60); // tall enough for all of the text
-    Installation inst;
-    Invocation inv = inst.typical({"--help"});
-    TerminalRun run(tmux, inst, inv);
-    EXPECT_EQ(run.status(), 0);
-    std::vector<std::string> rows = tmux.screen();
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0].rfind("$ sh ", 0), 0u) << rows[0]; // the command, as typed
-    EXPECT_EQ(rows[1], "Usage: loftex [PLACE]...");
-    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const std::string& r) {
-        return r.find("KAVORN Print Driver Update Utility") != std::string::npos;
-    }));
-    EXPECT_TRUE(run.settings_kept());
+    struct Case {
+        const char* option;
+        int status;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: loftex [PLACE]..."},
+        {"-h", 0, "Usage: loftex [PLACE]..."},
+        {"--hepl", 1, "loftex: unknown option '--hepl'; try 'loftex --help'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        Tmux tmux(80, 60); // tall enough for all of the text
+        Installation inst;
+        Invocation inv = inst.typical({c.option});
+        TerminalRun run(tmux, inst, inv);
+        EXPECT_EQ(run.status(), c.status);
+        std::vector<std::string> rows = tmux.screen();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0].rfind("$ sh ", 0), 0u) << rows[0]; // the command, as typed
+        EXPECT_EQ(rows[1], c.first_line);
+        EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const std::string& r) {
+            return r.find("KAVORN Print Driver Update Utility") != std::string::npos;
+        }));
+        EXPECT_TRUE(run.settings_kept());
+    }
 }
 
 } // namespace
