@@ -73,11 +73,12 @@ inline constexpr int dosbox_end_unknown = 0xFF00;
 
 // What RESULT.DAT tells (none: it could not be read): the program ran
 // (result: what os_run_and_wait gives back; reason, when not empty, why
-// its end is unknown: "its result cannot be read"), or it did not (reason, a clause: "DOS could not
-// load it under DOSBox: not enough memory (DOS error 8)"). Only the
-// launcher's word that the program never started is taken for "did not
-// run"; a result that is missing, unreadable or garbled comes from after
-// the start, and leaves the program's end unknown.
+// its end is unknown: "its result cannot be read"), or it did not (reason,
+// a clause: "DOS could not load it under DOSBox: not enough memory (DOS
+// error 8)"). Only the launcher's word, or the host's untouched, that the
+// program never started is taken for "did not run"; a result that is
+// missing, unreadable or garbled comes from after the start, and leaves
+// the program's end unknown.
 struct DosboxOutcome {
     bool ran;
     int result;

@@ -131,11 +131,13 @@ struct WorkFolder {
 
 // While the work folder exists and DOSBox does not run (run_dosbox lets
 // them through while it does), the signals that would end LOFTEX wait, so
-// that one ends it only once the folder is gone.
+// that one ends it only once the folder is gone. A genuine fault meanwhile
+// is not held back: the kernel ends the process with it at once, and the
+// terminal is the user's already.
 class EndingSignalsHeld {
   public:
     EndingSignalsHeld() {
-        sigset_t held = holdable_ending_signals();
+        sigset_t held = ending_signals();
         sigprocmask(SIG_BLOCK, &held, &old_);
     }
     ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
