@@ -3,7 +3,8 @@
 // What must hold of the result: no C0 control or DEL; no byte 0x80-0x9F
 // but inside a well-formed UTF-8 sequence, and no such sequence that
 // decodes to a C1 control (U+0080-U+009F); and text that is well-formed
-// UTF-8 without controls comes through unchanged.
+// UTF-8 without controls comes through unchanged. For a terminal that is
+// not UTF-8: no control byte at all, 0x80-0x9F included.
 #include "check.h"
 #include "host/io/printable.h"
 
@@ -84,5 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
     if (clean(in)) FUZZ_CHECK(out == in);
+
+    // For a terminal that is not UTF-8: no control byte at all.
+    for (unsigned char byte : host::printable_text(in.c_str(), true))
+        FUZZ_CHECK(byte >= 0x20 && byte != 0x7F && (byte < 0x80 || byte > 0x9F));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The host program: a DOS view of the host's folders, the virtual PC on the
 // user's terminal, and the portable program above them.
 #include "host/dosview/dos_view.h"
+#include "host/io/exit_notes.h"
 #include "host/io/printable.h"
 #include "host/terminal/front.h"
 #include "host/terminal/shell_advice.h"
@@ -12,29 +13,33 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Why the program cannot start, on standard error before anything is drawn.
-// The reason may carry folder names and the drive table as given: shown,
-// not acted on by the terminal.
+// Why the program cannot start, on standard error before anything is drawn,
+// after the notes kept so far. The reason may carry folder names and the
+// drive table as given: shown, not acted on by the terminal.
 int cannot_start(const std::string& reason) {
-    std::fprintf(stderr, "loftex: %s\n", host::printable_text(reason.c_str()).c_str());
+    bool eight_bit = !host::locale_is_utf8();
+    std::fflush(stderr);
+    host::write_exit_notes(2, eight_bit);
+    std::fprintf(stderr, "loftex: %s\n", host::printable_text(reason.c_str(), eight_bit).c_str());
     return 1;
 }
 
 // The drive table from LOFTEX_DRIVES, else from the mounts of the DOSBox
 // configuration LOFTEX_DOSBOX_CONF names, else C: as "/". The lines of that
-// configuration no table can hold are told, and passed over.
+// configuration no table can hold are passed over, and told at the end with
+// the other notes: written now, they would be drawn over a moment later.
 bool configure_drives(const char* cwd, std::string& reason) {
     const char* drives = std::getenv("LOFTEX_DRIVES");
     const char* conf = std::getenv("LOFTEX_DOSBOX_CONF");
     if (drives || !conf || !*conf) return host::dos_view_configure(drives, cwd, reason);
     std::vector<std::string> notes;
     bool ok = host::dos_view_configure_dosbox(conf, std::getenv("HOME"), cwd, notes, reason);
-    for (const std::string& note : notes)
-        std::fprintf(stderr, "loftex: %s\n", host::printable_text(note.c_str()).c_str());
+    for (std::string& note : notes) host::add_exit_note(std::move(note));
     return ok;
 }
 

@@ -61,13 +61,28 @@ bool map_drives(const DriveEntry* entries, int count, const char* source, const 
     return true;
 }
 
+// The drives of the table and their folders, " C: /x, D: /y", so that a
+// user whose current directory is on none sees where each drive leads.
+std::string mapped_drives(const DosView& view) {
+    std::string list;
+    for (int d = 0; d < dos_drive_count; ++d) {
+        if (!view.is_mapped(d)) continue;
+        list += list.empty() ? " " : ", ";
+        list += static_cast<char>('A' + d);
+        list += ": ";
+        list += view.folder(d);
+    }
+    return list;
+}
+
 // The current drive and its directory from the real host directory.
 bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::string& reason) {
     const char* rest = nullptr;
     int drive = drive_holding(view, real_cwd, &rest);
     std::string where = std::string("current directory ") + real_cwd;
     if (drive < 0) {
-        reason = where + " is on no drive of " + source;
+        reason =
+            where + " is on no drive; the drives mapped from " + source + ":" + mapped_drives(view);
         return false;
     }
     const char* bad = nullptr;

@@ -147,7 +147,8 @@ struct Mounts {
         std::vector<std::string> words = words_of(text);
         if (words.empty()) return;
         std::string command = command_of(words[0]);
-        if (command == "imgmount") return problem(line, "imgmount: a disk image is no folder");
+        if (command == "imgmount")
+            return problem(line, "imgmount is not supported (disk images cannot be drives)");
         if (command == "mount") mount(mount_line(words), line);
     }
 
@@ -155,23 +156,24 @@ struct Mounts {
         // "mount" alone lists the drives.
         if (m.operands.empty() && !m.unmount) return;
         int drive = m.operands.empty() ? -1 : drive_of(m.operands[0]);
-        if (drive < 0) return problem(line, "mount: no drive letter");
+        if (drive < 0) return problem(line, "mount names no drive letter");
         char letter = static_cast<char>('A' + drive);
         if (m.unmount) {
             drives[drive].reset();
             return;
         }
-        if (drive == 'Z' - 'A') return problem(line, "mount: Z: is DOSBox's own drive");
+        if (drive == 'Z' - 'A')
+            return problem(line, "mount Z: is not supported (Z: is DOSBox's own drive)");
         if (m.type == "overlay")
-            return problem(line, std::string("mount: ") + letter +
-                                     ": an overlay is no folder of its own");
+            return problem(line, std::string("mount ") + letter +
+                                     ": -t overlay is not supported (an overlay is no folder)");
         if (m.operands.size() < 2 || m.operands[1].empty())
-            return problem(line, std::string("mount: ") + letter + ": no folder");
+            return problem(line, std::string("mount ") + letter + ": names no folder");
         // Without a home folder "~" would be read as a folder of that name,
         // or the current one.
         if (home.empty() && home_made(m.operands[1], "") != m.operands[1])
-            return problem(line, std::string("mount: ") + letter + ": " + m.operands[1] +
-                                     ": ~ stands for the home folder, and HOME is not set");
+            return problem(line, std::string("mount ") + letter + ": " + m.operands[1] +
+                                     ": ~ is the home folder, and HOME is not set");
         drives[drive] = ConfMount{drive, home_made(m.operands[1], home), line};
     }
 };

@@ -41,14 +41,15 @@ bool dos_view_configure_dosbox(const char* path, const char* home, const char* h
         if (is_folder(folder))
             entries[count++] = {mount.drive, mount.folder.data(), mount.folder.size()};
         else
-            problems.push_back({mount.line, std::string("mount: ") +
+            problems.push_back({mount.line, std::string("mount ") +
                                                 static_cast<char>('A' + mount.drive) + ": " +
                                                 mount.folder + ": no such folder"});
     }
     std::stable_sort(problems.begin(), problems.end(),
                      [](const ConfProblem& a, const ConfProblem& b) { return a.line < b.line; });
     for (const ConfProblem& p : problems)
-        notes.push_back(where + ":" + std::to_string(p.line) + ": " + p.reason);
+        notes.push_back(std::string(path) + ":" + std::to_string(p.line) + ": " + p.reason +
+                        "; line skipped");
     if (count == 0) {
         reason = where + ": mounts no folder that can be a drive";
         return false;

@@ -23,13 +23,13 @@ const std::vector<std::string>& exit_notes() {
     return notes();
 }
 
-void write_exit_notes(int fd) {
-    for (const std::string& note : notes()) {
-        // A note may carry folder names and settings as given: shown, not
-        // acted on by the terminal.
-        std::string line = "loftex: " + printable_text(note.c_str()) + "\n";
-        write_all(fd, line.data(), line.size());
-    }
+void write_exit_notes(int fd, bool eight_bit) {
+    // A note may carry folder names and settings as given: shown, not acted
+    // on by the terminal. All of them go in one write.
+    std::string lines;
+    for (const std::string& note : notes())
+        lines += "loftex: " + printable_text(note.c_str(), eight_bit) + "\n";
+    if (!lines.empty()) write_all(fd, lines.data(), lines.size());
 }
 
 } // namespace host

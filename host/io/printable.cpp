@@ -39,9 +39,21 @@ std::size_t utf8_length(const unsigned char* p) {
     return length;
 }
 
+std::string eight_bit_text(const unsigned char* p) {
+    std::string out;
+    for (; *p; ++p) {
+        if (*p < 0x20 || *p == 0x7F || (*p >= 0x80 && *p <= 0x9F))
+            show_byte(out, *p);
+        else
+            out += static_cast<char>(*p);
+    }
+    return out;
+}
+
 } // namespace
 
-std::string printable_text(const char* text) {
+std::string printable_text(const char* text, bool eight_bit) {
+    if (eight_bit) return eight_bit_text(reinterpret_cast<const unsigned char*>(text));
     std::string out;
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p;) {
         std::size_t length = utf8_length(p);

@@ -10,7 +10,9 @@ namespace host {
 // controls, DEL, the C1 controls in their UTF-8 form, and the bytes
 // 0x80-0x9F that are not part of a UTF-8 sequence, which a terminal reading
 // eight-bit controls would obey (0x9B starts a control sequence there).
-// Other bytes, UTF-8 text included, stay as they are.
-std::string printable_text(const char* text);
+// Other bytes, UTF-8 text included, stay as they are. For a terminal whose
+// character set is not UTF-8 (eight_bit), every byte from 0x80 to 0x9F is
+// shown so, whatever it is part of: such a terminal reads each byte alone.
+std::string printable_text(const char* text, bool eight_bit = false);
 
 } // namespace host

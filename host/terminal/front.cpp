@@ -7,6 +7,7 @@
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/dump_file.h"
+#include "host/terminal/glyph_set.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
@@ -17,11 +18,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -54,6 +57,10 @@ struct Front {
     volatile sig_atomic_t leave_length = 0;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
+    bool too_small = false;    // below the screen's size since the last resize
+    bool notice_shown = false; // ... and the terminal says so
+    bool ascii = false;        // the terminal is not UTF-8: glyphs has how cells are sent
+    GlyphSet glyphs;
     Shown shown;
     KeyDecoder keys;
     bool input_ended = false;
@@ -61,6 +68,7 @@ struct Front {
     // Since the install program returned, the terminal shows what it left,
     // not video memory; the screen as it was then, to tell a later change.
     bool child_screen = false;
+    bool child_ran = false;    // video_at_return holds the screen the install program left
     bool cursor_asked = false; // the terminal was asked where its cursor is
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
@@ -250,13 +258,27 @@ bool child_screen_stands() {
     return front.child_screen;
 }
 
+// A terminal made too small while the program waits shows one line that
+// says so, once, instead of a clipped screen the user could misread; the
+// next resize that makes it large enough paints the screen again.
+void present_or_notice(int row, int col, bool at_end) {
+    if (front.too_small && !at_end) {
+        if (!front.notice_shown) front.out += too_small_notice(front.size, front.ascii);
+        front.notice_shown = true;
+        return;
+    }
+    front.notice_shown = false;
+    present(vpc().video, row, col, front.size, front.shown, front.out);
+}
+
 // One sync point: what changed on the screen with the terminal's cursor at
-// (row, col), and then the bytes of extra (the bell), in a single write.
+// (row, col), and then the bytes of extra (the bell), in a single write;
+// at_end for the screen that stays when the install program starts or the
+// program ends, drawn whatever the terminal's size.
 // Until the program changes the screen after the install program, the
 // terminal keeps what that program left, its cursor included.
-void sync_at(int row, int col, const char* extra) {
+void sync_at(int row, int col, const char* extra, bool at_end) {
     if (!front.plan.draw) return;
-    VirtualPC& pc = vpc();
     front.out.clear();
     child_screen_stands();
     if (front.resized || front.repaint) {
@@ -264,9 +286,11 @@ void sync_at(int row, int col, const char* extra) {
         front.repaint = 0;
         winsize w = terminal_size();
         front.size = usable_size(w.ws_row, w.ws_col);
+        front.too_small = !size_problem(w.ws_row, w.ws_col).empty();
+        front.notice_shown = false;
         forget_contents(front.shown); // terminals reflow their text on a resize
     }
-    if (!front.child_screen) present(pc.video, row, col, front.size, front.shown, front.out);
+    if (!front.child_screen) present_or_notice(row, col, at_end);
     note_leave();
     front.out += extra;
     if (front.out.empty()) return;
@@ -276,8 +300,12 @@ void sync_at(int row, int col, const char* extra) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// While the program runs, the terminal's cursor stands at the text cursor,
+// where the next character would go: behind a prompt that waits for a key,
+// where the user's eyes are. The PC's hardware cursor may stand elsewhere
+// (a help page puts it below the page); it is placed only at the end.
 void sync_with(const char* extra) {
-    sync_at(vpc().hw_row, vpc().hw_col, extra);
+    sync_at(scr_cursor_row(), scr_cursor_col(), extra, false);
 }
 
 void sync_screen() {
@@ -301,11 +329,12 @@ void read_input() {
     for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
 }
 
-// On a terminal that gets text, the screen the user is to read before
-// pressing a key, unless it is the one printed last.
+// Where nothing is drawn, the screen as text, unless it is the one printed
+// last: before a key is awaited, what the user is to read; before the
+// install program starts, what stood before its output.
 void print_screen() {
-    if (!front.plan.screens_as_text) return;
-    std::string text = screen_text(vpc().video);
+    if (front.plan.draw) return;
+    std::string text = screen_text(vpc().video, front.ascii);
     if (text == front.printed) return;
     write_out(text.data(), text.size());
     front.printed = text;
@@ -331,7 +360,7 @@ std::uint32_t ticks() {
 
 // The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
-    if (front.plan.screens_as_text) write_out("\a", 1);
+    if (front.plan.plain_terminal) write_out("\a", 1);
     sync_with("\a");
 }
 
@@ -342,7 +371,8 @@ void tone_on(std::uint16_t) {
 // the user's.
 void suspend() {
     for (int fd = 0; fd < 3; ++fd) front.stream_flags[fd] = fcntl(fd, F_GETFL);
-    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "");
+    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "", true);
+    print_screen();
     front.handed_over = 1;
     leave_raw();
 }
@@ -362,6 +392,8 @@ void resume() {
             fcntl(fd, F_SETFL, front.stream_flags[fd]);
     }
     enter_raw();
+    front.child_ran = true;
+    std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     if (front.plan.draw) {
         std::string out = after_child_modes;
         front.cursor_asked = front.plan.termios_fd == 0 && front.raw_on;
@@ -369,7 +401,6 @@ void resume() {
         write_out(out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
-        std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     }
     front.handed_over = 0;
 }
@@ -418,20 +449,25 @@ void finish() {
         write_out(line.data(), line.size());
         leave_raw();
     } else if (front.plan.draw) {
-        // The new line goes with the last screen, in the same write.
+        // The new line goes with the last screen, in the same write, from
+        // where the hardware cursor was left.
         int col = std::min<int>(vpc().hw_col, front.size.cols - 1);
-        sync_with(prompt_line(col).c_str());
+        sync_at(vpc().hw_row, vpc().hw_col, prompt_line(col).c_str(), true);
         leave_raw();
     } else {
-        std::string text = screen_text(vpc().video);
-        if (text != front.printed) write_out(text.data(), text.size());
+        // After the install program, only what changed below its output.
+        std::string text = front.child_ran
+                               ? changed_text(front.video_at_return, vpc().video, front.ascii)
+                               : screen_text(vpc().video, front.ascii);
+        if (!front.child_ran && text == front.printed) text.clear();
+        write_out(text.data(), text.size());
         leave_raw();
     }
     if (front.output_error)
         add_exit_note(std::string("standard output: the screen could not be written: ") +
                       std::strerror(front.output_error));
     write_dump();
-    write_exit_notes(2);
+    write_exit_notes(2, front.ascii);
 }
 
 // Should the process end some other way than through finish.
@@ -441,10 +477,34 @@ void restore_at_exit() {
 
 } // namespace
 
+// Most names state their character set, and loading the locale costs a
+// start-up a good part of its time, so the locale is loaded only when its
+// name does not say. (A locale object of newlocale would leave the global
+// locale alone, but a static C library answers nl_langinfo_l for it with the
+// "C" locale's set.)
+bool locale_is_utf8() {
+    NamedCodeset named =
+        utf8_by_locale_name(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    if (named != NamedCodeset::Unknown) return named == NamedCodeset::Yes;
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    std::string before = now ? now : "C";
+    std::setlocale(LC_CTYPE, "");
+    bool utf8 = codeset_is_utf8(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, before.c_str());
+    return utf8;
+}
+
 bool front_start(std::string& reason) {
     reset(3);
     bool to_terminal = isatty(1) == 1;
-    front.plan = plan_front(isatty(0) == 1, to_terminal, to_terminal && plain_terminal_here());
+    std::string entry = to_terminal ? terminal_entry_here() : std::string();
+    front.plan = plan_front(isatty(0) == 1, to_terminal,
+                            to_terminal && plain_terminal(std::getenv("TERM"), entry));
+    front.ascii = !locale_is_utf8();
+    if (front.ascii && front.plan.draw) {
+        front.glyphs = glyph_set(entry_line_drawing(entry));
+        front.shown.glyphs = &front.glyphs;
+    }
     if (front.plan.draw) {
         winsize w = terminal_size();
         reason = size_problem(w.ws_row, w.ws_col);

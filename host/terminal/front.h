@@ -12,4 +12,9 @@ namespace host {
 // screen; nothing has been drawn then, and the terminal is as it was.
 bool front_start(std::string& reason);
 
+// Whether the user's locale has UTF-8 for its character set, as curses
+// decides whether to send UTF-8: nl_langinfo(CODESET) once LC_CTYPE is taken
+// from the environment. The program's own locale stays "C".
+bool locale_is_utf8();
+
 } // namespace host

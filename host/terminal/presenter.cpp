@@ -43,8 +43,23 @@ struct Painter {
     int row, col;              // the terminal's cursor, -1 when not known
     int attr;                  // the look in effect, as a PC attribute; -1 when not known
     bool autowrap_off = false; // turned off in this sync, to be put back at its end
+    bool lines_on = false;     // the line-drawing set is on, to be turned off at its end
+    bool scrolling = false;    // row is the one being drawn on the bottom line (scroll_all)
 
     const Look* looks = look_table(shown.colours);
+    const GlyphSet* glyphs = shown.glyphs;
+
+    std::string_view text_of(std::uint8_t byte) const {
+        return glyphs ? std::string_view(&glyphs->byte[byte], 1) : cp437_utf8(byte);
+    }
+
+    bool needs_lines(std::uint8_t byte) const { return glyphs && glyphs->in_lines[byte]; }
+
+    void set_lines(bool on) {
+        if (on == lines_on) return;
+        out += on ? glyphs->lines.enter : glyphs->lines.leave;
+        lines_on = on;
+    }
 
     const Look& look(int a) const { return looks[a & 0xFF]; }
 
@@ -142,8 +157,8 @@ struct Painter {
         for (int g = from; g < to; ++g) {
             const std::uint8_t* cell = cell_at(video, r, g);
             bool alike = look(cell[1]) == wanted || (looks_blank(cell) && blank_is_plain(wanted));
-            if (!same(r, g) || !alike) return false;
-            text += cp437_utf8(cell[0]);
+            if (!same(r, g) || !alike || needs_lines(cell[0]) != lines_on) return false;
+            text += text_of(cell[0]);
         }
         return true;
     }
@@ -172,7 +187,8 @@ struct Painter {
     void move_to(int r, int c, int next_attr) {
         if (row == r && col == c) return;
         Best best{*this, next_attr, {}, -1, SIZE_MAX};
-        best.consider(position(r, c), attr);
+        // While rows are drawn on the bottom line, only moves within it.
+        if (!scrolling) best.consider(position(r, c), attr);
         if (row == r) {
             if (col >= 0) horizontal(best, "", r, col, c);
             horizontal(best, "\r", r, 0, c);
@@ -209,7 +225,8 @@ struct Painter {
         }
         move_to(r, c, cell[1]);
         set_attr(cell[1]);
-        out += cp437_utf8(cell[0]);
+        if (glyphs) set_lines(needs_lines(cell[0]));
+        out += text_of(cell[0]);
         std::memcpy(cell_at(shown.cells, r, c), cell, 2);
         // With autowrap off the cursor stays on the last column; not every
         // terminal agrees on how it stands there, so its column counts as
@@ -233,43 +250,89 @@ struct Painter {
                 std::memcpy(cell_at(shown.cells, rr, cc), cell_at(video, rr, cc), 2);
     }
 
-    // A first paint sets the scrolling region to the whole screen, which
-    // also homes the cursor, clears the whole terminal, beyond the PC's 25
-    // rows and 80 columns too, and then draws what is not blank.
+    // A full paint after the first (a resize, a return from a stop) sets
+    // the scrolling region to the whole screen, which also homes the
+    // cursor, clears the whole terminal, beyond the PC's 25 rows and 80
+    // columns too, and then draws what is not blank.
     void clear_all() {
+        start_full();
+        out += "\x1b[J";
+    }
+
+    // What every full paint begins with.
+    void start_full() {
         out += "\x1b[r";
+        if (glyphs) out += glyphs->lines.enable;
         shown.margins = true;
         row = col = 0;
         set_attr(plain_attr());
-        out += "\x1b[J";
         for (std::size_t i = 0; i < screen_bytes; i += 2) {
             shown.cells[i] = ' ';
             shown.cells[i + 1] = 7;
         }
     }
 
-    void paint() {
-        for (int r = 0; r < rows; ++r) {
-            int tail = blank_tail(r);
-            for (int c = 0; c < cols; ++c) {
-                if (same(r, c)) continue;
-                if (c >= tail) {
-                    if (rows_blank(r + 1) && changes_below(r + 1)) {
-                        erase(r, c, true);
-                        return;
-                    }
-                    if (changes(r, c) >= 3) {
-                        erase(r, c, false);
-                        break;
-                    }
-                }
-                put(r, c);
-            }
+    // A new line at the bottom row, in the default background (which the
+    // new line takes on): the top line goes up into the scrollback.
+    void new_line() {
+        if (attr < 0 || !blank_is_plain(look(attr))) set_attr(plain_attr());
+        out += next_line;
+    }
+
+    // The first paint in a terminal that shows what came before: a new line
+    // for each of its rows pushes that up into its scrollback, where it
+    // stays, and leaves the terminal blank. Where the PC's rows fill the
+    // terminal, each row is drawn on the bottom line as it comes in, and
+    // the last new line brings the screen into place; a taller terminal
+    // gets its new lines first and the screen from its top.
+    void scroll_all() {
+        start_full();
+        int bottom = size.rows - 1;
+        out += position(bottom, 0);
+        row = bottom;
+        if (rows < size.rows) {
+            for (int k = 0; k < size.rows; ++k) new_line();
+            paint();
+            return;
         }
+        scrolling = true;
+        for (int r = 0; r < rows; ++r) {
+            new_line();
+            row = r; // the row being drawn, on the bottom line
+            col = 0;
+            paint_row(r);
+        }
+        scrolling = false;
+    }
+
+    void paint() {
+        for (int r = 0; r < rows; ++r)
+            if (!paint_row(r)) return;
+    }
+
+    // False once the rest of the screen has been erased.
+    bool paint_row(int r) {
+        int tail = blank_tail(r);
+        for (int c = 0; c < cols; ++c) {
+            if (same(r, c)) continue;
+            if (c >= tail) {
+                if (rows_blank(r + 1) && changes_below(r + 1)) {
+                    erase(r, c, true);
+                    return false;
+                }
+                if (changes(r, c) >= 3) {
+                    erase(r, c, false);
+                    break;
+                }
+            }
+            put(r, c);
+        }
+        return true;
     }
 
     // Back to the ordinary state between syncs.
     void finish() {
+        if (lines_on) set_lines(false);
         if (autowrap_off) out += "\x1b[?7h";
         if (attr >= 0 && !(look(attr) == Look{})) set_attr(7);
     }
@@ -284,8 +347,13 @@ void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize
     Painter p{
         video, std::min(screen_rows, size.rows), std::min(screen_cols, size.cols), size,      shown,
         out,   full ? -1 : shown.cursor_row,     full ? -1 : shown.cursor_col,     shown.attr};
-    if (full) p.clear_all();
-    p.paint();
+    if (full && shown.fresh) {
+        p.scroll_all();
+    } else {
+        if (full) p.clear_all();
+        p.paint();
+    }
+    shown.fresh = false;
     p.move_to(std::clamp(cursor_row, 0, p.rows - 1), std::clamp(cursor_col, 0, p.cols - 1), -1);
     p.finish();
     shown.known = true;

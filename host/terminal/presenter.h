@@ -6,10 +6,13 @@
 // Between syncs the terminal is left in its ordinary state (autowrap on,
 // default rendition, cursor shown), so whatever happens to the process then
 // leaves it usable. Autowrap is off only while a sync draws in the last
-// column, so that no cell can wrap or scroll the terminal.
+// column, so that no cell can wrap or scroll the terminal. Only the very
+// first paint scrolls, on purpose: it keeps what the terminal showed in its
+// scrollback.
 #pragma once
 
 #include "host/machine/vpc.h"
+#include "host/terminal/glyph_set.h"
 #include "host/terminal/rendition.h"
 
 #include <cstdint>
@@ -24,12 +27,18 @@ struct TermSize {
 // What the terminal shows, as far as the presenter knows.
 struct Shown {
     bool known = false; // false: contents unknown, the next sync paints all
+    // Nothing drawn yet: the terminal shows what came before, which the
+    // first paint scrolls up into its scrollback rather than erase.
+    bool fresh = true;
     std::uint8_t cells[screen_bytes] = {};
     int cursor_row = -1; // the terminal's cursor, -1 when not known
     int cursor_col = -1;
     int attr = -1;        // the PC attribute whose look is in effect, -1 unknown
     bool margins = false; // the scrolling region is known to be the whole screen
     Colours colours = Colours::full;
+    // A terminal that is not UTF-8: how each cell byte is sent there; null
+    // for UTF-8.
+    const GlyphSet* glyphs = nullptr;
 };
 
 // Appends to out what makes the terminal of the given size show the 25x80

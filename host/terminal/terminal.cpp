@@ -1,6 +1,7 @@
 #include "host/terminal/terminal.h"
 
 #include "host/terminal/cp437.h"
+#include "host/terminal/glyph_set.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +9,9 @@
 namespace host {
 
 FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal) {
-    if (!stdout_is_tty) return {false, -1, false};
-    return {!plain_terminal, stdin_is_tty ? 0 : 1, plain_terminal};
+    int termios_fd = stdin_is_tty ? 0 : stdout_is_tty ? 1 : -1;
+    bool plain = stdout_is_tty && plain_terminal;
+    return {stdout_is_tty && !plain, termios_fd, plain};
 }
 
 termios raw_mode(const termios& saved) {
@@ -86,16 +88,70 @@ std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds) {
     return static_cast<std::uint32_t>(pit_counts / 65536);
 }
 
-std::string screen_text(const std::uint8_t* video) {
+namespace {
+
+const std::uint8_t* row_cells(const std::uint8_t* video, int r) {
+    return video + r * screen_cols * 2;
+}
+
+// The columns of a row up to its last character that is not blank.
+int row_length(const std::uint8_t* row) {
+    int end = screen_cols;
+    while (end > 0 && (row[(end - 1) * 2] == ' ' || row[(end - 1) * 2] == 0)) --end;
+    return end;
+}
+
+// The rows up to the last that is not blank.
+int text_rows(const std::uint8_t* video) {
+    int rows = screen_rows;
+    while (rows > 0 && row_length(row_cells(video, rows - 1)) == 0) --rows;
+    return rows;
+}
+
+bool same_text(const std::uint8_t* a, const std::uint8_t* b) {
+    int length = row_length(a);
+    if (length != row_length(b)) return false;
+    for (int c = 0; c < length; ++c)
+        if (cp437_code_point(a[c * 2]) != cp437_code_point(b[c * 2])) return false;
+    return true;
+}
+
+std::string lines_text(const std::uint8_t* video, int from, int to, bool ascii) {
     std::string text;
-    for (int r = 0; r < screen_rows; ++r) {
-        const std::uint8_t* row = video + r * screen_cols * 2;
-        int end = screen_cols;
-        while (end > 0 && (row[(end - 1) * 2] == ' ' || row[(end - 1) * 2] == 0)) --end;
-        for (int c = 0; c < end; ++c) text += cp437_utf8(row[c * 2]);
+    for (int r = from; r < to; ++r) {
+        const std::uint8_t* row = row_cells(video, r);
+        for (int c = 0, end = row_length(row); c < end; ++c) {
+            if (ascii)
+                text += ascii_stand_in(row[c * 2]);
+            else
+                text += cp437_utf8(row[c * 2]);
+        }
         text += '\n';
     }
     return text;
+}
+
+} // namespace
+
+std::string screen_text(const std::uint8_t* video, bool ascii) {
+    return lines_text(video, 0, text_rows(video), ascii);
+}
+
+std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii) {
+    int rows = text_rows(after);
+    int first = 0;
+    while (first < rows && same_text(row_cells(before, first), row_cells(after, first))) ++first;
+    return lines_text(after, first, rows, ascii);
+}
+
+std::string too_small_notice(TermSize size, bool ascii) {
+    std::string text = std::string("enlarge the terminal to 80") + (ascii ? "x" : "\u00D7") + "24";
+    // Short of the last column, where a character would leave the cursor
+    // waiting to wrap; the multiplication sign is one column of two bytes.
+    std::size_t columns = static_cast<std::size_t>(std::max(size.cols - 1, 0));
+    std::size_t glyphs = ascii ? text.size() : text.size() - 1;
+    if (glyphs > columns) text.resize(columns > 26 && !ascii ? columns + 1 : columns);
+    return "\x1b[H\x1b[J" + text;
 }
 
 } // namespace host

@@ -11,15 +11,22 @@
 
 namespace host {
 
-// What the process does with its standard streams.
+// What the process does with its standard streams. Whatever is not drawn
+// live is printed as text lines: each screen that waits for a key, the
+// screen as it stands when the install program starts, and at the end what
+// changed since.
 struct FrontPlan {
-    bool draw;      // standard output is a terminal: the screen is shown live
+    bool draw;      // standard output is a terminal that can place its cursor
     int termios_fd; // the terminal put in raw mode, -1 for none
-    // A terminal that cannot place its cursor: no escape sequence at all;
-    // each screen is printed as text lines when a key is awaited.
-    bool screens_as_text;
+    // Standard output is a terminal that cannot place its cursor: no escape
+    // sequence at all, and the tone is its bell.
+    bool plain_terminal;
 };
 
+// Keys are read raw from standard input whenever it is a terminal, whatever
+// standard output is: a terminal in canonical mode would hold Esc until
+// Enter. With standard input not a terminal, a terminal on standard output
+// is put in raw mode instead, as it is the one the user types on.
 FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal);
 
 // The user's settings with input raw: every key arrives at once and as it
@@ -38,14 +45,11 @@ inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 // the normal screen (the cursor saved first, so that leaving a screen the
 // child never switched to does not move it), the cursor shown, mouse
 // reporting and bracketed paste off, the normal keypad and cursor keys,
-// autowrap on, rendition reset.
+// autowrap on, rendition reset. The modes go in two lists (DEC's reset and
+// set take several at once, applied in order), the normal screen first.
 inline constexpr char after_child_modes[] = "\x1b"
-                                            "7\x1b[?1049l"
-                                            "\x1b[?25h"
-                                            "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
-                                            "\x1b[?2004l"
-                                            "\x1b[?1l\x1b>"
-                                            "\x1b[?7h\x1b[0m";
+                                            "7\x1b[?1049;1000;1002;1003;1006;2004;1l"
+                                            "\x1b[?25;7h\x1b>\x1b[m";
 
 // What puts the shell's prompt at the start of a line of its own at exit:
 // nothing when the cursor is already at the start of one (or its column is
@@ -82,8 +86,19 @@ std::string size_problem(int rows, int cols);
 // a second.
 std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds);
 
-// The screen as UTF-8 text: 25 lines, each without its trailing blanks and
-// ended by a line feed.
-std::string screen_text(const std::uint8_t* video);
+// The screen as text: its lines up to the last that is not blank, each
+// without its trailing blanks and ended by a line feed; in UTF-8, or with
+// every glyph outside ASCII shown by its stand-in.
+std::string screen_text(const std::uint8_t* video, bool ascii = false);
+
+// What a reader of the text printed for screen before needs to see screen
+// after: its lines from the first that differs up to its last that is not
+// blank; nothing when no line up to there differs.
+std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii = false);
+
+// What a terminal too small for the screen shows while the program waits:
+// the line "enlarge the terminal to 80x24" (with a multiplication sign in
+// UTF-8) at its top, cut to its width, the rest cleared.
+std::string too_small_notice(TermSize size, bool ascii);
 
 } // namespace host

@@ -10,7 +10,6 @@
 namespace host {
 namespace {
 
-constexpr int cursor_address_index = 10; // cup, in the entry's string table
 constexpr std::uint16_t magic_16bit = 0432, magic_32bit = 01036;
 
 const char* const system_folders[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
@@ -62,41 +61,94 @@ std::vector<std::string> terminfo_files(const std::string& term, const char* ter
     return files;
 }
 
-CursorAddressing entry_cursor_addressing(const std::string& entry) {
+namespace {
+
+// Where an entry's string offsets and its string table begin.
+struct StringTable {
+    std::size_t offsets = 0, table = 0, table_size = 0;
+    int count = 0;
+};
+
+bool string_table(const std::string& entry, StringTable& t) {
     constexpr std::size_t header = 12;
-    if (entry.size() < header) return CursorAddressing::unknown;
+    if (entry.size() < header) return false;
     int magic = short_at(entry, 0) & 0xFFFF;
-    if (magic != magic_16bit && magic != magic_32bit) return CursorAddressing::unknown;
+    if (magic != magic_16bit && magic != magic_32bit) return false;
     int names = short_at(entry, 2), bools = short_at(entry, 4), numbers = short_at(entry, 6),
-        strings = short_at(entry, 8);
-    if (names < 0 || bools < 0 || numbers < 0 || strings < 0) return CursorAddressing::unknown;
+        strings = short_at(entry, 8), table_size = short_at(entry, 10);
+    if (names < 0 || bools < 0 || numbers < 0 || strings < 0 || table_size < 0) return false;
     std::size_t at = header + static_cast<std::size_t>(names) + static_cast<std::size_t>(bools);
     at += at % 2; // the numbers start on an even byte
     at += static_cast<std::size_t>(numbers) * (magic == magic_32bit ? 4 : 2);
-    if (strings <= cursor_address_index) return CursorAddressing::no;
-    at += 2 * cursor_address_index;
-    if (at + 2 > entry.size()) return CursorAddressing::unknown;
-    return short_at(entry, at) >= 0 ? CursorAddressing::yes : CursorAddressing::no;
+    t.offsets = at;
+    t.count = strings;
+    t.table = at + 2 * static_cast<std::size_t>(strings);
+    t.table_size = static_cast<std::size_t>(table_size);
+    return true;
+}
+
+} // namespace
+
+bool entry_string(const std::string& entry, TermString which, std::string& value) {
+    StringTable t;
+    int index = static_cast<int>(which);
+    if (!string_table(entry, t) || index >= t.count) return false;
+    std::size_t slot = t.offsets + 2 * static_cast<std::size_t>(index);
+    if (slot + 2 > entry.size()) return false;
+    int offset = short_at(entry, slot);
+    if (offset < 0 || static_cast<std::size_t>(offset) >= t.table_size) return false;
+    std::size_t start = t.table + static_cast<std::size_t>(offset);
+    std::size_t end = entry.find('\0', start);
+    if (start >= entry.size() || end == std::string::npos || end > t.table + t.table_size)
+        return false;
+    value = entry.substr(start, end - start);
+    return true;
+}
+
+LineDrawing entry_line_drawing(const std::string& entry) {
+    std::string acsc, enter, leave, enable;
+    bool has_map = entry_string(entry, TermString::acs_chars, acsc);
+    if (!entry_string(entry, TermString::enter_alt_charset, enter) ||
+        !entry_string(entry, TermString::exit_alt_charset, leave))
+        return dec_line_drawing();
+    bool has_enable = entry_string(entry, TermString::enable_acs, enable);
+    return line_drawing_from(has_map ? acsc.c_str() : nullptr, enter.c_str(), leave.c_str(),
+                             has_enable ? enable.c_str() : nullptr);
+}
+
+CursorAddressing entry_cursor_addressing(const std::string& entry) {
+    StringTable t;
+    if (!string_table(entry, t)) return CursorAddressing::unknown;
+    int index = static_cast<int>(TermString::cursor_address);
+    if (t.count <= index) return CursorAddressing::no;
+    std::size_t slot = t.offsets + 2 * static_cast<std::size_t>(index);
+    if (slot + 2 > entry.size()) return CursorAddressing::unknown;
+    return short_at(entry, slot) >= 0 ? CursorAddressing::yes : CursorAddressing::no;
+}
+
+bool plain_terminal(const char* term, const std::string& entry) {
+    if (term && std::strcmp(term, "dumb") == 0) return true;
+    return !entry.empty() && entry_cursor_addressing(entry) == CursorAddressing::no;
 }
 
 bool plain_terminal(const char* term, const std::vector<std::string>& files,
                     std::string (*read_file)(const std::string& path)) {
-    if (term && std::strcmp(term, "dumb") == 0) return true;
     for (const std::string& file : files) {
         std::string entry = read_file(file);
-        if (entry.empty()) continue;
-        return entry_cursor_addressing(entry) == CursorAddressing::no;
+        if (!entry.empty()) return plain_terminal(term, entry);
     }
-    return false;
+    return plain_terminal(term, std::string());
 }
 
-bool plain_terminal_here() {
+std::string terminal_entry_here() {
     const char* term = std::getenv("TERM");
-    std::vector<std::string> files =
-        term ? terminfo_files(term, std::getenv("TERMINFO"), std::getenv("HOME"),
-                              std::getenv("TERMINFO_DIRS"))
-             : std::vector<std::string>{};
-    return plain_terminal(term, files, read_entry);
+    if (!term) return {};
+    for (const std::string& file : terminfo_files(
+             term, std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"))) {
+        std::string entry = read_entry(file);
+        if (!entry.empty()) return entry;
+    }
+    return {};
 }
 
 } // namespace host

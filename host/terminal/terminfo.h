@@ -4,6 +4,8 @@
 // plain text instead of a drawn screen.
 #pragma once
 
+#include "host/terminal/glyph_set.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,25 @@ namespace host {
 std::vector<std::string> terminfo_files(const std::string& term, const char* terminfo,
                                         const char* home, const char* terminfo_dirs);
 
+// The string capabilities read here, by their index in an entry's table.
+enum class TermString {
+    cursor_address = 10,
+    enter_alt_charset = 25,
+    exit_alt_charset = 38,
+    acs_chars = 146,
+    enable_acs = 155
+};
+
+// A string capability of a compiled entry (the bytes of its file), as
+// stored, escapes already resolved; false when the entry lacks it, has it
+// cancelled, or the bytes are no entry.
+bool entry_string(const std::string& entry, TermString which, std::string& value);
+
+// The line-drawing set a compiled entry gives its terminal
+// (line_drawing_from its acsc, smacs, rmacs and enacs); DEC's for "" or
+// bytes that are no entry.
+LineDrawing entry_line_drawing(const std::string& entry);
+
 enum class CursorAddressing { yes, no, unknown };
 
 // What a compiled entry (the bytes of its file) says of cursor addressing
@@ -29,9 +50,13 @@ CursorAddressing entry_cursor_addressing(const std::string& entry);
 bool plain_terminal(const char* term, const std::vector<std::string>& files,
                     std::string (*read_file)(const std::string& path));
 
-// The same for this process: the settings from its environment (TERM,
-// TERMINFO, HOME, TERMINFO_DIRS), each entry read from the file system; a
-// FIFO or a device where an entry would be is passed over, not waited on.
-bool plain_terminal_here();
+// The entry of this process's terminal: the first of terminfo_files found
+// for the settings of its environment (TERM, TERMINFO, HOME,
+// TERMINFO_DIRS), read from the file system, "" when there is none; a FIFO
+// or a device where an entry would be is passed over, not waited on.
+std::string terminal_entry_here();
+
+// The same given the entry found ("" for none).
+bool plain_terminal(const char* term, const std::string& entry);
 
 } // namespace host

@@ -29,8 +29,8 @@ Outcome run_with_conf(const Installation& inst, const std::string& conf,
 }
 
 std::string note(const Installation& inst, int line, const std::string& reason) {
-    return "loftex: LOFTEX_DOSBOX_CONF: " + inst.tree.path("dosbox.conf") + ":" +
-           std::to_string(line) + ": " + reason;
+    return "loftex: " + inst.tree.path("dosbox.conf") + ":" + std::to_string(line) + ": " + reason +
+           "; line skipped";
 }
 
 } // namespace
@@ -69,11 +69,12 @@ TEST(DosboxDrives, LinesNoTableCanHoldAreToldByNumber) {
                                     "mount c {root}/over -t overlay\n");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.install_program_ran);
-    EXPECT_EQ(lines_of(o.err),
-              (std::vector<std::string>{
-                  note(inst, 3, "imgmount: a disk image is no folder"),
-                  note(inst, 4, "mount: E: " + inst.tree.path("missing") + ": no such folder"),
-                  note(inst, 6, "mount: C: an overlay is no folder of its own")}));
+    EXPECT_EQ(
+        lines_of(o.err),
+        (std::vector<std::string>{
+            note(inst, 3, "imgmount is not supported (disk images cannot be drives)"),
+            note(inst, 4, "mount E: " + inst.tree.path("missing") + ": no such folder"),
+            note(inst, 6, "mount C: -t overlay is not supported (an overlay is no folder)")}));
 }
 
 // "~" is the home folder; without one (HOME unset or empty) it names no
@@ -94,12 +95,10 @@ TEST(DosboxDrives, WithoutAHomeFolderTildeIsToldByNumber) {
         Outcome o = run_loftex(inst.tree, run);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_TRUE(o.install_program_ran);
-        EXPECT_EQ(
-            lines_of(o.err),
-            (std::vector<std::string>{
-                note(inst, 4, "mount: D: ~: ~ stands for the home folder, and HOME is not set"),
-                note(inst, 5,
-                     "mount: E: ~/C: ~ stands for the home folder, and HOME is not set")}));
+        EXPECT_EQ(lines_of(o.err),
+                  (std::vector<std::string>{
+                      note(inst, 4, "mount D: ~: ~ is the home folder, and HOME is not set"),
+                      note(inst, 5, "mount E: ~/C: ~ is the home folder, and HOME is not set")}));
     }
 }
 
@@ -120,9 +119,10 @@ TEST(DosboxDrives, NothingUsableEndsBeforeTheScreen) {
          .conf = "[autoexec]\nimgmount c {root}/hd.img\n",
          .last_line =
              "loftex: LOFTEX_DOSBOX_CONF: " + conf_path + ": mounts no folder that can be a drive"},
-        {.name = "the current directory on no drive",
-         .conf = "[autoexec]\nmount b {root}/B\n",
-         .last_line = "current directory"},
+        {.name = "the current directory on no drive: the drives are listed",
+         .conf = "[autoexec]\nmount b {root}/B\nmount a {root}/B/.\n",
+         .last_line = " is on no drive; the drives mapped from LOFTEX_DOSBOX_CONF: A: " +
+                      inst.tree.path("B") + ", B: " + inst.tree.path("B")},
     };
     for (const Case& c : cases) {
         Outcome o = run_with_conf(inst, c.conf);

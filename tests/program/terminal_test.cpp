@@ -74,9 +74,10 @@ TEST(Terminal, HelpPagesFollowTheKeysAndEscEndsWithStatusOne) {
     TerminalRun run(tmux, inst, help_run(inst));
     ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
     EXPECT_EQ(tmux.screen()[11], "HARD DISK USERS:  (floppy disk users on next page)");
-    // While a page waits for a key, the cursor blinks below its last row.
-    EXPECT_EQ(tmux.cursor_row(), 22);
-    EXPECT_EQ(tmux.cursor_col(), 0);
+    // While a page waits for a key, the cursor stands behind its last words,
+    // where a key is asked for (the PC's cursor is below the page).
+    EXPECT_EQ(tmux.cursor_row(), 21);
+    EXPECT_EQ(tmux.cursor_col(), static_cast<int>(hard_disk_last.size()));
     // The key names stand out in the terminal's own colours reversed.
     EXPECT_NE(tmux.screen(true)[21].find("\x1b[7m[PGDN]"), std::string::npos)
         << tmux.screen(true)[21];
@@ -95,8 +96,8 @@ TEST(Terminal, HelpPagesFollowTheKeysAndEscEndsWithStatusOne) {
         SCOPED_TRACE(s.key);
         tmux.press(s.key);
         EXPECT_TRUE(tmux.wait_for_row(s.last_row, s.last_text));
-        EXPECT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == s.last_row + 1; }));
-        EXPECT_EQ(tmux.cursor_col(), 0);
+        EXPECT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == s.last_row; }));
+        EXPECT_EQ(tmux.cursor_col(), static_cast<int>(s.last_text.size()));
     }
 
     // Any other key sounds the tone and changes nothing.
@@ -261,7 +262,7 @@ TEST(Terminal, TwentyFourRowsAreEnoughForTheFloppyPage) {
     ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
     tmux.press("PageDown");
     EXPECT_TRUE(tmux.wait_for_row(22, floppy_last));
-    EXPECT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 23; }));
+    EXPECT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() == 22; }));
     tmux.press("Escape");
     EXPECT_EQ(run.status(), 1);
 }
@@ -288,8 +289,8 @@ TEST(Terminal, ResizeWhileAPageWaitsRepaintsIt) {
             tmux.wait_until([&] { return terminal_size(tmux) == size[1] * 1000 + size[0]; }));
         EXPECT_TRUE(tmux.wait_until([&] { return pc_rows(tmux, 24) == page; }));
         EXPECT_EQ(pc_rows(tmux, 24), page);
-        EXPECT_EQ(tmux.cursor_row(), 22);
-        EXPECT_EQ(tmux.cursor_col(), 0);
+        EXPECT_EQ(tmux.cursor_row(), 21);
+        EXPECT_EQ(tmux.cursor_col(), static_cast<int>(hard_disk_last.size()));
     }
     // Keys still work after the repaints.
     tmux.press("PageDown");
@@ -583,11 +584,22 @@ TEST(Terminal, AResizeWhileTheInstallProgramRunsKeepsItsOutput) {
     tmux.resize(90, 30);
     inst.tree.file(".received.go", "");
     EXPECT_EQ(run.status(), 0);
-    ASSERT_TRUE(tmux.wait_for_row(7, "$"));
+    // A terminal made taller may bring lines of its scrollback back above
+    // the frame, as tmux does; the program's output stays below it, whole.
+    auto row_of = [](const std::vector<std::string>& rows, const std::string& text) {
+        auto at = std::find(rows.begin(), rows.end(), text);
+        return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    };
+    ASSERT_TRUE(tmux.wait_until([&] {
+        std::vector<std::string> rows = tmux.screen();
+        int one = row_of(rows, "ONE");
+        return one >= 4 && row_of(rows, "$") == one + 3;
+    })) << testing::PrintToString(tmux.screen());
     std::vector<std::string> rows = tmux.screen();
-    EXPECT_EQ(rows[4], "ONE");
-    EXPECT_EQ(rows[5], "TWO");
-    EXPECT_EQ(rows[6], "THREE");
+    int one = row_of(rows, "ONE");
+    EXPECT_EQ(rows[one - 4], top);
+    EXPECT_EQ(rows[one + 1], "TWO");
+    EXPECT_EQ(rows[one + 2], "THREE");
 }
 
 // An install program that turns on the modes full-screen programs use and

@@ -54,6 +54,9 @@ std::vector<std::string> environment_for(const FixtureTree& tree, const Invocati
     env.push_back("BRASKO_RECORD=" + record_path(tree));
     if (!run.drives.empty()) env.push_back("LOFTEX_DRIVES=" + run.drives);
     if (run.debug) env.push_back("DEBUG=");
+    // The screen's glyphs follow the locale's character set: UTF-8 unless a
+    // test sets another.
+    if (!run.env.count("LANG")) env.push_back("LANG=C.UTF-8");
     for (const auto& [name, value] : run.env) env.push_back(name + "=" + value);
     // A sanitizer build reports through these; the program's own status
     // must not hide a report.

@@ -29,7 +29,7 @@ TerminalRun::TerminalRun(const Tmux& tmux, const Installation& inst, const Invoc
                           "cd " +
                           shell_quote(run.cwd) + " || exit\n" + "stty -a > " + file("before") +
                           "\n" + flags_line(file("before")) + "ulimit -c 0\n" + environment(run) +
-                          "LOFTEX_DRIVES=" + shell_quote(run.drives) +
+                          (run.drives.empty() ? "" : "LOFTEX_DRIVES=" + shell_quote(run.drives)) +
                           " BRASKO_RECORD=" + file("received") + " sh -c 'echo $$ > " +
                           file("pid") + "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY);
     for (const std::string& a : run.args) command += " " + shell_quote(a);

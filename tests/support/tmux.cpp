@@ -59,10 +59,15 @@ Tmux::Tmux(int cols, int rows) {
     static std::atomic<int> serial{0};
     socket_ = "loftex-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
     // A shell with a short prompt and no start-up files, so the screen holds
-    // only what the test and the program put there.
-    run({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(cols), "-y",
-         std::to_string(rows), "env", "-u", "LOFTEX_DRIVES", "-u", "LOFTEX_DUMP", "-u", "DEBUG",
-         "PS1=$ ", "ENV=", "sh"});
+    // only what the test and the program put there; in a UTF-8 locale, as
+    // the terminal is.
+    std::vector<std::string> shell{
+        "env",    "-u", "LOFTEX_DRIVES", "-u",           "LOFTEX_DUMP", "-u",   "DEBUG", "-u",
+        "LC_ALL", "-u", "LC_CTYPE",      "LANG=C.UTF-8", "PS1=$ ",      "ENV=", "sh"};
+    std::vector<std::string> args{"-f", "/dev/null",          "new-session", "-d",
+                                  "-x", std::to_string(cols), "-y",          std::to_string(rows)};
+    args.insert(args.end(), shell.begin(), shell.end());
+    run(args);
     // Keys reach the program at once; an Esc is not held back for a sequence.
     run({"set-option", "-s", "escape-time", "0"});
     run({"set-option", "-g", "bell-action", "any"});

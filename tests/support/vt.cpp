@@ -17,12 +17,34 @@ void Vt::resize(int r, int c) {
     wrap_pending = false;
 }
 
+std::vector<std::string> Vt::earlier_output(const std::string& command) {
+    bool was_strict = strict;
+    strict = false;
+    feed("\x1b[H\x1b[J");
+    std::vector<std::string> shell_lines;
+    for (int i = 1; i <= 60; ++i) shell_lines.push_back("line " + std::to_string(i));
+    shell_lines.push_back(command);
+    for (const std::string& line : shell_lines) feed(line + "\r\n");
+    strict = was_strict;
+    return shell_lines;
+}
+
 void Vt::line_feed() {
+    if (row == bottom && top == 0 && bottom == rows - 1) {
+        scroll_up();
+        return;
+    }
     if (row == bottom || row == rows - 1) {
-        error("scrolled at row " + std::to_string(row));
+        error("scrolled at row " + std::to_string(row) + " inside a region");
         return;
     }
     row = std::min(row + 1, rows - 1);
+}
+
+void Vt::scroll_up() {
+    history.push_back(text(0));
+    std::copy(grid.begin() + cols, grid.end(), grid.begin());
+    for (int c = 0; c < cols; ++c) at(rows - 1, c) = {' ', Rendition{-1, cur.bg}};
 }
 
 void Vt::put(std::uint32_t cp) {
@@ -32,6 +54,7 @@ void Vt::put(std::uint32_t cp) {
         line_feed();
         wrap_pending = false;
     }
+    if (lines && cp < 0x80) cp = dec_line_glyph(static_cast<char>(cp));
     at(row, col) = {cp, cur};
     if (col < cols - 1)
         ++col;
@@ -176,6 +199,12 @@ void Vt::feed(const std::string& s) {
                 i += 2;
                 continue;
             }
+            if (i + 2 < s.size() && s[i + 1] == '(' && (s[i + 2] == '0' || s[i + 2] == 'B')) {
+                ++sequences;
+                lines = s[i + 2] == '0';
+                i += 3;
+                continue;
+            }
             if (i + 1 >= s.size() || s[i + 1] != '[') {
                 error("ESC not starting a known sequence");
                 return;
@@ -189,12 +218,19 @@ void Vt::feed(const std::string& s) {
             csi(s.substr(i + 2, j - i - 2), s[j]);
             ++sequences;
             i = j + 1;
+        } else if (b == '\n' && !strict) {
+            line_feed();
+            ++i;
         } else if (b == '\r') {
             col = 0;
             wrap_pending = false;
             ++i;
         } else if (b < 0x20 || b == 0x7F) {
             error("raw control byte " + std::to_string(b));
+            ++i;
+        } else if (!utf8) {
+            if (b >= 0x80) error("8-bit byte " + std::to_string(b));
+            put(b);
             ++i;
         } else {
             int need = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : -1;
@@ -212,6 +248,15 @@ void Vt::feed(const std::string& s) {
             i += need + 1;
         }
     }
+}
+
+std::uint32_t dec_line_glyph(char c) {
+    const char* from = "jklmnqtuvwx";
+    const std::uint32_t to[] = {0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x2500,
+                                0x251C, 0x2524, 0x2534, 0x252C, 0x2502};
+    for (int i = 0; from[i]; ++i)
+        if (from[i] == c) return to[i];
+    return static_cast<unsigned char>(c);
 }
 
 Rendition rendition_after(const std::string& sgr) {

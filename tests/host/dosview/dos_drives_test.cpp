@@ -171,7 +171,9 @@ TEST_F(DosConfigure, ReportsWhatItCannotUse) {
         {"C={root}/c;B={root}/c/plain.txt", "c",
          "LOFTEX_DRIVES: folder of B: {root}/c/plain.txt: not a folder"},
         {"C={root}/c;D=missing", "c", "LOFTEX_DRIVES: folder of D: {root}/c/missing: not found"},
-        {"C={root}/c", "b", "current directory {root}/b is on no drive of LOFTEX_DRIVES"},
+        {"C={root}/c", "b",
+         "current directory {root}/b is on no drive; the drives mapped from LOFTEX_DRIVES: C: "
+         "{root}/c"},
         {"C={root}/c", "c/my dir",
          "current directory {root}/c/my dir: the name \"my dir\" has no DOS form"},
         {"C={root}/c", "c/kav",

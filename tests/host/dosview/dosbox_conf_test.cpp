@@ -58,20 +58,21 @@ TEST(DosboxConf, DrivesFromTheAutoexecSection) {
         {"only the autoexec section", "mount c /before\n[sdl]\nmount d /sdl\n", ""},
         {"the program by its full name", "[autoexec]\nZ:\\MOUNT.COM c /x\n", "C=/x"},
         {"imgmount", "[autoexec]\nimgmount d /cd.iso -t iso\nmount c /x\n",
-         "C=/x | 2: imgmount: a disk image is no folder"},
+         "C=/x | 2: imgmount is not supported (disk images cannot be drives)"},
         {"overlay", "[autoexec]\nmount c /x\nmount c /ov -t overlay\n",
-         "C=/x | 3: mount: C: an overlay is no folder of its own"},
-        {"no folder", "[autoexec]\nmount c\n", " | 2: mount: C: no folder"},
+         "C=/x | 3: mount C: -t overlay is not supported (an overlay is no folder)"},
+        {"no folder", "[autoexec]\nmount c\n", " | 2: mount C: names no folder"},
         {"no letter", "[autoexec]\nmount cd /x\nmount 1 /y\n",
-         " | 2: mount: no drive letter | 3: mount: no drive letter"},
-        {"DOSBox's own drive", "[autoexec]\nmount z /x\n", " | 2: mount: Z: is DOSBox's own drive"},
+         " | 2: mount names no drive letter | 3: mount names no drive letter"},
+        {"DOSBox's own drive", "[autoexec]\nmount z /x\n",
+         " | 2: mount Z: is not supported (Z: is DOSBox's own drive)"},
         {"no line end at the end", "[autoexec]\nmount c /x", "C=/x"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(drives_of(c.text), c.expected) << c.name;
     EXPECT_EQ(drives_of("[autoexec]\nmount c ~/dos\nmount d ~\nmount e ~x/dos\nmount f /f\n", ""),
-              "E=~x/dos F=/f | 2: mount: C: ~/dos: ~ stands for the home folder, and HOME is not "
-              "set | 3: mount: D: ~: ~ stands for the home folder, and HOME is not set")
+              "E=~x/dos F=/f | 2: mount C: ~/dos: ~ is the home folder, and HOME is not "
+              "set | 3: mount D: ~: ~ is the home folder, and HOME is not set")
         << "without a home folder";
 }
 

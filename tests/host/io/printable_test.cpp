@@ -37,3 +37,22 @@ TEST(PrintableText, ControlCharactersAreShownNotSent) {
     for (const Case& c : cases)
         EXPECT_EQ(host::printable_text(c.text), c.shown) << testing::PrintToString(c.text);
 }
+
+// For a terminal that is not UTF-8 each byte stands alone: one from 0x80 to
+// 0x9F is a control there, whatever UTF-8 sequence it would end.
+TEST(PrintableText, AnEightBitTerminalGetsNoByteFrom0x80To0x9F) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C:\\KAVORN /tmp/x", "C:\\KAVORN /tmp/x"},
+        {"a\x1b[2Jb\x7f", "a\\x1B[2Jb\\x7F"},
+        {"\xE2\x95\x9B", "\xE2\\x95\\x9B"}, // the UTF-8 of ╛ ends in CSI
+        {"caf\xC3\xA9", "caf\xC3\xA9"},     // Latin-1 shows it as two letters
+        {"M\xFCller \xA0\xFF", "M\xFCller \xA0\xFF"},
+        {"\x80\x9F\xA0", "\\x80\\x9F\xA0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::printable_text(c.text, true), c.shown) << testing::PrintToString(c.text);
+}

@@ -43,8 +43,18 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
 // Compares what the terminal shows with the PC screen, cell by cell, and
 // checks that the part of the terminal outside the PC's screen is blank and
 // that the terminal is in its ordinary state, as between syncs it must be.
+// What a cell shows: its code page 437 glyph on a UTF-8 terminal, else the
+// byte the glyph set sends, in DEC's line drawing where it says so.
+std::uint32_t expected_glyph(std::uint8_t ch, const host::GlyphSet* glyphs) {
+    if (!glyphs) return host::cp437_code_point(ch);
+    char sent = glyphs->byte[ch];
+    return glyphs->in_lines[ch] ? testing_support::dec_line_glyph(sent)
+                                : static_cast<unsigned char>(sent);
+}
+
 ::testing::AssertionResult shows(Vt& vt, const Screen& s,
-                                 host::Colours colours = host::Colours::full) {
+                                 host::Colours colours = host::Colours::full,
+                                 const host::GlyphSet* glyphs = nullptr) {
     if (!vt.errors.empty())
         return ::testing::AssertionFailure() << "terminal error: " << vt.errors[0];
     int rows = std::min(screen_rows, vt.rows), cols = std::min(screen_cols, vt.cols);
@@ -60,7 +70,7 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
             std::uint8_t ch = s.ch(r, c);
             std::uint8_t attr = s.attr(r, c);
             Rendition want = rendition_of(attr, colours);
-            std::uint32_t cp = host::cp437_code_point(ch);
+            std::uint32_t cp = expected_glyph(ch, glyphs);
             // A blank shows only its background, reverse and underline.
             bool same = got.cp == cp && got.r.bg == want.bg && got.r.reverse == want.reverse &&
                         got.r.underline == want.underline && (cp == ' ' || got.r == want);
@@ -74,7 +84,7 @@ std::string sync(const Screen& s, host::TermSize size, host::Shown& shown) {
     if (vt.row != want_row || vt.col != want_col)
         return ::testing::AssertionFailure() << "cursor at " << vt.row << "," << vt.col
                                              << ", wanted " << want_row << "," << want_col;
-    if (!vt.cursor_visible || !vt.autowrap || !(vt.cur == Rendition{}))
+    if (!vt.cursor_visible || !vt.autowrap || !(vt.cur == Rendition{}) || vt.lines)
         return ::testing::AssertionFailure() << "terminal not left in its ordinary state";
     return ::testing::AssertionSuccess();
 }
@@ -94,21 +104,64 @@ Screen startup_frame() {
     return s;
 }
 
+std::string new_lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "\x1b"
+             "E";
+    return s;
+}
+
 TEST(Presenter, StartupFrameSendsOnlyWhatIsNeeded) {
     Screen s = startup_frame();
     host::Shown shown;
     std::string out = sync(s, {25, 80}, shown);
-    // The scrolling region is reset (which homes the cursor) and the
-    // terminal cleared; autowrap goes off only for the last column.
-    EXPECT_EQ(out, "\x1b[r\x1b[m\x1b[J"
-                   "\x1b[7mTitle" +
-                       spaces(74) + "\x1b[?7l " +
-                       "\x1b[3H\x1b[mHello"
-                       "\x1b"
-                       "E\x1b[?7h");
+    // The scrolling region is reset (which homes the cursor); then each row
+    // is drawn on the bottom line as a new line (NEL) scrolls what the
+    // terminal showed up into its scrollback, the blank ones too, so that
+    // the last new line brings the screen into place. Autowrap goes off
+    // only for the last column; the new lines come in the default colours.
+    EXPECT_EQ(out, "\x1b[r\x1b[m\x1b[25H"
+                   "\x1b"
+                   "E\x1b[7mTitle" +
+                       spaces(74) + "\x1b[?7l \x1b[m" + new_lines(2) + "Hello" + new_lines(22) +
+                       "\x1b[4H\x1b[?7h");
     Vt vt(25, 80);
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
+    EXPECT_EQ(vt.history, std::vector<std::string>(25, std::string(80, '#')));
+}
+
+// What a terminal showed before the first paint is in its scrollback
+// afterwards, in order, and stays there: later paints, a full one after a
+// resize included, scroll nothing more.
+TEST(Presenter, TheFirstPaintKeepsWhatWasShownInTheScrollback) {
+    for (host::TermSize size :
+         {host::TermSize{25, 80}, host::TermSize{24, 80}, host::TermSize{40, 100}}) {
+        SCOPED_TRACE(std::to_string(size.rows) + " rows");
+        Vt vt(size.rows, size.cols);
+        std::vector<std::string> before = vt.earlier_output("$ loftex A:");
+        std::vector<std::string> earlier = vt.history;
+        std::vector<std::string> visible;
+        for (int r = 0; r < vt.rows; ++r) visible.push_back(vt.text(r));
+
+        Screen s = startup_frame();
+        host::Shown shown;
+        vt.feed(sync(s, size, shown));
+        ASSERT_TRUE(shows(vt, s));
+        std::vector<std::string> kept = earlier;
+        kept.insert(kept.end(), visible.begin(), visible.end());
+        EXPECT_EQ(vt.history, kept) << "every line shown before, in order";
+        ASSERT_GE(vt.history.size(), before.size());
+        EXPECT_EQ(vt.history[before.size() - 1], "$ loftex A:");
+
+        s.set(10, 10, 'X', 7);
+        vt.feed(sync(s, size, shown));
+        host::forget_contents(shown); // a resize or a return from a stop
+        vt.feed(sync(s, size, shown));
+        EXPECT_TRUE(shows(vt, s));
+        EXPECT_EQ(vt.history, kept) << "a later paint scrolled";
+    }
 }
 
 TEST(Presenter, LaterSyncsSendOnlyChanges) {
@@ -338,10 +391,13 @@ TEST(Presenter, TerminalAlwaysShowsTheScreen) {
             Vt vt(size.rows, size.cols);
             vt.feed(sync(s, size, shown));
             ASSERT_TRUE(shows(vt, s, colours));
+            std::size_t scrolled = vt.history.size();
+            EXPECT_EQ(scrolled, static_cast<std::size_t>(size.rows));
             for (int step = 0; step < 30; ++step) {
                 change(s, rng);
                 vt.feed(sync(s, size, shown));
                 ASSERT_TRUE(shows(vt, s, colours)) << "after change " << step;
+                ASSERT_EQ(vt.history.size(), scrolled) << "scrolled after change " << step;
             }
         }
 }
@@ -408,6 +464,50 @@ TEST(Presenter, ResizeRepaintsEverything) {
     host::forget_contents(shown); // what the front end does on a resize
     vt.feed(sync(s, {25, 80}, shown));
     EXPECT_TRUE(shows(vt, s));
+}
+
+} // namespace
+
+namespace {
+
+// A terminal that is not UTF-8 gets the frame in DEC's line drawing and
+// every other glyph outside ASCII as a stand-in: never a byte of 0x80 or
+// above, so none that an 8-bit terminal could take for a control (0x9B is
+// CSI there, and the UTF-8 of ╛ ends in it).
+TEST(Presenter, ATerminalThatIsNotUtf8GetsLineDrawingAndStandIns) {
+    const host::GlyphSet glyphs = host::glyph_set(host::dec_line_drawing());
+    Screen s;
+    // A single frame, a double one, and glyphs of every other kind.
+    const std::uint8_t frame[][6] = {{0xDA, 0xC4, 0xC4, 0xBF, 0xC9, 0xBB},
+                                     {0xB3, ' ', ' ', 0xB3, 0xBA, 0xBA},
+                                     {0xC0, 0xC4, 0xC4, 0xD9, 0xC8, 0xBC}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 6; ++c) s.set(r, c, frame[r][c], 7);
+    const std::uint8_t others[] = {0x82, 0x9B, 0xBE, 0x1B, 0x07, 0xE1, 0xB1, 0xFF, 0x7F, 'A'};
+    for (int c = 0; c < 10; ++c) s.set(5, c, others[c], 0x70);
+    for (int c = 0; c < screen_cols; ++c) s.set(24, c, 0xCD, 0x0F); // to the last cell
+    host::Shown shown;
+    shown.glyphs = &glyphs;
+    std::string out = sync(s, {25, 80}, shown);
+    Vt vt(25, 80);
+    vt.utf8 = false;
+    vt.feed(out);
+    EXPECT_TRUE(shows(vt, s, host::Colours::full, &glyphs));
+    EXPECT_EQ(vt.text(0), "┌──┐┌┐");
+    EXPECT_EQ(vt.text(1), "│  │││");
+    EXPECT_EQ(vt.text(2), "└──┘└┘");
+    EXPECT_EQ(vt.text(5), "ec┘<*s# ^A") << "é ¢ ╛ ← • ß ▒ nbsp ⌂ A";
+    for (unsigned char b : out) ASSERT_LT(b, 0x80) << testing::PrintToString(out);
+
+    // Later changes keep the set in step: a line cell among text cells.
+    std::mt19937 rng(21);
+    for (int step = 0; step < 30; ++step) {
+        change(s, rng);
+        std::string more = sync(s, {25, 80}, shown);
+        vt.feed(more);
+        ASSERT_TRUE(shows(vt, s, host::Colours::full, &glyphs)) << "after change " << step;
+        for (unsigned char b : more) ASSERT_LT(b, 0x80);
+    }
 }
 
 } // namespace

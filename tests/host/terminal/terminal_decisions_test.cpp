@@ -2,6 +2,11 @@
 
 #include "host/terminal/terminal.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(TerminalDecisions, ColourUnlessTermIsDumbOrNoColorIsSet) {
@@ -63,6 +68,99 @@ TEST(TerminalDecisions, TheCursorColumnFromTheTerminalsReport) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(host::reported_cursor_col(r.input), r.col) << testing::PrintToString(r.input);
+}
+
+// Keys come raw from standard input whenever it is a terminal; the screen
+// is drawn only on a terminal that can place its cursor.
+TEST(TerminalDecisions, WhatEachKindOfStreamGets) {
+    struct Row {
+        bool in_tty, out_tty, plain;
+        bool draw;
+        int termios_fd;
+        bool plain_terminal;
+    } rows[] = {
+        {true, true, false, true, 0, false},     // a terminal
+        {true, true, true, false, 0, true},      // TERM=dumb
+        {true, false, false, false, 0, false},   // loftex | cat: keys still raw
+        {false, true, false, true, 1, false},    // keys from a pipe, the screen drawn
+        {false, true, true, false, 1, true},     //
+        {false, false, false, false, -1, false}, // no terminal at all
+        {false, false, true, false, -1, false},  // plain says nothing without one
+    };
+    for (const Row& r : rows) {
+        host::FrontPlan plan = host::plan_front(r.in_tty, r.out_tty, r.plain);
+        EXPECT_EQ(plan.draw, r.draw) << r.in_tty << r.out_tty << r.plain;
+        EXPECT_EQ(plan.termios_fd, r.termios_fd) << r.in_tty << r.out_tty << r.plain;
+        EXPECT_EQ(plan.plain_terminal, r.plain_terminal) << r.in_tty << r.out_tty << r.plain;
+    }
+}
+
+// A screen for the text forms: rows given, every other row blank.
+std::vector<std::uint8_t> video_with(const std::vector<std::pair<int, std::string>>& rows) {
+    std::vector<std::uint8_t> video(host::screen_bytes);
+    for (std::size_t i = 0; i < video.size(); i += 2) {
+        video[i] = i % 4 ? ' ' : 0; // blanks either way
+        video[i + 1] = 7;
+    }
+    for (const auto& [r, text] : rows)
+        for (std::size_t c = 0; c < text.size(); ++c)
+            video[(r * host::screen_cols + c) * 2] = static_cast<std::uint8_t>(text[c]);
+    return video;
+}
+
+TEST(TerminalDecisions, ScreensAsTextNeverEndInBlankRows) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<int, std::string>> before, after;
+        std::string whole, changed;
+    } rows[] = {
+        {"blank", {}, {}, "", ""},
+        {"the frame only", {}, {{0, "top"}, {2, "bottom  "}}, "top\n\nbottom\n", "top\n\nbottom\n"},
+        {"nothing changed",
+         {{0, "top"}, {4, "body"}},
+         {{0, "top"}, {4, "body"}},
+         "top\n\n\n\nbody\n",
+         ""},
+        {"a change below the frame",
+         {{0, "top"}},
+         {{0, "top"}, {5, "later"}},
+         "top\n\n\n\n\nlater\n",
+         "later\n"},
+        {"a row cleared at the end", {{0, "top"}, {9, "gone"}}, {{0, "top"}}, "top\n", ""},
+        {"a row changed above the last",
+         {{0, "top"}, {3, "a"}, {6, "b"}},
+         {{0, "top"}, {3, "A"}, {6, "b"}},
+         "top\n\n\nA\n\n\nb\n",
+         "A\n\n\nb\n"},
+        {"a glyph outside ASCII", {}, {{24, "\xC4"}}, std::string(24, '\n') + "─\n", "─\n"},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::uint8_t> before = video_with(r.before), after = video_with(r.after);
+        EXPECT_EQ(host::screen_text(after.data()), r.whole) << r.what;
+        EXPECT_EQ(host::changed_text(before.data(), after.data()), r.changed) << r.what;
+    }
+}
+
+// The notice of a terminal too small at a wait: one line at its top, short
+// of its last column so that nothing waits to wrap, the rest cleared.
+TEST(TerminalDecisions, TheTooSmallNoticeFitsItsLine) {
+    struct Row {
+        int cols;
+        bool ascii;
+        std::string text;
+    } rows[] = {
+        {79, false, "enlarge the terminal to 80\u00D724"},
+        {79, true, "enlarge the terminal to 80x24"},
+        {29, false, "enlarge the terminal to 80\u00D72"}, // 28 columns of glyphs
+        {28, false, "enlarge the terminal to 80\u00D7"},
+        {27, false, "enlarge the terminal to 80"},
+        {28, true, "enlarge the terminal to 80x"},
+        {8, true, "enlarge"},
+        {1, false, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::too_small_notice({20, r.cols}, r.ascii), "\x1b[H\x1b[J" + r.text)
+            << r.cols << (r.ascii ? " ascii" : "");
 }
 
 } // namespace
