@@ -14,12 +14,13 @@ function(loftex_launcher_image)
   set(array ${CMAKE_CURRENT_BINARY_DIR}/launcher_image.cpp)
   add_custom_command(
     OUTPUT ${image} ${array}
-    COMMAND ${CMAKE_CXX_COMPILER} -m32 -c -x assembler -Wa,--fatal-warnings -o ${object}
-            ${source}
+    COMMAND ${CMAKE_CXX_COMPILER} -m32 -c -x assembler -Wa,--fatal-warnings
+            -Wa,-I${PROJECT_SOURCE_DIR}/dos -o ${object} ${source}
     COMMAND ${CMAKE_OBJCOPY} -O binary -j .text ${object} ${image}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DOBJECT=${object} -DOBJDUMP=${CMAKE_OBJDUMP}
             -DOUTPUT=${array} -P ${PROJECT_SOURCE_DIR}/cmake/embed_launcher.cmake
-    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/embed_launcher.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/dos/launcher_line.s
+            ${PROJECT_SOURCE_DIR}/cmake/embed_launcher.cmake
     VERBATIM
     COMMENT "Assembling the DOS launcher LAUNCH.COM")
   target_sources(${L_TARGET} PRIVATE ${array})

@@ -30,7 +30,13 @@
 
 base = . - 0x100
 
-# Where things lie in the segment. The job is read to JOB:
+# Where things lie in the segment: the image from 0x100, the two FCBs and
+# the EXEC parameter block behind it, the stack below JOB, the job from JOB.
+# Once the environment block is built and the program checked, the block
+# moves down over the job's directories, which are done with (behind the
+# serial line's transmit queue at LINE_RING when there is a line to
+# LOFTEX), and the launcher keeps only up to its end and the line's copy
+# of the page behind it (dos/launcher_line.s). The job is read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
@@ -38,20 +44,23 @@ base = . - 0x100
 #   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
-JOB      = 0x400
+FCB1     = 0x980
+FCB2     = FCB1 + 48
+EXECBLK  = FCB2 + 48
+JOB      = 0xB00
+STACK_TOP = JOB
 PROGRAM  = JOB
 TAIL     = JOB + 128
 ENVLEN   = JOB + 256
 CURDRIVE = JOB + 258
 DIRS     = JOB + 260
+LINE_RING = JOB + 0x110
 ENV      = JOB + 0xA00
 JOB_MAX  = 0xA00 + 0x1F00
 COMSPEC_MAX = 253
-FCB1     = ENV + 0x2000
-FCB2     = FCB1 + 48
-EXECBLK  = FCB2 + 48
-STACK_TOP = 0x3400
-PARAGRAPHS = STACK_TOP / 16
+# Room for the largest block and the line behind it, until the launcher
+# knows how much it keeps.
+PARAGRAPHS = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 
 start:
     # The stack DOS gave lies past the memory kept below.
@@ -65,6 +74,7 @@ start:
     int $0x21
     add $'A', %al
     mov %al, result_name - base
+    mov %al, screen_name - base
 
     mov $0x3D00, %ax            # read the job
     mov $job_name - base, %dx
@@ -106,6 +116,7 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
+    call line_open              # last before EXEC: it moves the environment
 
     movb $4, kind - base
     call store_result
@@ -132,6 +143,7 @@ exec_failed:
 setup_failed:
     movb $2, kind - base
 store:
+    call line_close             # the result travels on the line too
     mov %ax, code - base
     call store_result
     mov $0x4C00, %ax
@@ -197,6 +209,8 @@ copy_end:
 comspec_done:
     pop %ds
     movw $0, (%di)
+    add $2, %di
+    mov %di, env_end - base
     ret
 
 # The EXEC parameter block and its two FCBs, parsed from the tail's first
@@ -230,6 +244,9 @@ comspec_name: .ascii "COMSPEC="
 kind:         .byte 0
 code:         .word 0
 saved_sp:     .word 0
+env_end:      .word 0
 
-# The build checks that the image, loaded at 0x100, ends before JOB
+    .include "launcher_line.s"
+
+# The build checks that the image, loaded at 0x100, ends before FCB1
 # (cmake/embed_launcher.cmake).

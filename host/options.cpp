@@ -59,6 +59,8 @@ const char* help_text() {
            "  LOFTEX_DOSBOX_CONF  a DOSBox configuration file: its mount lines make\n"
            "                 the drives when LOFTEX_DRIVES is unset, and DOSBox runs\n"
            "                 with its other settings\n"
+           "  LOFTEX_DOSBOX_WINDOW  1: DOSBox shows its own window as well; else it runs\n"
+           "                 without one while the terminal shows the DOS program\n"
            "  LOFTEX_DUMP    a file that receives the final text screen at exit\n"
            "  NO_COLOR       when set and not empty: no colour\n"
            "  TERM           dumb: the screens as plain text, no escape sequences\n"
@@ -73,6 +75,11 @@ const char* help_text() {
            "       terminal was wrong\n"
            "  130  ended by Ctrl+C (128 + n for the signal n); while a host install\n"
            "       program runs, Ctrl+C is that program's\n"
+           "\n"
+           "While a DOS install program runs on the terminal every key is its own,\n"
+           "Ctrl+C too (as DOS's Ctrl+C); Ctrl+] and then a key types that key with\n"
+           "Alt, F1 and F2 type F11 and F12, Ctrl+C types Ctrl+Break, Ctrl+] types\n"
+           "itself, and . ends DOSBox and LOFTEX at once (exit status 130).\n"
            "\n"
            "Full documentation: man loftex\n";
 }

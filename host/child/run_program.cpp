@@ -68,10 +68,12 @@ int os_run_and_wait(const char* path, const char* const* argv) {
     int result = -1;
     if (program.kind != host::ProgramKind::none) {
         std::fflush(nullptr);
-        host::terminal_hand_over();
+        // A DOS program's screen is shown by LOFTEX itself where it can.
+        bool keep = program.kind == host::ProgramKind::dos && host::terminal_mirrors();
+        if (!keep) host::terminal_hand_over();
         result = program.kind == host::ProgramKind::dos ? run_dos_program(path, tail)
                                                         : run_native(program, tail);
-        host::terminal_take_back();
+        if (!keep) host::terminal_take_back();
     }
     host::close_program(program);
     return result;

@@ -19,4 +19,8 @@ void terminal_take_back() {
     if (devices.resume) devices.resume();
 }
 
+bool terminal_mirrors() {
+    return vpc().devices.mirror_begin != nullptr;
+}
+
 } // namespace host

@@ -8,4 +8,8 @@ namespace host {
 void terminal_hand_over();
 void terminal_take_back();
 
+// Whether the front end can show a DOS program's screen itself (a
+// terminal), in place of handing the terminal over.
+bool terminal_mirrors();
+
 } // namespace host

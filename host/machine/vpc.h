@@ -34,7 +34,25 @@ struct Devices {
     void (*resume)() = nullptr;
     // The process ends: show the last screen and put the terminal back.
     void (*finish)() = nullptr;
+    // While a DOS program's screen is shown from the serial line, written
+    // into video memory and the hardware cursor as it comes. mirror_begin
+    // shows the screen with the terminal's cursor at the text cursor, where
+    // the program's output starts, gives that cursor back and hands every
+    // key to the program, the terminal's signal keys too; mirror_key syncs
+    // the screen, takes a key that has come, without waiting, and says what
+    // it means for the program (mirror_* below); mirror_end shows the
+    // program's last screen and leaves it standing, the shell's prompt to
+    // follow its cursor. The terminal's cursor stands at the hardware
+    // cursor meanwhile.
+    void (*mirror_begin)(int& row, int& col) = nullptr;
+    std::uint32_t (*mirror_key)() = nullptr;
+    void (*mirror_end)() = nullptr;
 };
+
+// What mirror_key gives: 0 for no key, mirror_typed with a key word in the
+// low 16 bits (0 for Ctrl+Break), or mirror_end_all: end DOSBox and LOFTEX.
+inline constexpr std::uint32_t mirror_typed = 0x10000;
+inline constexpr std::uint32_t mirror_end_all = 0x20000;
 
 // One tone as the speaker sounded it, measured in ticks of the PC's clock.
 struct Tone {
@@ -46,6 +64,7 @@ struct VirtualPC {
     std::uint8_t bios_data[256]; // segment 0x0040
     std::uint8_t video[0x8000];  // 0xB800; 0xB000 and 0xA000 alias it
     std::uint8_t hw_row, hw_col; // the BIOS cursor of page 0
+    bool cursor_hidden;          // a DOS program shown from its line hid its cursor
     bool retrace;                // port 0x3DA bit 0, toggled on every read
     std::uint8_t port61;         // speaker gate and data
     std::uint8_t timer_mode;     // last write to port 0x43

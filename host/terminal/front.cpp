@@ -9,6 +9,7 @@
 #include "host/terminal/dump_file.h"
 #include "host/terminal/glyph_set.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/prefix_keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
@@ -46,11 +47,13 @@ struct Front {
     FrontPlan plan{false, -1, false};
     termios saved{};
     termios raw{};
+    termios all_keys{}; // raw, the signal keys too: while a DOS program's screen is shown
     // Read and written by the signal handlers.
     volatile sig_atomic_t raw_on = 0;
     volatile sig_atomic_t handed_over = 0; // a child has the terminal
     volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t repaint = 0; // back from a stop: the shell drew over the screen
+    volatile sig_atomic_t repaint = 0;   // back from a stop: the shell drew over the screen
+    volatile sig_atomic_t mirroring = 0; // a DOS program's screen is shown from its line
     // What a signal that ends the program writes last (leave_at), kept up to
     // date at every sync; empty while the install program's screen stands.
     char leave[32] = {};
@@ -70,6 +73,9 @@ struct Front {
     bool child_screen = false;
     bool child_ran = false;    // video_at_return holds the screen the install program left
     bool cursor_asked = false; // the terminal was asked where its cursor is
+    int child_col = -1;        // where the install program left the cursor, when known
+    bool cursor_off = false;   // the terminal's cursor is hidden, as the DOS program's is
+    PrefixKeys prefix;
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
     // The status flags of the standard descriptors while the install program
@@ -119,7 +125,8 @@ winsize terminal_size() {
 
 void enter_raw() {
     if (front.plan.termios_fd < 0) return;
-    if (tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw) == 0) front.raw_on = 1;
+    const termios& mode = front.mirroring ? front.all_keys : front.raw;
+    if (tcsetattr(front.plan.termios_fd, TCSANOW, &mode) == 0) front.raw_on = 1;
 }
 
 void leave_raw() {
@@ -238,7 +245,12 @@ void catch_signals() {
 // The length is 0 while the bytes change, so a signal meanwhile writes none.
 void note_leave() {
     std::string leave;
-    if (!front.child_screen) leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
+    if (front.mirroring)
+        leave = leave_at(vpc().hw_row, vpc().hw_col, front.size);
+    else if (!front.child_screen)
+        leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
+    else if (front.child_col >= 0)
+        leave = prompt_line(front.child_col); // the cursor is there already
     if (leave.size() > sizeof front.leave) leave.clear();
     front.leave_length = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -312,9 +324,9 @@ void sync_screen() {
     sync_with("");
 }
 
-void read_input() {
+void read_input(int wait_ms = poll_wait_ms) {
     pollfd p{0, POLLIN, 0};
-    int ready = poll(&p, 1, poll_wait_ms);
+    int ready = poll(&p, 1, wait_ms);
     if (ready < 0 && errno == EINTR) return;
     if (ready == 0) return;
     unsigned char buffer[256];
@@ -410,7 +422,7 @@ void resume() {
 // asked or does not answer (in time). Keys typed meanwhile are dropped; the
 // program reads none any more.
 int child_cursor_col() {
-    if (!front.cursor_asked || !front.raw_on) return -1;
+    if (!front.cursor_asked || !front.raw_on) return front.child_col;
     front.cursor_asked = false;
     std::string input;
     std::uint64_t until = now_ms() + cursor_report_ms;
@@ -425,6 +437,71 @@ int child_cursor_col() {
         if (col >= 0) return col;
     }
     return -1;
+}
+
+// The DOS program's screen comes from its serial line into video memory,
+// and the terminal's cursor stands at the program's: the hardware cursor,
+// hidden while the program hides it (and after a stop or a resize hidden
+// again, as the shell may have shown it). Shown again at the end.
+void sync_mirror(bool hide) {
+    if (front.repaint || front.resized) front.cursor_off = false;
+    const char* cursor = "";
+    if (hide != front.cursor_off) cursor = hide ? "\x1b[?25l" : "\x1b[?25h";
+    front.cursor_off = hide;
+    sync_at(vpc().hw_row, vpc().hw_col, cursor, false);
+}
+
+void sync_mirror() {
+    sync_mirror(vpc().cursor_hidden);
+}
+
+// The program starts from the text cursor, where LOFTEX's text ended.
+void mirror_begin(int& row, int& col) {
+    row = scr_cursor_row();
+    col = scr_cursor_col();
+    vpc().hw_row = static_cast<std::uint8_t>(row);
+    vpc().hw_col = static_cast<std::uint8_t>(col);
+    front.prefix = PrefixKeys{};
+    front.mirroring = 1;
+    if (front.raw_on) enter_raw();
+    sync_mirror();
+}
+
+std::uint32_t mirror_key() {
+    sync_mirror();
+    if (front.input_ended) return 0;
+    std::uint16_t word = key_take(front.keys);
+    if (!word) {
+        read_input(0); // the line's server waits, on the keys and the line at once
+        key_expire(front.keys, now_ms());
+        word = key_take(front.keys);
+    }
+    ProgramKey key = through_prefix(front.prefix, word);
+    switch (key.kind) {
+    case ProgramKey::Kind::key:
+        return mirror_typed | key.word;
+    case ProgramKey::Kind::ctrl_break:
+        return mirror_typed;
+    case ProgramKey::Kind::end_all:
+        return mirror_end_all;
+    case ProgramKey::Kind::none:
+        break;
+    }
+    return 0;
+}
+
+// What the program left stays, as after a host install program, and the
+// prompt follows its cursor, which the last sync put on the terminal.
+void mirror_end() {
+    sync_mirror(false);
+    front.mirroring = 0;
+    if (front.raw_on) enter_raw();
+    if (!front.plan.draw) return;
+    front.child_ran = true;
+    front.child_screen = true;
+    front.child_col = std::min<int>(vpc().hw_col, front.size.cols - 1);
+    std::memcpy(front.video_at_return, vpc().video, screen_bytes);
+    note_leave();
 }
 
 void write_dump() {
@@ -516,6 +593,7 @@ bool front_start(std::string& reason) {
     if (front.plan.termios_fd >= 0) {
         if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
             front.raw = raw_mode(front.saved);
+            front.all_keys = all_keys_mode(front.raw);
             enter_raw();
         } else {
             front.plan.termios_fd = -1;
@@ -531,6 +609,11 @@ bool front_start(std::string& reason) {
     d.suspend = suspend;
     d.resume = resume;
     d.finish = finish;
+    if (front.plan.draw && front.raw_on) {
+        d.mirror_begin = mirror_begin;
+        d.mirror_key = mirror_key;
+        d.mirror_end = mirror_end;
+    }
     return true;
 }
 

@@ -51,27 +51,6 @@ std::uint16_t plain_word(std::uint8_t b) {
     }
 }
 
-// The same key with Alt held, as the BIOS reports it.
-std::uint16_t alt_word(std::uint16_t word) {
-    std::uint8_t scan = word >> 8;
-    std::uint8_t ch = word & 0xFF;
-    switch (word) {
-    case pc::key_space:
-        return pc::key_space; // Alt+Space keeps its blank
-    case pc::key_enter:
-        return 0x1C00;
-    case 0x0E08:
-        return 0x0E00;
-    case 0x0F09:
-        return 0xA500;
-    default:
-        break;
-    }
-    if (scan == 0 || ch == 0) return word;
-    if (scan >= 0x02 && scan <= 0x0D) return static_cast<std::uint16_t>((scan + 0x76) << 8);
-    return static_cast<std::uint16_t>(scan << 8);
-}
-
 enum Named { up, down, right, left, home, end, ins, del, pgup, pgdn, f1 };
 
 // Key words of the named keys: plain, Shift, Ctrl, Alt. F1..F12 follow.
@@ -283,7 +262,7 @@ void after_escape(KeyDecoder& d, std::uint8_t b) {
     }
     d.state = State::ground;
     if (b >= 0x80) return ground(d, b); // Alt with a non-ASCII character: the character
-    emit(d, alt_word(plain_word(b)));
+    emit(d, key_with_alt(plain_word(b)));
 }
 
 void in_sequence(KeyDecoder& d, std::uint8_t b) {
@@ -341,15 +320,35 @@ void ground(KeyDecoder& d, std::uint8_t b) {
 
 } // namespace
 
+std::uint16_t key_with_alt(std::uint16_t word) {
+    std::uint8_t scan = word >> 8;
+    std::uint8_t ch = word & 0xFF;
+    switch (word) {
+    case pc::key_space:
+        return pc::key_space; // Alt+Space keeps its blank
+    case pc::key_enter:
+        return 0x1C00;
+    case 0x0E08:
+        return 0x0E00;
+    case 0x0F09:
+        return 0xA500;
+    default:
+        break;
+    }
+    if (scan == 0 || ch == 0) return word;
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<std::uint16_t>((scan + 0x76) << 8);
+    return static_cast<std::uint16_t>(scan << 8);
+}
+
 void key_expire(KeyDecoder& d, std::uint64_t now_ms) {
     if (d.state == State::ground || now_ms - d.last_ms < escape_timeout_ms) return;
     bool bare = d.param_len == 0 && !d.malformed;
     if (d.state == State::escape) emit(d, pc::key_esc);
     // Alt+[ and Alt+O begin sequences; alone they are those keys.
     else if (d.state == State::csi && bare)
-        emit(d, alt_word(plain_word('[')));
+        emit(d, key_with_alt(plain_word('[')));
     else if (d.state == State::ss3 && bare)
-        emit(d, alt_word(plain_word('O')));
+        emit(d, key_with_alt(plain_word('O')));
     d.state = State::ground;
 }
 

@@ -46,6 +46,9 @@ void key_flush(KeyDecoder& d);
 // The next decoded key word, 0 when there is none.
 std::uint16_t key_take(KeyDecoder& d);
 
+// The same key with Alt held, as the BIOS reports it.
+std::uint16_t key_with_alt(std::uint16_t word);
+
 // A sequence has begun and is not complete yet.
 inline bool key_incomplete(const KeyDecoder& d) {
     return d.state != KeyDecoder::State::ground;

@@ -26,6 +26,12 @@ termios raw_mode(const termios& saved) {
     return t;
 }
 
+termios all_keys_mode(const termios& raw) {
+    termios t = raw;
+    t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    return t;
+}
+
 std::string prompt_line(int cursor_col) {
     return cursor_col > 0 ? "\r\n" : "";
 }

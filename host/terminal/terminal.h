@@ -36,6 +36,10 @@ FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal)
 // the user had it.
 termios raw_mode(const termios& saved);
 
+// Raw mode with the signal keys off too, so that Ctrl+C, Ctrl+\ and Ctrl+Z
+// reach a DOS program as keys.
+termios all_keys_mode(const termios& raw);
+
 // Rendition reset, autowrap on, cursor shown: the terminal's ordinary state,
 // in which the presenter leaves it after every sync. Written once more when a
 // signal ends the process, in case it came while the terminal was not.

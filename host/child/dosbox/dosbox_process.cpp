@@ -18,20 +18,28 @@ namespace {
 volatile sig_atomic_t dosbox_pid = 0;
 volatile sig_atomic_t caught = 0;
 
-// Any signal that would end LOFTEX ends DOSBox's group at once; LOFTEX then
-// cleans up and ends with the signal (end_with_signal). A fault of LOFTEX's
-// own cannot wait for that: it takes its default action.
-void kill_dosbox(int sig, siginfo_t* info, void*) {
-    if (sent_by_own_write(sig, *info, getpid())) return; // that write fails, and says so
-    int saved_errno = errno;
+// DOSBox's group ended at once, and the first reason (a signal, 0 for none)
+// kept for end_with_signal.
+void end_dosbox(int sig) {
     if (dosbox_pid > 0) {
         kill(-dosbox_pid, SIGKILL);
         kill(dosbox_pid, SIGKILL);
     }
-    if (is_fault_signal(sig) && info->si_code > 0)
+    if (!caught) caught = sig;
+}
+
+// Any signal that would end LOFTEX ends DOSBox's group; LOFTEX then cleans
+// up and ends with the signal. A fault of LOFTEX's own cannot wait for that:
+// it takes its default action.
+void kill_dosbox(int sig, siginfo_t* info, void*) {
+    if (sent_by_own_write(sig, *info, getpid())) return; // that write fails, and says so
+    int saved_errno = errno;
+    if (is_fault_signal(sig) && info->si_code > 0) {
+        end_dosbox(0);
         signal(sig, SIG_DFL);
-    else if (!caught)
-        caught = sig;
+    } else {
+        end_dosbox(sig);
+    }
     errno = saved_errno;
 }
 
@@ -66,8 +74,8 @@ class DosboxHandlers {
 };
 
 // In the child, before exec: only async-signal-safe calls.
-[[noreturn]] void start_child(const char* binary, char* const* argv, pid_t parent,
-                              const sigset_t& mask, int report) {
+[[noreturn]] void start_child(const char* binary, char* const* argv, char* const* envp,
+                              pid_t parent, const sigset_t& mask, int report) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127); // LOFTEX is gone already
@@ -83,11 +91,42 @@ class DosboxHandlers {
         if (null > 2) close(null);
     }
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    execve(binary, argv, environ);
+    execve(binary, argv, envp);
     int error = errno;
     ssize_t ignored = write(report, &error, sizeof error);
     (void)ignored;
     _exit(127);
+}
+
+// LOFTEX's environment with the settings in place of their names' values.
+std::vector<std::string> environment_with(const std::vector<std::string>& settings) {
+    std::vector<std::string> out;
+    auto name_of = [](const std::string& v) { return v.substr(0, v.find('=') + 1); };
+    for (char** e = environ; *e; ++e) {
+        std::string variable = *e;
+        bool replaced = false;
+        for (const std::string& setting : settings)
+            replaced = replaced || name_of(setting) == name_of(variable);
+        if (!replaced) out.push_back(variable);
+    }
+    out.insert(out.end(), settings.begin(), settings.end());
+    return out;
+}
+
+// Waits for DOSBox, serving meanwhile when there is something to serve; a
+// serve that asks for the end kills DOSBox as SIGINT would.
+pid_t wait_serving(pid_t pid, int& status, const std::function<bool()>& serve) {
+    pid_t ended;
+    if (!serve) {
+        do ended = waitpid(pid, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        return ended;
+    }
+    for (;;) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended != 0 && !(ended < 0 && errno == EINTR)) return ended;
+        if (!serve()) end_dosbox(SIGINT);
+    }
 }
 
 } // namespace
@@ -106,8 +145,13 @@ std::string find_dosbox(const char* setting, const char* path,
     return "";
 }
 
-DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs) {
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs,
+                     const std::vector<std::string>& settings, const std::function<bool()>& serve) {
     DosboxRun run{false, 0, 0, 0};
+    std::vector<std::string> environment = environment_with(settings);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     std::string program = binary;
     std::vector<char*> argv{program.data()};
     for (const std::string& config : configs) {
@@ -130,7 +174,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     caught = 0;
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) start_child(argv[0], argv.data(), parent, child_mask, report[1]);
+    if (pid == 0) start_child(argv[0], argv.data(), envp.data(), parent, child_mask, report[1]);
     close(report[1]);
     if (pid < 0) {
         run.start_error = errno;
@@ -149,8 +193,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
         do got = read(report[0], &error, sizeof error);
         while (got < 0 && errno == EINTR);
         close(report[0]);
-        do ended = waitpid(pid, &run.status, 0);
-        while (ended < 0 && errno == EINTR);
+        ended = wait_serving(pid, run.status, serve);
         sigprocmask(SIG_BLOCK, &ending, nullptr);
         dosbox_pid = 0;
     }

@@ -1,6 +1,7 @@
 // Finding DOSBox and running it so that it dies with LOFTEX.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,14 @@ struct DosboxRun {
 // signal LOFTEX was started ignoring stays ignored. The ending signals are
 // let through only while DOSBox runs: one that the caller holds back
 // before and after still reaches the wait.
-DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs);
+//
+// DOSBox gets LOFTEX's environment with each of settings ("NAME=value")
+// in place of a variable of that name. With serve, LOFTEX calls it again and
+// again while DOSBox runs (each call waits a little); when it returns false
+// the user has asked to end everything, and DOSBox is ended as on SIGINT.
+DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs,
+                     const std::vector<std::string>& settings = {},
+                     const std::function<bool()>& serve = nullptr);
 
 // Lets the signal that came during run_dosbox take its course, through the
 // handlers that were in place before.

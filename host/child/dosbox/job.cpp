@@ -92,6 +92,29 @@ std::string dosbox_config(const DosView& view, int work_drive, const std::string
     return config;
 }
 
+std::string dosbox_serial_config(const std::string& port) {
+    return "[serial]\nserial1=directserial realport:" + port + "\n";
+}
+
+std::vector<std::string> dosbox_line_settings(const char* window_setting) {
+    if (window_setting && std::strcmp(window_setting, "1") == 0) return {};
+    return {"SDL_VIDEODRIVER=dummy"};
+}
+
+std::string dosbox_ending_note(const std::string& program, int result) {
+    int code = result & 0xFF;
+    switch (result >> 8) {
+    case 0:
+        return program + " ended with exit code " + std::to_string(code) + ".";
+    case 1:
+        return program + " was ended by Ctrl+C.";
+    case 2:
+        return program + " was ended by DOS after a critical error.";
+    default:
+        return program + " ended and stayed resident, with exit code " + std::to_string(code) + ".";
+    }
+}
+
 bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
                          std::string& reason) {
     for (int d = 0; d < dos_drive_count; ++d) {

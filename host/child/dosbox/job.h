@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -43,6 +44,16 @@ inline constexpr const char* dosbox_run_folder = "RUN";
 // started from the work drive, DOSBox left when it ends. work_folder is one
 // LOFTEX made under dosbox_work_base.
 std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder);
+
+// The configuration that makes the pseudo-terminal port ("pts/3") DOSBox's
+// COM1, and the one that keeps DOSBox without a window of its own unless
+// the user asks for it.
+std::string dosbox_serial_config(const std::string& port);
+std::vector<std::string> dosbox_line_settings(const char* window_setting);
+
+// The exit note for a program that ran, from what os_run_and_wait gives
+// back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS ended it.
+std::string dosbox_ending_note(const std::string& program, int result);
 
 // The absolute DOS path of program ("C:\KAVORN\BRASKO.EXE"), '/' read as
 // '\'. False, with the reason, for a drive DOSBox cannot mount (Z: is its

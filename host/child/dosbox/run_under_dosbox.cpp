@@ -5,11 +5,13 @@
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
 #include "host/child/dosbox/launcher_image.h"
+#include "host/child/dosbox/line_run.h"
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_view.h"
 #include "host/io/ending_signals.h"
 #include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
+#include "host/machine/handover.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
@@ -263,6 +265,12 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     if (binary.empty()) return not_started(program, setting, ENOENT, reason);
 
     EndingSignalsHeld held;
+    // On a terminal the program's screen and keys travel on a serial line.
+    LineRun line;
+    bool mirror = terminal_mirrors();
+    if (mirror && !line.open(why))
+        return refuse(program, "its screen has no line to the terminal: " + why, reason);
+
     WorkFolder work;
     if (work.path.empty())
         return refuse(program,
@@ -278,10 +286,23 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
         if (!write_new_file(work.at("USER.CNF"), settings)) return not_written(program, reason);
         configs.push_back(work.at("USER.CNF"));
     }
+    if (mirror) {
+        if (!write_new_file(work.at("LINE.CNF"), dosbox_serial_config(line.port())) ||
+            !write_new_file(work.run_file("SCREEN.DAT"), line.begin()))
+            return not_written(program, reason);
+        configs.push_back(work.at("LINE.CNF"));
+    }
     configs.push_back(work.at("DOSBOX.CNF"));
-    DosboxRun run = run_dosbox(binary, configs);
+    DosboxRun run = mirror ? run_dosbox(binary, configs,
+                                        dosbox_line_settings(std::getenv("LOFTEX_DOSBOX_WINDOW")),
+                                        [&line] { return line.serve(); })
+                           : run_dosbox(binary, configs);
+    if (mirror) line.end();
     work.give_up_reserve();
-    std::optional<std::string> result = read_result(work.run_file("RESULT.DAT"));
+    // Once the launcher has spoken on the line, only the line tells the
+    // result: the program could have changed the file on its drive.
+    std::optional<std::string> result = line.heard() ? std::optional<std::string>(line.result())
+                                                     : read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
@@ -291,6 +312,7 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
         add_exit_note(std::string(program) +
                       " ran under DOSBox, and how it ended is unknown: " + outcome.reason + ".");
     code = outcome.result;
+    if (mirror && outcome.reason.empty()) add_exit_note(dosbox_ending_note(program, code));
     return true;
 }
 

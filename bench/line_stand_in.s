@@ -1,0 +1,126 @@
+# The install program's stand-in for the serial line's figures (BRASKO.EXE,
+# an MZ executable of one 512-byte page). It writes MEM.TXT in the current
+# directory: the paragraphs of its own memory block and of its parent's, the
+# launcher's, in hex. Then, for each key it reads with INT 16h, it changes
+# the screen straight in video memory, and ends when no key has come for
+# five seconds or on q:
+#   f  every cell: rows 0-23 with a letter that changes each time, row 24
+#      with the marker
+#   l  row 10 with the marker
+#   c  the cell at row 0, column 79, with the marker
+# The marker is '#' and '%' in turn, one turn for each key.
+
+    .code16
+    .text
+header:
+    .ascii "MZ"
+    .word 0, 1, 0, 2, 0x20, 0xFFFF, 0, 0x400, 0, 0, 0, 0x1C, 0
+    .org 32
+base = . - 0x100
+
+start:
+    mov %ds, %ax                # DS is the PSP: its block's size
+    dec %ax
+    mov %ax, %es
+    mov %es:3, %ax
+    mov $record - base, %di
+    call hex_word
+    mov 0x16, %ax               # the parent's PSP
+    dec %ax
+    mov %ax, %es
+    mov %es:3, %ax
+    mov $record - base + 5, %di
+    call hex_word
+    mov $0x3C, %ah
+    xor %cx, %cx
+    mov $record_name - base, %dx
+    int $0x21
+    jc next_key
+    mov %ax, %bx
+    mov $0x40, %ah
+    mov $11, %cx
+    mov $record - base, %dx
+    int $0x21
+    mov $0x3E, %ah
+    int $0x21
+
+next_key:
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x6C, %bx
+1:  mov $1, %ah
+    int $0x16
+    jnz 2f
+    mov %es:0x6C, %ax
+    sub %bx, %ax
+    cmp $91, %ax
+    jb 1b
+    jmp quit
+2:  xor %ah, %ah
+    int $0x16
+    xorb $('#' ^ '%'), marker - base
+    mov $0xB800, %dx
+    mov %dx, %es
+    cld
+    cmp $'f', %al
+    je fill
+    cmp $'l', %al
+    je line
+    cmp $'c', %al
+    je cell
+    cmp $'q', %al
+    jne next_key
+quit:
+    mov $0x4C00, %ax
+    int $0x21
+
+fill:
+    incb letter - base
+    cmpb $'z', letter - base
+    jbe 3f
+    movb $'a', letter - base
+3:  xor %di, %di
+    mov letter - base, %al
+    mov $0x07, %ah
+    mov $24 * 80, %cx
+    rep stosw
+    mov marker - base, %al
+    mov $80, %cx
+    rep stosw
+    jmp next_key
+line:
+    mov $10 * 160, %di
+    mov marker - base, %al
+    mov $0x07, %ah
+    mov $80, %cx
+    rep stosw
+    jmp next_key
+cell:
+    mov $79 * 2, %di
+    mov marker - base, %al
+    mov $0x07, %ah
+    stosw
+    jmp next_key
+
+# AX as four hex digits at DI.
+hex_word:
+    mov $4, %cx
+1:  rol $4, %ax
+    push %ax
+    and $0x0F, %al
+    add $'0', %al
+    cmp $'9', %al
+    jbe 2f
+    add $'A' - '9' - 1, %al
+2:  mov %al, (%di)
+    inc %di
+    pop %ax
+    loop 1b
+    ret
+
+record_name: .asciz "MEM.TXT"
+record:      .ascii "0000 0000\r\n"
+letter:      .byte 'a'
+marker:      .byte '%'
+
+    .org 512

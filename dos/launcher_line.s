@@ -1,0 +1,803 @@
+# The serial line between LAUNCH.COM and LOFTEX, which shows the program's
+# screen on the user's terminal and types the terminal's keys into it.
+#
+# LOFTEX names a pseudo-terminal of its own as DOSBox's COM1 and writes
+# SCREEN.DAT beside the job when the user has a terminal: the 4000 bytes of
+# its screen and the cursor (row, column). Without that file there is no
+# line and the launcher runs the program as before.
+#
+# With it, right before EXEC, the launcher puts that screen on the visible
+# page, keeps a copy of it behind the environment block, programs COM1
+# (115,200 baud, 8N1, FIFO), and takes over the timer tick (INT 08h) and
+# COM1's interrupt (INT 0Ch). At every tick it compares the page with the
+# copy and queues what changed, and the cursor, its shape and the video
+# mode when they changed; the transmit interrupt sends the queue, so a full
+# screen is not paced by the tick. Key words from LOFTEX go into the BIOS
+# keyboard buffer as the keyboard's own interrupt puts them there. After
+# EXEC the launcher sends what is left and the result, and puts back the
+# vectors, the PIC mask and COM1 as they were, whatever the program did to
+# them. The copy is reached through GS (a 386 or later, as every DOSBox
+# emulates); the transmit queue lies in the job's directories, which are
+# done with by then.
+#
+# Messages, both ways: FLAG, then the type, the payload and two check bytes
+# (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
+# each byte that is FLAG or ESC sent as ESC and the byte xor 0x20, then FLAG.
+# A frame whose check or length is wrong is dropped, so line noise is never
+# taken for a message.
+#   'H' version               the line is up
+#   'S' offset(2) cells...    cells of the page from byte offset
+#   'T' mode cols rows col row shape_end shape_start
+#   'E' kind code(2)          what became of the program, as in RESULT.DAT
+#   'K' word(2)               to the launcher: a key word; 0 is Ctrl+Break
+
+COM1        = 0x3F8
+UART_IER    = COM1 + 1
+UART_IIR    = COM1 + 2              # FCR when written
+UART_LCR    = COM1 + 3
+UART_MCR    = COM1 + 4
+UART_LSR    = COM1 + 5
+FLAG        = 0x7E
+ESC         = 0x7D
+LINE_VERSION = 1
+PAGE_BYTES  = 4000
+RING_SIZE   = 768                   # the transmit queue at LINE_RING
+RUN_CELLS   = 80                    # most cells in one message
+RUN_GAP     = 3                     # equal cells a run may span
+RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
+STATE_ROOM  = 2 * (3 + 7) + 2
+LINE_COPY   = 0                     # in the line's segment: the page, the cursor
+ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
+ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
+    .if (ENV_LOW | ENV_LINE) & 15
+    .error "the environment block must start on a paragraph"
+    .endif
+LINE_PARAGRAPHS = (PAGE_BYTES + 2 + 15) / 16
+
+# Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
+# header is done with: the environment block moves down over the job's
+# directories (behind the transmit queue when there is a line), the copy of
+# the page goes in the paragraphs behind it, and the launcher keeps only
+# the memory it uses from then on.
+line_open:
+    mov $0x3D00, %ax
+    mov $screen_name - base, %dx
+    int $0x21
+    mov $ENV_LOW, %di
+    jc 1f
+    mov %ax, %bx
+    mov $ENV_LINE, %di
+1:  pushf
+    call move_env
+    popf
+    jc no_line
+    mov $0x3F, %ah
+    mov $PAGE_BYTES + 3, %cx
+    xor %dx, %dx
+    push %ds
+    push %gs
+    pop %ds
+    int $0x21
+    pop %ds
+    pushf
+    push %ax
+    mov $0x3E, %ah
+    int $0x21
+    pop %ax
+    popf
+    jc no_line
+    cmp $PAGE_BYTES + 2, %ax
+    jne no_line
+    addw $LINE_PARAGRAPHS, kept - base
+    call keep_memory
+    call put_screen
+    call uart_on
+    cli
+    xor %ax, %ax
+    mov %ax, %es
+    mov %es:0x20, %ax
+    mov %ax, old08 - base
+    mov %es:0x22, %ax
+    mov %ax, old08 - base + 2
+    mov %es:0x30, %ax
+    mov %ax, old0c - base
+    mov %es:0x32, %ax
+    mov %ax, old0c - base + 2
+    call hook_vectors
+    in $0x21, %al
+    mov %al, old_mask - base
+    and $0xEF, %al
+    out %al, $0x21
+    push %cs
+    pop %es
+    movb $1, line_on - base
+    sti
+    mov $'H', %al
+    call frame_begin
+    mov $LINE_VERSION, %al
+    call frame_byte
+    call frame_end
+    call tx_kick
+    ret
+no_line:
+keep_memory:
+    push %cs
+    pop %es
+    mov $0x4A00, %ax
+    mov kept - base, %bx
+    int $0x21
+    ret
+
+# The environment block to DI, a paragraph below ENV, and EXEC told so;
+# `kept` the paragraphs up to its end, GS (`line_seg`) the next one. BX is
+# kept.
+move_env:
+    push %cs
+    pop %es
+    mov $ENV, %si
+    mov env_end - base, %cx
+    sub %si, %cx
+    push %di
+    cld
+    rep movsb
+    mov %di, env_end - base
+    pop %ax
+    shr $4, %ax
+    mov %cs, %dx
+    add %dx, %ax
+    mov %ax, EXECBLK
+    mov env_end - base, %ax
+    add $15, %ax
+    shr $4, %ax
+    mov %ax, kept - base
+    add %dx, %ax
+    mov %ax, line_seg - base
+    mov %ax, %gs
+    ret
+
+# Our two handlers in the vectors, and IRQ 4 unmasked. Interrupts are off.
+hook_vectors:
+    push %es
+    xor %ax, %ax
+    mov %ax, %es
+    movw $tick - base, %es:0x20
+    mov %cs, %es:0x22
+    movw $uart_irq - base, %es:0x30
+    mov %cs, %es:0x32
+    pop %es
+    ret
+
+# LOFTEX's screen on the visible page, its cursor on page 0.
+put_screen:
+    call video_at
+    mov $LINE_COPY, %si
+    mov $PAGE_BYTES / 2, %cx
+    cld
+    rep movsw %gs:(%si), %es:(%di)
+    push %cs
+    pop %es
+    mov %gs:LINE_COPY + PAGE_BYTES, %dx
+    xchg %dl, %dh                   # the file has the row first
+    mov $0x0200, %ax
+    xor %bx, %bx
+    int $0x10
+    ret
+
+# ES:DI the visible page: its segment by the video mode, its start from the
+# BIOS data.
+video_at:
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x4E, %di
+    mov $0xB800, %ax
+    cmpb $7, %es:0x49
+    jne 1f
+    mov $0xB000, %ax
+1:  mov %ax, %es
+    ret
+
+# COM1 at 115,200 baud, 8N1, the FIFO on if there is one, DTR, RTS and OUT2
+# (the IRQ line) on, interrupts for received data and an empty transmitter.
+# What it was is kept the first time, for uart_off.
+uart_on:
+    cmpb $0, uart_saved - base
+    jne 1f
+    movb $1, uart_saved - base
+    mov $UART_LCR, %dx
+    in %dx, %al
+    mov %al, old_lcr - base
+    or $0x80, %al
+    out %al, %dx
+    mov $COM1, %dx
+    in %dx, %ax                     # the divisor, low and high
+    mov %ax, old_divisor - base
+    mov $UART_LCR, %dx
+    mov old_lcr - base, %al
+    out %al, %dx
+    mov $UART_IER, %dx
+    in %dx, %al
+    mov %al, old_ier - base
+    mov $UART_MCR, %dx
+    in %dx, %al
+    mov %al, old_mcr - base
+1:  mov $UART_IER, %dx
+    xor %al, %al
+    out %al, %dx
+    mov $UART_LCR, %dx
+    mov $0x80, %al
+    out %al, %dx
+    mov $COM1, %dx
+    mov $1, %ax
+    out %ax, %dx                    # divisor 1
+    mov $UART_LCR, %dx
+    mov $0x03, %al
+    out %al, %dx
+    mov $UART_IIR, %dx
+    mov $0x07, %al                  # FIFO on and emptied
+    out %al, %dx
+    in %dx, %al
+    movb $1, burst - base
+    and $0xC0, %al
+    cmp $0xC0, %al
+    jne 2f
+    movb $16, burst - base
+2:  mov $UART_MCR, %dx
+    mov $0x0B, %al
+    out %al, %dx
+    mov $UART_LSR, %dx              # nothing stale pending
+    in %dx, %al
+    mov $COM1, %dx
+    in %dx, %al
+    mov $COM1 + 6, %dx
+    in %dx, %al
+    mov $UART_IER, %dx
+    mov $0x03, %al
+    out %al, %dx
+    ret
+
+# COM1 as the launcher found it.
+uart_off:
+    mov $UART_IER, %dx
+    xor %al, %al
+    out %al, %dx
+    mov $UART_LCR, %dx
+    mov $0x80, %al
+    out %al, %dx
+    mov $COM1, %dx
+    mov old_divisor - base, %ax
+    out %ax, %dx
+    mov $UART_LCR, %dx
+    mov old_lcr - base, %al
+    out %al, %dx
+    mov $UART_MCR, %dx
+    mov old_mcr - base, %al
+    out %al, %dx
+    mov $UART_IER, %dx
+    mov old_ier - base, %al
+    out %al, %dx
+    ret
+
+# After EXEC, with AX the result's word and `kind` set: the line is taken
+# back from whatever the program did to it, the last changes and the result
+# are sent, and the vectors, the mask and COM1 go back as they were.
+line_close:
+    cmpb $0, line_on - base
+    je 3f
+    push %ax
+    cli
+    push %es
+    xor %ax, %ax
+    mov %ax, %es
+    mov old08 - base, %ax           # no tick of ours any more
+    mov %ax, %es:0x20
+    mov old08 - base + 2, %ax
+    mov %ax, %es:0x22
+    movw $uart_irq - base, %es:0x30
+    mov %cs, %es:0x32
+    pop %es
+    movb $1, busy - base            # from here on only the launcher queues
+    in $0x21, %al
+    and $0xEF, %al
+    out %al, $0x21
+    mov line_seg - base, %ax        # the program may have used GS
+    mov %ax, %gs
+    sti
+    call uart_on
+1:  call drain
+    jne 4f                          # a line that does not move is given up
+    call line_work
+    mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
+    jne 1b                          # more was queued
+    pop %ax
+    push %ax
+    push %ax
+    mov $'E', %al
+    call frame_begin
+    mov kind - base, %al
+    call frame_byte
+    pop %ax
+    push %ax
+    call frame_byte
+    pop %ax
+    mov %ah, %al
+    call frame_byte
+    call frame_end
+    call tx_kick
+    call drain
+4:  mov $UART_LSR, %dx              # the last byte out of the shift register
+    xor %cx, %cx
+2:  in %dx, %al
+    test $0x40, %al
+    loopz 2b
+    cli
+    call uart_off
+    mov old_mask - base, %al
+    out %al, $0x21
+    push %es
+    xor %ax, %ax
+    mov %ax, %es
+    mov old0c - base, %ax
+    mov %ax, %es:0x30
+    mov old0c - base + 2, %ax
+    mov %ax, %es:0x32
+    pop %es
+    sti
+    pop %ax
+3:  ret
+
+# Waits until the transmit queue is empty, kicking it on each tick in case
+# the transmitter's interrupt was lost; ZF set when it is. Gives up after
+# about five seconds.
+drain:
+    mov $90, %cx
+1:  mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
+    je 2f
+    push %cx
+    call tx_kick
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x6C, %bx
+3:  sti
+    hlt
+    mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
+    je 4f
+    cmp %es:0x6C, %bx
+    je 3b
+4:  pop %cx
+    push %cs
+    pop %es
+    loop 1b
+    mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
+2:  ret
+
+# INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
+# last one is still at work, what changed on the screen is queued.
+tick:
+    pushf
+    lcall *%cs:old08 - base
+    cmpb $0, %cs:busy - base
+    jne 1f
+    incb %cs:busy - base
+    sti
+    push %ax
+    push %bx
+    push %cx
+    push %dx
+    push %si
+    push %di
+    push %bp
+    push %ds
+    push %es
+    push %gs
+    push %cs
+    pop %ds
+    push %cs
+    pop %es
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    call line_work
+    pop %gs
+    pop %es
+    pop %ds
+    pop %bp
+    pop %di
+    pop %si
+    pop %dx
+    pop %cx
+    pop %bx
+    pop %ax
+    cli
+    decb %cs:busy - base
+1:  iret
+
+# One round: the state when it changed; the cells, unless the mode is one
+# LOFTEX cannot show; the transmitter kicked.
+line_work:
+    call queue_state
+    cmpb $0, showable - base
+    je 1f
+    call queue_changes
+1:  call tx_kick
+    ret
+
+# The mode, columns, rows, cursor and cursor shape of the active page; a 'T'
+# message when they differ from those sent last.
+queue_state:
+    mov $0x40, %ax
+    mov %ax, %es
+    mov $state_now - base, %di
+    mov %es:0x49, %al               # mode
+    mov %al, (%di)
+    mov %es:0x4A, %al               # columns
+    mov %al, 1(%di)
+    mov %es:0x84, %al               # rows - 1, 0 where the BIOS keeps none
+    test %al, %al
+    jnz 1f
+    mov $24, %al
+1:  inc %al
+    mov %al, 2(%di)
+    mov %es:0x62, %bl               # active page
+    and $7, %bx
+    shl $1, %bx
+    mov %es:0x50(%bx), %ax          # its cursor: column, row
+    mov %ax, 3(%di)
+    mov %es:0x60, %ax               # shape: end line, start line
+    mov %ax, 5(%di)
+    push %cs
+    pop %es
+    movb $0, showable - base
+    mov (%di), %al
+    cmp $2, %al
+    je 2f
+    cmp $3, %al
+    je 2f
+    cmp $7, %al
+    jne 3f
+2:  cmpw $80 | 25 << 8, 1(%di)
+    jne 3f
+    movb $1, showable - base
+3:  mov %di, %si
+    mov $state_sent - base, %di
+    mov $7, %cx
+    repe cmpsb
+    je 4f
+    call room
+    cmp $STATE_ROOM, %ax
+    jb 4f
+    mov $'T', %al
+    call frame_begin
+    mov $state_now - base, %si
+    mov $state_sent - base, %di
+    mov $7, %cx
+5:  lodsb
+    stosb
+    push %cx
+    call frame_byte
+    pop %cx
+    loop 5b
+    call frame_end
+4:  ret
+
+# The cells that differ from the copy, as runs of at most RUN_CELLS cells
+# (up to RUN_GAP equal cells inside one), queued while there is room; the
+# copy takes what was queued. DS is ours, ES the page.
+queue_changes:
+    call video_at
+    mov %di, page_start - base
+    xor %bx, %bx                    # cell offset into the page
+1:  mov $PAGE_BYTES, %cx
+    sub %bx, %cx
+    jbe 9f
+    shr $1, %cx
+    lea LINE_COPY(%bx), %si
+    mov page_start - base, %di
+    add %bx, %di
+    repe cmpsw %es:(%di), %gs:(%si)
+    je 9f                           # no difference left
+    sub $2, %si
+    mov %si, %bx
+    sub $LINE_COPY, %bx             # the run's first cell
+    mov %bx, %dx                    # its last differing cell so far
+    mov %bx, %bp
+2:  add $2, %bp                     # the next cell to look at
+    cmp $PAGE_BYTES, %bp
+    jae 4f
+    mov %bp, %ax
+    sub %bx, %ax
+    cmp $2 * RUN_CELLS, %ax
+    jae 4f
+    mov page_start - base, %di
+    add %bp, %di
+    mov %es:(%di), %ax
+    cmp %gs:LINE_COPY(%bp), %ax
+    je 3f
+    mov %bp, %dx
+    jmp 2b
+3:  mov %bp, %ax
+    sub %dx, %ax
+    cmp $2 * RUN_GAP, %ax
+    jbe 2b
+4:  call room
+    cmp $RUN_ROOM, %ax
+    jb 9f
+    mov $'S', %al
+    call frame_begin
+    mov %bl, %al
+    call frame_byte
+    mov %bh, %al
+    call frame_byte
+5:  mov page_start - base, %di
+    add %bx, %di
+    mov %es:(%di), %ax
+    mov %ax, %gs:LINE_COPY(%bx)
+    push %ax
+    call frame_byte
+    pop %ax
+    mov %ah, %al
+    call frame_byte
+    add $2, %bx
+    cmp %dx, %bx
+    jbe 5b
+    call frame_end
+    jmp 1b
+9:  push %cs
+    pop %es
+    ret
+
+# From the transmit interrupt: once the queue has run dry, what changed
+# since is queued at once, so that a screen's worth of changes keeps the
+# line busy rather than waiting for the next tick. Not while a tick (or,
+# after EXEC, the launcher) is queueing.
+refill:
+    mov tx_head - base, %ax
+    cmp tx_tail - base, %ax
+    jne 1f
+    cmpb $0, busy - base
+    jne 1f
+    movb $1, busy - base
+    call line_work
+    movb $0, busy - base
+1:  ret
+
+# AX: free bytes in the transmit queue.
+room:
+    mov tx_tail - base, %ax
+    sub tx_head - base, %ax
+    dec %ax
+    jns 1f
+    add $RING_SIZE, %ax
+1:  ret
+
+# BX: the place in the transmit queue after BX.
+ring_next:
+    inc %bx
+    cmp $RING_SIZE, %bx
+    jb 1f
+    xor %bx, %bx
+1:  ret
+
+# A frame into the transmit queue: frame_begin with the type in AL,
+# frame_byte for each payload byte, frame_end. One at a time queues (busy):
+# the tick, the transmit interrupt's refill or, once the program has ended,
+# the launcher itself.
+frame_begin:
+    movw $0xA55A, check - base
+    push %ax
+    mov $FLAG, %al
+    call queue_byte
+    pop %ax
+frame_byte:
+    add %al, check - base
+    mov check - base, %ah
+    add %ah, check - base + 1
+escaped:
+    cmp $FLAG, %al
+    je 1f
+    cmp $ESC, %al
+    jne queue_byte
+1:  push %ax
+    mov $ESC, %al
+    call queue_byte
+    pop %ax
+    xor $0x20, %al
+queue_byte:
+    push %bx
+    mov tx_head - base, %bx
+    mov %al, LINE_RING(%bx)
+    call ring_next
+    mov %bx, tx_head - base
+    pop %bx
+    ret
+frame_end:
+    mov check - base, %al
+    call escaped
+    mov check - base + 1, %al
+    call escaped
+    mov $FLAG, %al
+    jmp queue_byte
+
+# Starts the transmitter if it is idle; its interrupt does the rest.
+tx_kick:
+    pushf
+    cli
+    call tx_fill
+    popf
+    ret
+
+# As many queued bytes as the transmitter takes. DS is ours.
+tx_fill:
+    mov $UART_LSR, %dx
+    in %dx, %al
+    test $0x20, %al
+    jz 2f
+    mov burst - base, %cl
+    mov $COM1, %dx
+    mov tx_tail - base, %bx
+1:  cmp tx_head - base, %bx
+    je 3f
+    mov LINE_RING(%bx), %al
+    out %al, %dx
+    call ring_next
+    dec %cl
+    jnz 1b
+3:  mov %bx, tx_tail - base
+2:  ret
+
+# INT 0Ch, COM1: every cause the UART reports, then the end of the
+# interrupt.
+uart_irq:
+    push %ax
+    push %bx
+    push %cx
+    push %dx
+    push %si
+    push %di
+    push %bp
+    push %ds
+    push %es
+    push %gs
+    push %cs
+    pop %ds
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    mov $32, %si                    # a UART that never settles cannot hold us
+1:  mov $UART_IIR, %dx
+    in %dx, %al
+    test $1, %al
+    jnz 9f
+    and $0x06, %al
+    cmp $0x02, %al
+    jne 2f
+    push %si
+    call tx_fill
+    call refill
+    pop %si
+    jmp 8f
+2:  cmp $0x04, %al
+    jne 3f
+    push %si
+    call rx_bytes
+    pop %si
+    jmp 8f
+3:  mov $UART_LSR, %dx              # line status, modem status
+    in %dx, %al
+    mov $COM1 + 6, %dx
+    in %dx, %al
+8:  dec %si
+    jnz 1b
+9:  mov $0x20, %al
+    out %al, $0x20
+    pop %gs
+    pop %es
+    pop %ds
+    pop %bp
+    pop %di
+    pop %si
+    pop %dx
+    pop %cx
+    pop %bx
+    pop %ax
+    iret
+
+rx_bytes:
+    mov $UART_LSR, %dx
+    in %dx, %al
+    test $1, %al
+    jz 1f
+    mov $COM1, %dx
+    in %dx, %al
+    call rx_byte
+    jmp rx_bytes
+1:  ret
+
+# One byte of a frame from LOFTEX; a whole 'K' frame with a good check puts
+# its key word into the BIOS keyboard buffer.
+rx_byte:
+    mov rx_length - base, %bl
+    xor %bh, %bh
+    cmp $FLAG, %al
+    jne 2f
+    movw $0, rx_length - base       # length and escape
+    cmp $5, %bl
+    jne 1f
+    cmpb $'K', rx_frame - base
+    jne 1f
+    mov $0xA55A, %cx
+    mov $rx_frame - base, %si
+    mov $3, %bl
+3:  lodsb
+    add %al, %cl
+    add %cl, %ch
+    dec %bl
+    jnz 3b
+    cmp (%si), %cx
+    jne 1f
+    mov rx_frame - base + 1, %ax
+    call put_key
+1:  ret
+2:  cmp $ESC, %al
+    jne 4f
+    movb $1, rx_escape - base
+    ret
+4:  cmpb $0, rx_escape - base
+    je 5f
+    xor $0x20, %al
+    movb $0, rx_escape - base
+5:  cmp $8, %bl
+    jae 6f
+    mov %al, (rx_frame - base)(%bx)
+    inc %bl
+    mov %bl, rx_length - base
+6:  ret
+
+# The key word in AX at the tail of the BIOS keyboard buffer, unless it is
+# full; the word 0 is Ctrl+Break, which also calls INT 1Bh as the keyboard's
+# interrupt does.
+put_key:
+    mov $0x40, %bx
+    mov %bx, %es
+    mov %es:0x1C, %bx
+    mov %bx, %si
+    add $2, %si
+    cmp $0x3E, %si
+    jb 1f
+    mov $0x1E, %si
+1:  cmp %es:0x1A, %si
+    je 2f
+    mov %ax, %es:(%bx)
+    mov %si, %es:0x1C
+2:  test %ax, %ax
+    jnz 3f
+    int $0x1B
+3:  ret
+
+screen_name:  .asciz "?:\\SCREEN.DAT"
+kept:         .word 0
+line_seg:     .word 0
+line_on:      .byte 0
+uart_saved:   .byte 0
+busy:         .byte 0
+showable:     .byte 1
+burst:        .byte 1
+old_mask:     .byte 0
+old_lcr:      .byte 0
+old_ier:      .byte 0
+old_mcr:      .byte 0
+rx_length:    .byte 0
+rx_escape:    .byte 0
+rx_frame:     .space 8
+old_divisor:  .word 0
+old08:        .word 0, 0
+old0c:        .word 0, 0
+tx_head:      .word 0
+tx_tail:      .word 0
+check:        .word 0
+page_start:   .word 0
+state_now:    .space 7
+state_sent:   .byte 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF

@@ -1,0 +1,101 @@
+#include "host/child/dosbox/line_codec.h"
+
+namespace host {
+namespace {
+
+struct Check {
+    std::uint8_t s1 = 0x5A, s2 = 0xA5;
+    void add(std::uint8_t b) {
+        s1 = static_cast<std::uint8_t>(s1 + b);
+        s2 = static_cast<std::uint8_t>(s2 + s1);
+    }
+};
+
+// Whether a payload of length bytes is what a message of the type holds.
+bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t length) {
+    switch (static_cast<LineType>(type)) {
+    case LineType::hello:
+        return length == 1;
+    case LineType::state:
+        return length == 7;
+    case LineType::result:
+        return length == 3;
+    case LineType::key:
+        return length == 2;
+    case LineType::cells: {
+        if (length < 4 || length % 2 != 0) return false;
+        unsigned offset = line_word(payload);
+        return offset % 2 == 0 && offset + (length - 2) <= line_page_bytes;
+    }
+    }
+    return false;
+}
+
+bool complete(const LineDecoder& d, LineMessage& out) {
+    if (d.overlong || d.length < 3) return false;
+    Check check;
+    for (std::size_t i = 0; i + 2 < d.length; ++i) check.add(d.frame[i]);
+    if (d.frame[d.length - 2] != check.s1 || d.frame[d.length - 1] != check.s2) return false;
+    std::size_t length = d.length - 3;
+    if (!well_formed(d.frame[0], d.frame + 1, length)) return false;
+    out.type = static_cast<LineType>(d.frame[0]);
+    out.length = length;
+    for (std::size_t i = 0; i < length; ++i) out.payload[i] = d.frame[1 + i];
+    return true;
+}
+
+void put(std::string& out, std::uint8_t b) {
+    if (b == line_flag || b == line_escape) {
+        out += static_cast<char>(line_escape);
+        b ^= 0x20;
+    }
+    out += static_cast<char>(b);
+}
+
+} // namespace
+
+bool line_take(LineDecoder& d, std::uint8_t byte, LineMessage& out) {
+    if (byte == line_flag) {
+        bool whole = complete(d, out);
+        d.length = 0;
+        d.escaped = false;
+        d.overlong = false;
+        return whole;
+    }
+    if (byte == line_escape) {
+        d.escaped = true;
+        return false;
+    }
+    if (d.escaped) {
+        byte ^= 0x20;
+        d.escaped = false;
+    }
+    if (d.length == sizeof d.frame)
+        d.overlong = true;
+    else
+        d.frame[d.length++] = byte;
+    return false;
+}
+
+std::string line_frame(LineType type, const std::uint8_t* payload, std::size_t length) {
+    std::string out(1, static_cast<char>(line_flag));
+    Check check;
+    auto add = [&](std::uint8_t b) {
+        check.add(b);
+        put(out, b);
+    };
+    add(static_cast<std::uint8_t>(type));
+    for (std::size_t i = 0; i < length; ++i) add(payload[i]);
+    put(out, check.s1);
+    put(out, check.s2);
+    out += static_cast<char>(line_flag);
+    return out;
+}
+
+std::string line_key_frame(std::uint16_t key_word) {
+    const std::uint8_t word[2] = {static_cast<std::uint8_t>(key_word & 0xFF),
+                                  static_cast<std::uint8_t>(key_word >> 8)};
+    return line_frame(LineType::key, word, sizeof word);
+}
+
+} // namespace host

@@ -1,0 +1,57 @@
+// The messages of the serial line between the DOS launcher and LOFTEX
+// (dos/launcher_line.s has their layout). Each travels in a frame: FLAG,
+// the type, the payload and two check bytes, every FLAG or ESC byte among
+// them sent as ESC and the byte xor 0x20, then FLAG. The decoder passes on
+// only frames whose check holds and whose payload has the size its type
+// asks for, so line noise is never taken for a message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+inline constexpr std::uint8_t line_flag = 0x7E;
+inline constexpr std::uint8_t line_escape = 0x7D;
+
+enum class LineType : char {
+    hello = 'H',  // the launcher has the line: a version byte
+    cells = 'S',  // cells of the page: byte offset (2), then character, attribute...
+    state = 'T',  // mode, columns, rows, cursor column, row, shape end, start
+    result = 'E', // what became of the program: kind, code (2), as RESULT.DAT
+    key = 'K',    // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
+};
+
+inline constexpr int line_version = 1;
+inline constexpr std::size_t line_page_bytes = 4000;
+inline constexpr std::size_t line_payload_max = 2 + 2 * 80; // a run of cells
+
+struct LineMessage {
+    LineType type;
+    std::size_t length;
+    std::uint8_t payload[line_payload_max];
+};
+
+struct LineDecoder {
+    std::uint8_t frame[1 + line_payload_max + 2];
+    std::size_t length = 0;
+    bool escaped = false;
+    bool overlong = false; // more bytes than any frame holds: dropped at the next FLAG
+};
+
+// One byte from the line. True when it ended a valid message, given in out.
+bool line_take(LineDecoder& decoder, std::uint8_t byte, LineMessage& out);
+
+// The frame of a message, ready for the line.
+std::string line_frame(LineType type, const std::uint8_t* payload, std::size_t length);
+
+// The frame that types a key word.
+std::string line_key_frame(std::uint16_t key_word);
+
+// Little-endian word at p.
+inline unsigned line_word(const std::uint8_t* p) {
+    return static_cast<unsigned>(p[0] | p[1] << 8);
+}
+
+} // namespace host

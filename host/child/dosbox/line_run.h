@@ -1,0 +1,50 @@
+// The serial line of one run under DOSBox: the pseudo-terminal, the screen
+// LOFTEX hands the launcher, and the serving of the line while DOSBox runs:
+// what the launcher sends goes on the terminal, what the user types goes to
+// the program.
+#pragma once
+
+#include "host/child/dosbox/line_codec.h"
+#include "host/child/dosbox/line_screen.h"
+#include "host/child/dosbox/serial_line.h"
+
+#include <string>
+
+namespace host {
+
+class LineRun {
+  public:
+    LineRun() = default;
+    ~LineRun();
+    LineRun(const LineRun&) = delete;
+    LineRun& operator=(const LineRun&) = delete;
+
+    bool open(std::string& reason);
+    const std::string& port() const { return line_.name; }
+
+    // The terminal shows LOFTEX's screen and gives every key to the program;
+    // the bytes of SCREEN.DAT: that screen's 4000 bytes, the cursor's row and
+    // column.
+    std::string begin();
+    // One round: what came on the line, a key from the terminal. False when
+    // the user asked to end DOSBox and LOFTEX.
+    bool serve();
+    // DOSBox has ended: the rest of what it sent, and the terminal keeps
+    // the program's last screen.
+    void end();
+
+    // Whether the launcher spoke on the line, and the result it sent there
+    // ("" when none came).
+    bool heard() const { return screen_.heard; }
+    std::string result() const { return screen_.has_result ? screen_.result : ""; }
+
+  private:
+    void read_line();
+    SerialLine line_;
+    LineDecoder decoder_;
+    LineScreen screen_;
+    std::string keys_; // typed before the launcher was listening
+    bool begun_ = false;
+};
+
+} // namespace host

@@ -1,0 +1,215 @@
+// The serial line's messages: frames in, messages out, what the
+// messages do to the virtual PC, and the note that tells how the program
+// ended.
+#include <gtest/gtest.h>
+
+#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/line_codec.h"
+#include "host/child/dosbox/line_screen.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::LineMessage;
+using host::LineType;
+
+std::string frame(LineType type, const std::vector<std::uint8_t>& payload) {
+    return host::line_frame(type, payload.data(), payload.size());
+}
+
+// The messages the bytes give, as type letter and payload.
+std::vector<std::string> decode(const std::string& bytes) {
+    host::LineDecoder decoder;
+    std::vector<std::string> out;
+    for (char c : bytes) {
+        LineMessage m;
+        if (host::line_take(decoder, static_cast<std::uint8_t>(c), m))
+            out.push_back(static_cast<char>(m.type) +
+                          std::string(reinterpret_cast<const char*>(m.payload), m.length));
+    }
+    return out;
+}
+
+std::string as_text(LineType type, const std::vector<std::uint8_t>& payload) {
+    return static_cast<char>(type) + std::string(payload.begin(), payload.end());
+}
+
+TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
+    struct Case {
+        LineType type;
+        std::vector<std::uint8_t> payload;
+    };
+    std::vector<std::uint8_t> run = {0x9E, 0x0F}; // offset 3998: the last cell
+    run.push_back(0x7E);
+    run.push_back(0x7D);
+    std::vector<std::uint8_t> full_row(2 + 160, 0x7E);
+    full_row[0] = 0;
+    full_row[1] = 0;
+    const Case cases[] = {
+        {LineType::hello, {1}},
+        {LineType::state, {3, 80, 25, 79, 24, 7, 6}},
+        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E}},
+        {LineType::result, {0, 42, 0}},
+        {LineType::result, {1, 0x7D, 0x7E}},
+        {LineType::key, {0x03, 0x2E}},
+        {LineType::key, {0, 0}},
+        {LineType::cells, run},
+        {LineType::cells, full_row},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = frame(c.type, c.payload);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        // FLAG only at the two ends: nothing inside can end a frame early.
+        EXPECT_EQ(bytes.find('\x7E', 1), bytes.size() - 1);
+        EXPECT_EQ(decode(bytes), std::vector<std::string>{as_text(c.type, c.payload)});
+    }
+}
+
+TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
+    std::string hello = frame(LineType::hello, {1});
+    std::string key = frame(LineType::key, {0x0D, 0x1C});
+    std::string noise = "Serial1: Opening pts/3\r\n\x7E\x7E\x7D\x7E\x01\x02\x03\x7E";
+    std::vector<std::string> expected = {as_text(LineType::hello, {1}),
+                                         as_text(LineType::key, {0x0D, 0x1C})};
+    EXPECT_EQ(decode(noise + hello + noise + key + noise), expected);
+    // Frames back to back share nothing but may share their FLAGs.
+    EXPECT_EQ(decode(hello.substr(0, hello.size() - 1) + key), expected);
+    // A frame longer than any message, then a good one.
+    EXPECT_EQ(decode("\x7E" + std::string(400, 'S') + key),
+              std::vector<std::string>{as_text(LineType::key, {0x0D, 0x1C})});
+}
+
+TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
+    const std::string frames[] = {
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6}),
+        frame(LineType::cells, {0x40, 0x01, 'A', 0x07, 'B', 0x1F}),
+        frame(LineType::result, {0, 42, 0}),
+    };
+    for (const std::string& good : frames) {
+        for (std::size_t at = 1; at + 1 < good.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                std::string bad = good;
+                bad[at] = static_cast<char>(bad[at] ^ (1 << bit));
+                std::vector<std::string> got = decode(bad);
+                // A flipped bit may split the frame at a new FLAG, or give
+                // the same message back when it only changed an escape's
+                // spelling; it never makes a different message.
+                for (const std::string& m : got)
+                    EXPECT_EQ(m, decode(good)[0]) << "byte " << at << " bit " << bit;
+            }
+        }
+    }
+}
+
+TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
+    const std::pair<LineType, std::vector<std::uint8_t>> cases[] = {
+        {LineType::hello, {}},
+        {LineType::hello, {1, 2}},
+        {LineType::state, {3, 80, 25, 0, 0, 7}},
+        {LineType::result, {0, 1}},
+        {LineType::key, {1}},
+        {LineType::cells, {0, 0}},               // no cell
+        {LineType::cells, {0, 0, 'A'}},          // half a cell
+        {LineType::cells, {1, 0, 'A', 7}},       // odd offset
+        {LineType::cells, {0xA0, 0x0F, 'A', 7}}, // offset 4000: past the page
+        {LineType::cells, {0x9E, 0x0F, 'A', 7, 'B', 7}},
+        {static_cast<LineType>('Z'), {1}},
+    };
+    for (const auto& [type, payload] : cases) {
+        SCOPED_TRACE(as_text(type, payload));
+        EXPECT_TRUE(decode(frame(type, payload)).empty());
+    }
+}
+
+struct LineScreenTest : testing::Test {
+    void SetUp() override { host::reset(3); }
+    host::VirtualPC& pc = host::vpc();
+    host::LineScreen screen;
+    void apply(LineType type, const std::vector<std::uint8_t>& payload) {
+        LineMessage m;
+        host::LineDecoder d;
+        int messages = 0;
+        for (char c : frame(type, payload))
+            messages += host::line_take(d, static_cast<std::uint8_t>(c), m);
+        ASSERT_EQ(messages, 1);
+        host::apply_line_message(screen, m, pc);
+    }
+    // A cells message for the cells from (row, col).
+    void cells(int row, int col, const std::string& text, std::uint8_t attr) {
+        unsigned offset = static_cast<unsigned>((row * 80 + col) * 2);
+        std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(offset & 0xFF),
+                                             static_cast<std::uint8_t>(offset >> 8)};
+        for (char c : text) {
+            payload.push_back(static_cast<std::uint8_t>(c));
+            payload.push_back(attr);
+        }
+        apply(LineType::cells, payload);
+    }
+    std::string row_text(int row) {
+        std::string text;
+        for (int col = 0; col < 80; ++col) text += static_cast<char>(host::cell_char(row, col));
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
+    cells(12, 20, "OK", 0x1F);
+    EXPECT_EQ(row_text(12), std::string(20, ' ') + "OK");
+    EXPECT_EQ(host::cell_attr(12, 21), 0x1F);
+    apply(LineType::state, {3, 80, 25, 22, 12, 7, 6});
+    EXPECT_EQ(pc.hw_row, 12);
+    EXPECT_EQ(pc.hw_col, 22);
+    EXPECT_FALSE(pc.cursor_hidden);
+    apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20}); // INT 10h AH=01h, CX=2000h
+    EXPECT_TRUE(pc.cursor_hidden);
+    EXPECT_TRUE(screen.result.empty());
+    apply(LineType::result, {0, 42, 0});
+    EXPECT_TRUE(screen.has_result);
+    EXPECT_EQ(screen.result, std::string("\0\x2A\0", 3));
+}
+
+TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) {
+    cells(24, 0, "Z", 7);
+    apply(LineType::state, {3, 80, 25, 5, 5, 7, 6});
+    apply(LineType::state, {0x13, 40, 25, 0, 0, 7, 6});
+    EXPECT_EQ(row_text(24),
+              "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
+    EXPECT_EQ(host::cell_attr(24, 0), 0x70);
+    EXPECT_EQ(pc.hw_row, 5) << "the cursor stays where text left it";
+    // Cells for the covered row wait behind the notice.
+    cells(24, 1, "Y", 7);
+    apply(LineType::state, {3, 80, 25, 1, 24, 7, 6});
+    EXPECT_EQ(row_text(24), "ZY");
+    EXPECT_EQ(host::cell_attr(24, 0), 7);
+    EXPECT_EQ(pc.hw_row, 24);
+}
+
+TEST(LineModeNotice, OnlyEightyByTwentyFiveTextIsShown) {
+    EXPECT_EQ(host::line_mode_notice(3, 80, 25), "");
+    EXPECT_EQ(host::line_mode_notice(2, 80, 25), "");
+    EXPECT_EQ(host::line_mode_notice(7, 80, 25), "");
+    EXPECT_EQ(host::line_mode_notice(3, 80, 50),
+              "Text mode 80x50 is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
+    EXPECT_EQ(host::line_mode_notice(1, 40, 25),
+              "Video mode 01h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
+    EXPECT_LE(host::line_mode_notice(3, 132, 60).size(), 80u);
+}
+
+} // namespace
+
+// How the program ended, from what get-return-code gave: exit code in the
+// low byte, how it ended in the high one.
+TEST(DosboxEndingNote, EachWayAProgramEnds) {
+    const std::pair<int, std::string> cases[] = {
+        {0x0000, "C:\\KAVORN\\BRASKO.EXE ended with exit code 0."},
+        {0x002A, "C:\\KAVORN\\BRASKO.EXE ended with exit code 42."},
+        {0x0100, "C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."},
+        {0x0200, "C:\\KAVORN\\BRASKO.EXE was ended by DOS after a critical error."},
+        {0x0307, "C:\\KAVORN\\BRASKO.EXE ended and stayed resident, with exit code 7."},
+    };
+    for (const auto& [result, note] : cases)
+        EXPECT_EQ(host::dosbox_ending_note("C:\\KAVORN\\BRASKO.EXE", result), note) << result;
+}

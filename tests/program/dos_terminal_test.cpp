@@ -1,0 +1,292 @@
+// A DOS install program on the user's terminal: the stand-in assembled from
+// tests/dos/screen_stand_in.s runs under DOSBox, with no display, from
+// LOFTEX in tmux; its screen comes over the serial line, the keys typed in
+// tmux go to it, and what it left stays once it has ended.
+#include <gtest/gtest.h>
+
+#include "support/dosbox.h"
+#include "support/loftex_run.h"
+#include "support/terminal_run.h"
+#include "support/tmux.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+const std::string ended_note = "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 42.";
+const std::string notice =
+    "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.";
+
+// The installation with the stand-in of the given variant (PLAIN,
+// GRAPHICS, VECTORS) as its install program.
+struct StandIn : Installation {
+    explicit StandIn(const std::string& variant) {
+        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/" + variant + ".COM");
+        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
+        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
+        tree.folder(".home");
+    }
+    // LOFTEX keeps DOSBox without a window itself: nothing here asks SDL
+    // for a dummy display.
+    Invocation run() const {
+        Invocation inv = typical();
+        allow_dosbox(inv, tree.path(".home"));
+        inv.env.erase("SDL_VIDEODRIVER");
+        return inv;
+    }
+};
+
+class DosOnTheTerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+        std::string why = dosbox_unavailable();
+        if (!why.empty()) GTEST_SKIP() << why;
+        unsetenv("DISPLAY"); // before tmux starts, so that nothing below has one
+    }
+};
+
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir)) names.push_back(e->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+// The pseudo-terminal a child of pid holds open: DOSBox's COM1, as its
+// standard streams are /dev/null. "" when there is none.
+std::string line_of_child(pid_t pid) {
+    for (const std::string& name : entries("/proc")) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat = read_file("/proc/" + name + "/stat");
+        std::size_t close = stat.rfind(") ");
+        if (close == std::string::npos) continue;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%*c %d", &parent) != 1 || parent != pid)
+            continue;
+        std::string fds = "/proc/" + name + "/fd";
+        for (const std::string& fd : entries(fds)) {
+            char target[256] = {};
+            ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target).rfind("/dev/pts/", 0) == 0) return target;
+        }
+    }
+    return "";
+}
+
+// Whether a process of another user (root can be one: nobody) or, for a
+// user who is not root, any other process of the user, can open the line.
+bool others_can_open(const std::string& line) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        int fd = open(line.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    TerminalRun run(tmux, inst, inst.run());
+    // LOFTEX's screen is the one the program starts on; its output starts
+    // at the text cursor.
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+    EXPECT_TRUE(tmux.wait_for_row(4, "BIOS TEXT"));
+    EXPECT_TRUE(tmux.wait_for_row(12, std::string(20, ' ') + "DIRECT VIDEO"));
+    EXPECT_EQ(tmux.screen()[1].find("KAVORN Print Driver Update Utility"), 22u);
+    for (const std::string& row : tmux.screen()) {
+        EXPECT_EQ(row.find("LAUNCH"), std::string::npos) << "DOSBox's own start-up: " << row;
+        EXPECT_EQ(row.find("Z:\\"), std::string::npos) << "DOSBox's own start-up: " << row;
+    }
+    // Typed keys as the program reads them from INT 16h: Ctrl+C is DOS's
+    // Ctrl+C, and the prefix key gives Alt and Ctrl+Break (the BIOS's 0000h).
+    tmux.type("ab", false);
+    tmux.press("F5");
+    tmux.press("C-c");
+    tmux.press("C-]");
+    tmux.type("x", false);
+    tmux.press("C-]");
+    tmux.press("C-c");
+    EXPECT_TRUE(tmux.wait_for_row(5, "Type: <1E61><3062><3F00><2E03><2D00><0000>"))
+        << testing::PrintToString(tmux.screen());
+    auto cursor_shown = [&] {
+        return tmux.query({"display-message", "-p", "#{cursor_flag}"}) == "1";
+    };
+    EXPECT_TRUE(cursor_shown());
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+    EXPECT_TRUE(tmux.wait_until([&] { return !cursor_shown(); })) << "the program hid it";
+    tmux.type("z", false);
+    ASSERT_EQ(run.status(), 0);
+    ASSERT_TRUE(tmux.wait_for_row(8, "$"));
+    EXPECT_TRUE(cursor_shown()) << "shown again at the end";
+    std::vector<std::string> rows = tmux.screen();
+    EXPECT_EQ(rows[4], "BIOS TEXT");
+    EXPECT_EQ(rows[6], "DOS key: BYE");
+    EXPECT_EQ(rows[7], ended_note);
+    EXPECT_EQ(rows[12], std::string(20, ' ') + "DIRECT VIDEO");
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
+TEST_F(DosOnTheTerminal, AGraphicsModeGetsOneLineAndTheLineKeepsRunning) {
+    Tmux tmux;
+    StandIn inst("GRAPHICS");
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(tmux.wait_for_row(24, notice)) << testing::PrintToString(tmux.screen());
+    tmux.type("a", false);
+    // Back in text mode: the BIOS cleared the page, the notice is gone.
+    ASSERT_TRUE(tmux.wait_for_row(1, "Type:")) << testing::PrintToString(tmux.screen());
+    EXPECT_EQ(tmux.screen()[0], "BIOS TEXT");
+    EXPECT_TRUE(tmux.wait_for_row(24, ""));
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(2, "DOS key:"));
+    tmux.type("z", false);
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
+// DOSBox runs without a window whatever SDL the user's environment names,
+// unless LOFTEX_DOSBOX_WINDOW=1 asks for its window; the terminal shows the
+// program either way. (With no display here, the window SDL opens is its
+// dummy one, which the user's own SDL_VIDEODRIVER names.)
+TEST_F(DosOnTheTerminal, DosboxHasAWindowOnlyWhenAskedAndTheTerminalShowsTheProgramEither) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+    };
+    const Case cases[] = {
+        {"an SDL display that cannot open here", {{"SDL_VIDEODRIVER", "x11"}}},
+        {"the window asked for", {{"SDL_VIDEODRIVER", "dummy"}, {"LOFTEX_DOSBOX_WINDOW", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux;
+        StandIn inst("PLAIN");
+        Invocation inv = inst.run();
+        for (const auto& [name, value] : c.env) inv.env[name] = value;
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+        tmux.type("z", false);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(tmux.wait_for_row(7, ended_note));
+    }
+}
+
+// A program DOS cannot load under DOSBox: LOFTEX's screen says so, and the
+// note on standard error says why, over the line as over the file.
+TEST_F(DosOnTheTerminal, AProgramDosCannotLoadIsToldAtTheEnd) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    inst.tree.file("C/KAVORN/BRASKO.EXE", dos_exe(std::string("\xB8\x00\x4C\xCD\x21"), 0xFFFF));
+    TerminalRun run(tmux, inst, inst.run());
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_TRUE(tmux.wait_for_row(5, "the program could not be started."))
+        << testing::PrintToString(tmux.screen());
+    // The note is longer than a row: the terminal wraps it.
+    std::string text;
+    for (const std::string& row : tmux.screen()) text += row;
+    EXPECT_NE(
+        text.find("loftex: C:\\KAVORN\\BRASKO.EXE is a DOS program, and DOS could not load it "
+                  "under DOSBox: not enough memory (DOS error 8)."),
+        std::string::npos)
+        << text;
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
+// The result travels on the line: a program that takes the result file's
+// place on the launcher's drive changes nothing of what LOFTEX reports.
+TEST_F(DosOnTheTerminal, TheResultComesOverTheLineWhateverTheProgramDidToTheFile) {
+    Tmux tmux;
+    StandIn inst("FORGE");
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+    tmux.type("z", false);
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_TRUE(tmux.wait_for_row(7, ended_note)) << testing::PrintToString(tmux.screen());
+}
+
+TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type:"));
+    std::string line = line_of_child(run.pid());
+    ASSERT_NE(line, "");
+    struct stat st {};
+    ASSERT_EQ(stat(line.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+    EXPECT_FALSE(others_can_open(line));
+    tmux.press("Enter");
+    tmux.type("z", false);
+    EXPECT_EQ(run.status(), 0);
+}
+
+// A program that leaves the timer and COM1 vectors pointing into its own
+// memory, and one that ends through DOS's Ctrl+C action, still leave LOFTEX
+// able to end and the terminal as it was. The DOSBox of this machine never
+// returns from that action; Ctrl+] . then ends DOSBox and LOFTEX at once.
+TEST_F(DosOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
+    {
+        SCOPED_TRACE("vectors");
+        Tmux tmux;
+        StandIn inst("VECTORS");
+        TerminalRun run(tmux, inst, inst.run());
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:"));
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+        tmux.type("z", false);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(tmux.wait_for_row(7, ended_note));
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+    {
+        SCOPED_TRACE("Ctrl+C");
+        Tmux tmux;
+        StandIn inst("PLAIN");
+        TerminalRun run(tmux, inst, inst.run());
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:"));
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+        tmux.press("C-c");
+        bool ended = false;
+        for (int i = 0; i < 150 && !ended; ++i) {
+            ended = access(inst.tree.path(".status").c_str(), F_OK) == 0;
+            usleep(20000);
+        }
+        if (!ended) {
+            tmux.press("C-]");
+            tmux.type(".", false);
+        }
+        int status = run.status();
+        EXPECT_TRUE(status == 130 || status == 0) << status;
+        if (status == 0) {
+            EXPECT_TRUE(
+                tmux.wait_for_row(7, "loftex: C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."));
+        }
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+} // namespace
