@@ -77,29 +77,6 @@ int run_in_process(std::vector<std::string> args) {
     return os_run_and_wait(argv[0], argv.data());
 }
 
-std::vector<std::string> entries_of(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
-// Processes whose command line names something under folder: DOSBox, given
-// its configuration in the work folder there.
-std::vector<int> processes_naming(const std::string& folder) {
-    std::vector<int> found;
-    for (const std::string& name : entries_of("/proc")) {
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string cmdline = read_file("/proc/" + name + "/cmdline");
-        if (cmdline.find(folder + "/") != std::string::npos) found.push_back(std::stoi(name));
-    }
-    return found;
-}
-
 bool wait_for(const std::function<bool()>& done, int seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
