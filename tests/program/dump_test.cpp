@@ -44,6 +44,7 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
         std::string place;
         const char* reason; // nullptr: written
         mode_t type_after;
+        std::string shown = ""; // the place as the note shows it, when not as given
     };
     const Case cases[] = {
         {t.path("places/fifo"), "it is a FIFO", S_IFIFO},
@@ -53,6 +54,12 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
         {t.path("places/missing/dump"), "No such file or directory", 0},
         {t.path("places/link"), "it is a link, which is not followed", S_IFLNK},
         {t.path("places/old"), nullptr, S_IFREG}, // an old dump is replaced
+        // Shown, not obeyed: ESC and the eight-bit CSI come as \xNN.
+        {t.path("places/\x1b[2J\x9b"
+                "1m/dump"),
+         "No such file or directory", 0,
+         t.path("places/\\x1B[2J\\x9B"
+                "1m/dump")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
@@ -63,9 +70,11 @@ TEST(Dump, PlacesThatAreNotAnOldDumpAreLeftAsTheyAre) {
         EXPECT_EQ(o.status, 0) << "the program's own status";
         EXPECT_TRUE(o.install_program_ran);
         if (c.reason)
-            EXPECT_EQ(o.err, not_written + c.place + ": " + c.reason + "\n");
+            EXPECT_EQ(o.err,
+                      not_written + (c.shown.empty() ? c.place : c.shown) + ": " + c.reason + "\n");
         else
             EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.err.find_first_of("\x1b\x9b"), std::string::npos) << "a raw control";
         EXPECT_EQ(type_of(c.place), c.type_after);
         EXPECT_EQ(read_file(t.path("victim.txt")), "keep me");
         EXPECT_TRUE(no_leftovers(t, "places"));

@@ -602,6 +602,46 @@ TEST(Terminal, AResizeWhileTheInstallProgramRunsKeepsItsOutput) {
     EXPECT_EQ(rows[one + 2], "THREE");
 }
 
+// Ended from outside while the install program runs, the program leaves
+// the terminal as the install program left it: its output stays where it
+// is, and what the shell writes next comes below it.
+TEST(Terminal, SigtermWhileTheInstallProgramRunsKeepsItsOutput) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    // It waits (a bounded while) to be told to end, and then writes nothing
+    // more.
+    inst.tree.file("C/KAVORN/BRASKO.EXE",
+                   "#!/bin/sh\n"
+                   "echo ONE; echo TWO\n"
+                   "i=0\n"
+                   "while [ ! -e \"$BRASKO_RECORD.go\" ] && [ $i -lt 400 ]; do\n"
+                   "    sleep 0.05; i=$((i + 1))\n"
+                   "done\n",
+                   0755);
+    TerminalRun run(tmux, inst, inst.typical());
+    ASSERT_TRUE(tmux.wait_for_row(5, "TWO"));
+    kill(run.pid(), SIGTERM);
+    EXPECT_EQ(run.status(), 128 + SIGTERM);
+    // The shell's prompt, after what it says of the signal ("Terminated").
+    int prompt = -1;
+    ASSERT_TRUE(tmux.wait_until([&] {
+        std::vector<std::string> rows = tmux.screen();
+        auto at = std::find(rows.begin() + 6, rows.end(), "$");
+        prompt = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+        return prompt >= 0;
+    })) << testing::PrintToString(tmux.screen());
+    tmux.type("echo AFTER");
+    EXPECT_TRUE(tmux.wait_for_row(prompt + 1, "AFTER"));
+    inst.tree.file(".received.go", "");
+    std::vector<std::string> rows = tmux.screen();
+    EXPECT_EQ(rows[1], title);
+    EXPECT_EQ(rows[4], "ONE");
+    EXPECT_EQ(rows[5], "TWO");
+    EXPECT_EQ(rows[static_cast<std::size_t>(prompt)], "$ echo AFTER");
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
 // An install program that turns on the modes full-screen programs use and
 // ends without turning them off (crashed, or careless): once the program
 // has ended, the terminal is back to normal for the shell.

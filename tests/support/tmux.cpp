@@ -1,6 +1,5 @@
 #include "support/tmux.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -55,9 +54,7 @@ bool Tmux::available() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-Tmux::Tmux(int cols, int rows) {
-    static std::atomic<int> serial{0};
-    socket_ = "loftex-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+Tmux::Tmux(int cols, int rows) : socket_(scratch_.at("tmux")) {
     // A shell with a short prompt and no start-up files, so the screen holds
     // only what the test and the program put there; in a UTF-8 locale, as
     // the terminal is.
@@ -76,10 +73,12 @@ Tmux::Tmux(int cols, int rows) {
 
 Tmux::~Tmux() {
     run({"kill-server"});
+    // The server may not have gone yet; the socket goes with the folder.
+    ::unlink(socket_.c_str());
 }
 
 std::string Tmux::run(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{"tmux", "-L", socket_};
+    std::vector<std::string> argv{"tmux", "-S", socket_};
     argv.insert(argv.end(), args.begin(), args.end());
     return capture(argv);
 }

@@ -1,6 +1,10 @@
 // A real terminal for tests: a tmux server of its own, with one window of a
 // given size running a plain shell, driven by keys and read back as text.
+// The server's socket is in a scratch folder of its own, removed with it,
+// so that no run leaves a socket in tmux's folder under the temporary one.
 #pragma once
+
+#include "support/dos_fixture.h"
 
 #include <string>
 #include <vector>
@@ -49,6 +53,7 @@ class Tmux {
     static constexpr int wait_polls = 500; // 20 ms each
     static void pause();
     std::string run(const std::vector<std::string>& args) const;
+    dos_test::Tree scratch_;
     std::string socket_;
 };
 

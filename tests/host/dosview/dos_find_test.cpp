@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +192,62 @@ TEST_F(DosFind, UnreadableFolderFails) {
         GTEST_SKIP() << "cannot search as an ordinary user here (setuid failed or the tree is "
                         "not readable by others)";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a folder that cannot be read was searched";
+}
+
+// Two drives at the roots of two file systems, whose folders have the same
+// inode number (each tmpfs numbers its root 1): each is listed as itself,
+// not as the other. The file systems are mounted in a mount namespace of a
+// child's own, which needs root.
+TEST_F(DosFind, DrivesOnTwoFileSystemsWithOneInodeNumberAreTwoDrives) {
+    tree.folder("one");
+    tree.folder("two");
+    enum {
+        listed_apart = 0,
+        listed_as_one = 1,
+        no_namespace = 2,
+        root_not_private = 3,
+        no_mount = 4,
+        other_inodes = 5
+    };
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) ::_exit(no_namespace);
+        // Else the mounts would reach the namespace the tests run in.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(root_not_private);
+        for (const char* folder : {"one", "two"})
+            if (::mount("loftex-test", tree.at(folder).c_str(), "tmpfs", 0, "size=64k") != 0)
+                ::_exit(no_mount);
+        struct stat one, two;
+        if (::stat(tree.at("one").c_str(), &one) != 0 ||
+            ::stat(tree.at("two").c_str(), &two) != 0 || one.st_ino != two.st_ino ||
+            one.st_dev == two.st_dev)
+            ::_exit(other_inodes);
+        tree.file("one/first.txt");
+        tree.file("two/second.txt");
+        if (!dos_test::configure(tree, "C={root}/one;D={root}/two", "one").empty())
+            ::_exit(listed_as_one);
+        bool apart = find("C:\\*.TXT") == "FIRST.TXT" && find("D:\\*.TXT") == "SECOND.TXT" &&
+                     find("D:\\FIRST.TXT").empty();
+        ::_exit(apart ? listed_apart : listed_as_one);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    switch (WEXITSTATUS(status)) {
+    case no_namespace:
+        GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+    case root_not_private:
+        GTEST_SKIP() << "\"/\" is no mount point here (a chroot?), so the mounts cannot be kept "
+                        "apart";
+    case no_mount:
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    case other_inodes:
+        GTEST_SKIP() << "the two tmpfs roots have different inode numbers here";
+    default:
+        EXPECT_EQ(WEXITSTATUS(status), listed_apart) << "one drive listed as the other";
+    }
 }
 
 } // namespace

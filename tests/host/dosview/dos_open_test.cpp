@@ -28,6 +28,13 @@ class OpenBeneath : public ::testing::Test {
         tree.link("drive/absolute", tree.at("drive/dir/file.txt"));
         tree.link("drive/absdir", tree.at("drive/dir"));
         tree.link("drive/chain", "near");
+        // Absolute links in a subfolder to another place in the drive: read
+        // from the drive's root, never from the subfolder, which has a
+        // folder of the same name.
+        tree.file("drive/other/file.txt", "other");
+        tree.file("drive/dir/other/file.txt", "the subfolder's");
+        tree.link("drive/dir/absother", tree.at("drive/other/file.txt"));
+        tree.link("drive/dir/absotherdir", tree.at("drive/other"));
         tree.link("drive/out", "../outside/file.txt");
         tree.link("drive/dir/deepout", "../../outside/file.txt");
         tree.link("drive/absout", tree.at("outside/file.txt"));
@@ -70,6 +77,9 @@ TEST_F(OpenBeneath, LinksInsideAreFollowedAndNoneThatLeadsOut) {
         {"absolute", "inside"},
         {"absdir/file.txt", "inside"},
         {"chain", "inside"},
+        {"dir/absother", "other"},
+        {"dir/absotherdir/file.txt", "other"},
+        {"dir/absotherdir/../dir/file.txt", "inside"},
         {"dir/../dir/file.txt", "inside"},
         {"", "dir"},
         {"fifo", "fifo"},

@@ -13,9 +13,10 @@ using host::CursorAddressing;
 namespace {
 
 // A compiled entry: the header, the names, booleans, numbers (16 or 32
-// bits each) and the string offsets, with cup (string 10) present or not.
-std::string entry(int strings, bool cup, bool wide_numbers = false, int bools = 1,
-                  int numbers = 2) {
+// bits each) and the string offsets, with cup (string 10) present, at
+// cup_offset in the string table, or not.
+std::string entry(int strings, bool cup, bool wide_numbers = false, int bools = 1, int numbers = 2,
+                  int cup_offset = 0) {
     std::string names = "test|a test terminal";
     auto put16 = [](std::string& s, int v) {
         s += static_cast<char>(v & 0xFF);
@@ -30,7 +31,7 @@ std::string entry(int strings, bool cup, bool wide_numbers = false, int bools = 
     e += std::string(static_cast<std::size_t>(bools), '\1');
     if (e.size() % 2) e += '\0';
     e += std::string(static_cast<std::size_t>(numbers * (wide_numbers ? 4 : 2)), '\x50');
-    for (int i = 0; i < strings; ++i) put16(e, i == 10 && cup ? 0 : 0xFFFF);
+    for (int i = 0; i < strings; ++i) put16(e, i == 10 && cup ? cup_offset : 0xFFFF);
     e += "abc";
     e += '\0';
     return e;
@@ -47,6 +48,12 @@ TEST(Terminfo, CursorAddressingFromTheEntry) {
         {"without cup", entry(20, false), CursorAddressing::no},
         {"32-bit numbers", entry(20, true, true), CursorAddressing::yes},
         {"odd names and booleans: a pad byte", entry(20, true, false, 2), CursorAddressing::yes},
+        // Offsets are unsigned below their sign bit: a low byte of 0x80 or
+        // more is no cancelled capability.
+        {"odd names and booleans, cup at 85h", entry(20, true, false, 2, 2, 0x85),
+         CursorAddressing::yes},
+        {"odd names and booleans, cup at 1F0h", entry(20, true, true, 4, 1, 0x1F0),
+         CursorAddressing::yes},
         {"fewer strings than cup's index", entry(10, false), CursorAddressing::no},
         {"cancelled cup",
          [] {

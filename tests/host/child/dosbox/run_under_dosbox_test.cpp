@@ -155,6 +155,11 @@ TEST_F(StandInRun, TheEnvironmentArrives) {
     dos_test::EnvGuard kept("LOFTEX_TEST_KEPT", "Hello, DOS = 1");
     dos_test::EnvGuard dropped("LOFTEX_TEST_DROPPED", "caf\xC3\xA9");
     dos_test::EnvGuard comspec("COMSPEC", "/bin/sh");
+    // Longer than a command tail, and than a byte can count: whole all the
+    // same (DOS's only limit is the block's size).
+    std::string long_value;
+    for (int i = 0; long_value.size() < 1500; ++i) long_value += std::to_string(i) + ",";
+    dos_test::EnvGuard long_one("LOFTEX_TEST_LONG", long_value.c_str());
     EXPECT_EQ(run_in_process({"BRASKO.EXE"}), 0);
     std::string block = read_file(inst.tree.path("C/KAVORN/BRASKO.ENV"));
     ASSERT_FALSE(block.empty());
@@ -169,6 +174,7 @@ TEST_F(StandInRun, TheEnvironmentArrives) {
     EXPECT_TRUE(has("PATH=C:\\BIN;C:\\")) << testing::PrintToString(variables);
     EXPECT_TRUE(has("COMSPEC=Z:\\COMMAND.COM")) << testing::PrintToString(variables);
     EXPECT_TRUE(has("SDL_VIDEODRIVER=dummy"));
+    EXPECT_TRUE(has("LOFTEX_TEST_LONG=" + long_value)) << testing::PrintToString(variables);
     for (const std::string& v : variables) {
         EXPECT_NE(v.rfind("LOFTEX_TEST_DROPPED=", 0), 0u);
         EXPECT_NE(v, "COMSPEC=/bin/sh");
