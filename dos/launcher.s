@@ -5,17 +5,21 @@
 # DOSBox starts it from the root of the work drive. It reads JOB.DAT there
 # (written by the host, laid out below), sets each drive's current directory
 # and the current drive, builds the environment block from the job's
-# variables and its own COMSPEC, runs the program with EXEC (4B00h) and
-# writes RESULT.DAT beside JOB.DAT: one byte telling what happened and the
+# variables and its own COMSPEC, checks that the file at the program's path
+# is the one the host checked, runs it with EXEC (4B00h) and writes
+# RESULT.DAT beside JOB.DAT: one byte telling what happened and the
 # word that goes with it:
 #   0  the program ran; the word is what get-return-code (4Dh) gave:
 #      exit code in the low byte, how it ended in the high one
 #   1  EXEC refused the program; the word is DOS's error code
 #   2  the job could not be set up; the word is DOS's error code
-#   3  (written by the host before DOSBox starts) the launcher did not get
+#   3  the program is not the file the host checked; the word is 0, or
+#      DOS's error code when it could not be read
+#   4  the program is about to be checked and run: written before the
+#      check, so that a program whose end goes unrecorded is not taken for
+#      one that never ran
+#   5  (written by the host before DOSBox starts) the launcher did not get
 #      as far as the program
-#   4  EXEC was called: written just before, so that a program whose end
-#      goes unrecorded is not taken for one that never ran
 # The host makes RESULT.DAT three bytes long before DOSBox starts; it is
 # overwritten in place, so that writing the result takes no room on a work
 # drive the program has filled, and made anew only when it is gone.
@@ -42,6 +46,8 @@ base = . - 0x100
 #   +256   word: bytes of variables at +0xA00, each NUL-terminated
 #   +258   byte: the current drive, 0 for A:
 #   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
+#   +0x9F8 dword: the size of the program as the host checked it
+#   +0x9FC dword: the CRC-32 of its bytes
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
 FCB1     = 0x980
@@ -54,10 +60,17 @@ TAIL     = JOB + 128
 ENVLEN   = JOB + 256
 CURDRIVE = JOB + 258
 DIRS     = JOB + 260
+CHECK_SIZE = JOB + 0x9F8
+CHECK_CRC  = JOB + 0x9FC
 LINE_RING = JOB + 0x110
 ENV      = JOB + 0xA00
 JOB_MAX  = 0xA00 + 0x1F00
 COMSPEC_MAX = 253
+# The program's check works behind the largest environment block, in the
+# room the line takes later.
+CRC_TABLE = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 * 16
+READ_BUF = CRC_TABLE + 1024
+READ_SIZE = 0x800
 # Room for the largest block and the line behind it, until the launcher
 # knows how much it keeps.
 PARAGRAPHS = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
@@ -116,10 +129,12 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
+    movb $4, kind - base        # from here on the program may start: its end
+    call store_result           # told or not, it is not one that never ran
+    call check_program          # the file EXEC loads is the one LOFTEX checked
+    jc not_checked
     call line_open              # last before EXEC: it moves the environment
 
-    movb $4, kind - base
-    call store_result
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax
     mov $PROGRAM, %dx
@@ -139,6 +154,9 @@ dirs_done:
 
 exec_failed:
     movb $1, kind - base
+    jmp store
+not_checked:
+    movb $3, kind - base
     jmp store
 setup_failed:
     movb $2, kind - base
@@ -238,6 +256,95 @@ fill_exec_block:
     int $0x21
     ret
 
+# Whether the file EXEC is about to load is the one the host checked: as
+# many bytes as CHECK_SIZE, with CHECK_CRC for their CRC-32 (zlib's:
+# reflected polynomial EDB88320h, all ones in and out). Carry clear when it
+# is; else carry set and AX 0 for another file, or the DOS error that kept
+# it from being read. The table is made here rather than carried in the
+# image.
+check_program:
+    mov $CRC_TABLE, %di
+    xor %bx, %bx
+crc_entry:
+    mov %bx, %ax                # DX:AX the entry for byte BL
+    xor %dx, %dx
+    mov $8, %cx
+crc_bit:
+    shr $1, %dx
+    rcr $1, %ax
+    jnc crc_even
+    xor $0xEDB8, %dx
+    xor $0x8320, %ax
+crc_even:
+    loop crc_bit
+    stosw
+    mov %dx, %ax
+    stosw
+    inc %bl
+    jnz crc_entry
+    mov $0x3D00, %ax
+    mov $PROGRAM, %dx
+    int $0x21
+    jc check_end
+    mov %ax, %bp                # the handle
+    mov $-1, %ax                # DX:AX the CRC so far
+    cwd
+read_chunk:
+    push %ax
+    push %dx
+    mov $0x3F, %ah
+    mov %bp, %bx
+    mov $READ_SIZE, %cx
+    mov $READ_BUF, %dx
+    int $0x21
+    mov %ax, %cx                # moves and pops keep the carry
+    pop %dx
+    pop %ax
+    jc read_failed
+    jcxz read_done
+    sub %cx, CHECK_SIZE         # the bytes still to come
+    sbbw $0, CHECK_SIZE + 2
+    mov $READ_BUF, %si
+crc_byte:
+    mov (%si), %bl
+    inc %si
+    xor %al, %bl
+    xor %bh, %bh
+    shl $1, %bx
+    shl $1, %bx
+    mov %ah, %al                # the CRC shifted right by 8
+    mov %dl, %ah
+    mov %dh, %dl
+    xor %dh, %dh
+    xor CRC_TABLE(%bx), %ax
+    xor CRC_TABLE + 2(%bx), %dx
+    loop crc_byte
+    jmp read_chunk
+read_done:
+    not %ax
+    not %dx
+    xor CHECK_CRC, %ax
+    xor CHECK_CRC + 2, %dx
+    or %dx, %ax
+    or CHECK_SIZE, %ax
+    or CHECK_SIZE + 2, %ax      # 0 when the size and the CRC agree
+    neg %ax                     # carry set when they do not
+    mov $0, %ax
+    jmp close_checked
+read_failed:
+    mov %cx, %ax
+    stc
+close_checked:
+    pushf
+    push %ax
+    mov $0x3E, %ah
+    mov %bp, %bx
+    int $0x21
+    pop %ax
+    popf
+check_end:
+    ret
+
 job_name:     .asciz "JOB.DAT"
 result_name:  .asciz "?:\\RESULT.DAT"
 comspec_name: .ascii "COMSPEC="
@@ -247,6 +354,10 @@ saved_sp:     .word 0
 env_end:      .word 0
 
     .include "launcher_line.s"
+
+    .if READ_BUF + READ_SIZE > CRC_TABLE + LINE_PARAGRAPHS * 16
+    .error "the program's check needs more room than the line's page takes"
+    .endif
 
 # The build checks that the image, loaded at 0x100, ends before FCB1
 # (cmake/embed_launcher.cmake).

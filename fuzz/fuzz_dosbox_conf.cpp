@@ -6,14 +6,25 @@
 // out; a folder made from "~" is the home folder and the text after the
 // "~"), and that line and the line of every problem are lines of the input;
 // each letter is mounted at most once, A: first, never Z:; and the settings
-// are lines of the input, in their order.
+// are lines of the input, in their order. As DOSBox reads the file: the
+// lines taken for [autoexec] are those of a transcription of DOSBox's own
+// loop over a file's lines; the settings hold no line DOSBox would take for
+// part of [autoexec] and are exactly the input's other lines; every mount
+// and problem comes from an [autoexec] line; and a file is refused exactly
+// when it holds a control byte other than tab, CR and LF, at the first line
+// holding one.
 #include "check.h"
 #include "host/dosview/dosbox_conf.h"
+#include "host/dosview/dosbox_reading.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -26,6 +37,8 @@ struct Reading {
     std::vector<std::string_view> lines; // the input's, without their ends
     host::ConfDrives drives;
     std::string settings;
+    std::vector<int> autoexec; // the lines the model takes for [autoexec]
+    std::optional<host::ConfProblem> refusal;
 };
 
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -81,12 +94,85 @@ bool settings_are_lines_of_the_input(const Reading& r) {
     return true;
 }
 
+// DOSBox's loop as its source reads: getline, trim blanks, CRs, tabs and
+// form feeds, take "[...]" up to the first ']' as a header and look the
+// name up as a C string without case among DOSBox's sections, keep the
+// section in force when none has that name.
+std::vector<int> dosbox_loop(std::string_view text) {
+    static const char* const sections[] = {"sdl",    "dosbox",   "render", "cpu",     "mixer",
+                                           "midi",   "sblaster", "gus",    "speaker", "joystick",
+                                           "serial", "dos",      "ipx",    "autoexec"};
+    std::vector<int> lines;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    const char* current = "";
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string::size_type first = line.find_first_not_of(" \r\t\f\n");
+        if (first != std::string::npos) line.erase(0, first);
+        std::string::size_type last = line.find_last_not_of(" \r\t\f\n");
+        if (last != std::string::npos) line.erase(last + 1);
+        if (!line.empty() && line[0] == '[' && line.find(']') != std::string::npos) {
+            std::string name = line.substr(1, line.find(']') - 1);
+            for (const char* s : sections)
+                if (strcasecmp(s, name.c_str()) == 0) current = s;
+        }
+        if (std::string_view(current) == "autoexec") lines.push_back(number);
+    }
+    return lines;
+}
+
+bool taken_for_autoexec(const Reading& r, int line) {
+    return std::find(r.autoexec.begin(), r.autoexec.end(), line) != r.autoexec.end();
+}
+
+bool autoexec_as_dosbox_reads_it(const Reading& r) {
+    return r.autoexec == dosbox_loop(r.text);
+}
+
+bool settings_hold_nothing_dosbox_runs(const Reading& r) {
+    return host::dosbox_autoexec_lines(r.settings).empty();
+}
+
+bool settings_are_the_lines_outside_autoexec(const Reading& r) {
+    std::vector<std::string_view> outside;
+    for (std::size_t i = 0; i < r.lines.size(); ++i)
+        if (!taken_for_autoexec(r, static_cast<int>(i) + 1)) outside.push_back(r.lines[i]);
+    return lines_of(r.settings) == outside;
+}
+
+bool drives_come_from_autoexec(const Reading& r) {
+    for (const host::ConfMount& m : r.drives.mounts)
+        if (!taken_for_autoexec(r, m.line)) return false;
+    for (const host::ConfProblem& p : r.drives.problems)
+        if (!taken_for_autoexec(r, p.line)) return false;
+    return true;
+}
+
+bool refused_at_the_first_control_byte(const Reading& r) {
+    int first = 0;
+    for (std::size_t i = 0; i < r.lines.size() && first == 0; ++i)
+        for (char c : r.lines[i]) {
+            auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 || byte == 0x7F) && c != '\t' && c != '\r')
+                first = static_cast<int>(i) + 1;
+        }
+    return r.refusal ? r.refusal->line == first : first == 0;
+}
+
 constexpr FuzzProperty<Reading> properties[] = {
     {"every mount names a folder written on its line, a line of the input",
      mounts_are_folders_of_their_lines},
     {"every problem is on a line of the input", problems_are_on_lines_of_the_input},
     {"each letter is mounted once, in order, never Z:", each_letter_once_in_order},
     {"the settings are lines of the input, in order", settings_are_lines_of_the_input},
+    {"the lines taken for [autoexec] are those DOSBox's own loop takes",
+     autoexec_as_dosbox_reads_it},
+    {"the settings hold no line DOSBox takes for [autoexec]", settings_hold_nothing_dosbox_runs},
+    {"the settings are the input's lines outside [autoexec]",
+     settings_are_the_lines_outside_autoexec},
+    {"every mount and problem is on an [autoexec] line", drives_come_from_autoexec},
+    {"a file is refused exactly at its first line with a control byte",
+     refused_at_the_first_control_byte},
 };
 
 } // namespace
@@ -97,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.lines = lines_of(r.text);
     r.drives = host::dosbox_conf_drives(r.text, home);
     r.settings = host::dosbox_conf_settings(r.text);
+    r.autoexec = host::dosbox_autoexec_lines(r.text);
+    r.refusal = host::dosbox_conf_refusal(r.text);
     fuzz_check_all(properties, r);
     return 0;
 }

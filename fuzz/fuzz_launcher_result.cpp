@@ -2,8 +2,9 @@
 // bytes.
 //
 // What must hold: the program did not run exactly when the file is three
-// bytes whose first says so (1: DOS refused it, 2: the job failed, 3: the
-// host's mark that the launcher never got to it), and then the result is -1;
+// bytes whose first says so (1: DOS refused it, 2: the job failed, 3: it is
+// not the file LOFTEX checked, 5: the host's mark that the launcher never
+// got to it), and then the result is -1;
 // three bytes, the first 0, give the next two as the result, low byte first,
 // with no reason; anything else comes from after the start, and the
 // program's end is unknown (dosbox_end_unknown, with a reason). Every reason
@@ -27,7 +28,7 @@ unsigned char kind(const Reading& r) {
 }
 
 bool did_not_run_only_when_told(const Reading& r) {
-    return !r.outcome.ran == (kind(r) >= 1 && kind(r) <= 3);
+    return !r.outcome.ran == ((kind(r) >= 1 && kind(r) <= 3) || kind(r) == 5);
 }
 
 bool result_is_the_word_or_unknown(const Reading& r) {

@@ -49,10 +49,10 @@ int run_native(const host::ProgramFile& program, const char* tail) {
 }
 
 // A DOS program that cannot be run says why on standard error at the end.
-int run_dos_program(const char* dos_path, const char* tail) {
+int run_dos_program(const host::ProgramFile& program, const char* dos_path, const char* tail) {
     int code = -1;
     std::string reason;
-    if (host::run_under_dosbox(dos_path, tail, code, reason)) return code;
+    if (host::run_under_dosbox(dos_path, program.fd, tail, code, reason)) return code;
     host::add_exit_note(reason);
     return -1;
 }
@@ -71,7 +71,7 @@ int os_run_and_wait(const char* path, const char* const* argv) {
         // A DOS program's screen is shown by LOFTEX itself where it can.
         bool keep = program.kind == host::ProgramKind::dos && host::terminal_mirrors();
         if (!keep) host::terminal_hand_over();
-        result = program.kind == host::ProgramKind::dos ? run_dos_program(path, tail)
+        result = program.kind == host::ProgramKind::dos ? run_dos_program(program, path, tail)
                                                         : run_native(program, tail);
         if (!keep) host::terminal_take_back();
     }

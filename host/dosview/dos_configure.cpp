@@ -9,8 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -24,8 +26,33 @@ FolderId id_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// The real path of one drive's folder; a relative folder is taken from the
-// host's current directory.
+// The folder open once for the rest of the run, its real path and which
+// folder it is: the descriptor and the path must be the same folder, one
+// that did not change while they were taken. -1 with the reason's tail
+// when it cannot be opened or is no folder.
+int open_folder(const std::string& text, char* real, FolderId& id, std::string& why) {
+    int fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened, named;
+    if (fd < 0 || fstat(fd, &opened) != 0 || !realpath(text.c_str(), real) ||
+        stat(real, &named) != 0) {
+        int error = errno;
+        why = error == ENOENT    ? "not found"
+              : error == ENOTDIR ? "not a folder"
+                                 : std::strerror(error);
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    if (!(id_of(opened) == id_of(named))) {
+        why = "changed while it was opened";
+        close(fd);
+        return -1;
+    }
+    id = id_of(opened);
+    return fd;
+}
+
+// The real path of one drive's folder and the folder itself, open; a
+// relative folder is taken from the host's current directory.
 bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd, DosView& view,
                std::string& reason) {
     std::string folder(entry.folder, entry.folder_length);
@@ -37,17 +64,15 @@ bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd
         return false;
     }
     char real[host_path_size];
-    struct stat st;
-    if (!realpath(text.c_str(), real) || stat(real, &st) != 0) {
-        int error = errno;
-        reason = where + " " + text + ": " + (error == ENOENT ? "not found" : std::strerror(error));
+    std::string why;
+    FolderId id;
+    int fd = open_folder(text, real, id, why);
+    if (fd < 0) {
+        reason = where + " " + text + ": " + why;
         return false;
     }
-    if (!S_ISDIR(st.st_mode)) {
-        reason = where + " " + text + ": not a folder";
-        return false;
-    }
-    if (!dos_view_map(view, entry.drive, real, id_of(st))) {
+    if (!dos_view_map(view, entry.drive, real, id, fd)) {
+        close(fd);
         reason = std::string(source) + ": the folders of the drives are too long together";
         return false;
     }
@@ -108,13 +133,19 @@ bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::str
 
 // The DOS form, looked up again, must lead back to the same folder: it does
 // not when another folder on the way has the same name in other letter case.
+// A lookup that fails for want of descriptors, or of permission, says so.
 bool round_trip(const char* real_cwd, std::string& reason) {
     DosResolved resolved;
     struct stat st;
-    if (dos_resolve("", resolved) && stat(real_cwd, &st) == 0 && resolved.id == id_of(st))
-        return true;
-    reason = std::string("current directory ") + real_cwd +
-             " has a name DOS cannot tell from another's by case";
+    errno = 0;
+    bool found = dos_resolve("", resolved);
+    int error = errno;
+    if (found && stat(real_cwd, &st) == 0 && resolved.id == id_of(st)) return true;
+    reason = std::string("current directory ") + real_cwd;
+    if (!found && error != 0 && error != ENOENT && error != ENOTDIR)
+        reason += std::string(" cannot be looked up: ") + std::strerror(error);
+    else
+        reason += " has a name DOS cannot tell from another's by case";
     return false;
 }
 
@@ -123,7 +154,7 @@ bool round_trip(const char* real_cwd, std::string& reason) {
 bool dos_view_configure(const DriveEntry* entries, int count, const char* source,
                         const char* host_cwd, std::string& reason) {
     DosView& view = dos_view();
-    dos_view_clear(view);
+    dos_view_release(view);
     forget_folder_listings();
     char real_cwd[PATH_MAX];
     if (!host_cwd || !realpath(host_cwd, real_cwd)) {
@@ -136,7 +167,7 @@ bool dos_view_configure(const DriveEntry* entries, int count, const char* source
     view.configured = ok;
     if (ok && !round_trip(real_cwd, reason)) ok = false;
     if (!ok) {
-        dos_view_clear(view);
+        dos_view_release(view);
         forget_folder_listings();
     }
     return ok;
@@ -149,7 +180,7 @@ bool dos_view_configure(const char* drives, const char* host_cwd, std::string& r
         entries[0] = {'C' - 'A', "/", 1};
         count = 1;
     } else if (!parse_drive_table(drives, entries, count, reason)) {
-        dos_view_clear(dos_view());
+        dos_view_release(dos_view());
         forget_folder_listings();
         return false;
     }

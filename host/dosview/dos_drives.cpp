@@ -3,6 +3,7 @@
 #include "os/dos_name.h"
 
 #include <cstring>
+#include <unistd.h>
 
 namespace host {
 
@@ -46,19 +47,27 @@ void dos_view_clear(DosView& view) {
         view.folder_at[d] = 0;
         view.directory_at[d] = 0;
         view.folder_id[d] = {};
+        view.folder_fd[d] = -1;
     }
     // Offset 0 is the empty text every unmapped drive reads.
     view.text[0] = '\0';
     view.text_used = 1;
 }
 
-bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id) {
+void dos_view_release(DosView& view) {
+    for (int d = 0; d < dos_drive_count; ++d)
+        if (view.is_mapped(d) && view.folder_fd[d] >= 0) close(view.folder_fd[d]);
+    dos_view_clear(view);
+}
+
+bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id, int fd) {
     if (drive < 0 || drive >= dos_drive_count || view.is_mapped(drive)) return false;
     int at = place_text(view, folder);
     if (at < 0) return false;
     view.folder_at[drive] = static_cast<std::uint16_t>(at);
     view.directory_at[drive] = 0;
     view.folder_id[drive] = id;
+    view.folder_fd[drive] = fd;
     view.mapped |= 1u << drive;
     return true;
 }

@@ -18,8 +18,8 @@ inline constexpr std::size_t host_path_size = 4096;
 // with room to spare.
 inline constexpr std::size_t drive_text_size = 2 * host_path_size;
 
-// Which host folder a drive's folder was when the table was made: the
-// drive's folder must still be that one whenever a DOS path is resolved.
+// Which host folder an entry is: a drive's folder when the table was made,
+// a folder reached below it.
 struct FolderId {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -46,6 +46,10 @@ struct DosView {
     std::uint16_t folder_at[dos_drive_count];
     std::uint16_t directory_at[dos_drive_count];
     FolderId folder_id[dos_drive_count];
+    // The drive's folder, opened (O_PATH) once when the table was made:
+    // every DOS path is resolved beneath it, whatever its path names by
+    // now. -1 for none.
+    int folder_fd[dos_drive_count];
     std::uint16_t text_used;
     char text[drive_text_size];
 
@@ -59,13 +63,18 @@ struct DosView {
 // mapped and every service fails.
 DosView& dos_view();
 
-// An empty table: no drive mapped, not configured.
+// An empty table: no drive mapped, not configured. The descriptors are
+// the caller's to close (dos_view_release).
 void dos_view_clear(DosView& view);
 
-// Maps a drive onto a folder (a real path) that was id when it was looked
-// at; a folder given before for another drive is kept once. False when the
-// drive is out of range or already mapped, or the table's text is full.
-bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id = {});
+// Closes the descriptors of the drives' folders and clears the table.
+void dos_view_release(DosView& view);
+
+// Maps a drive onto a folder (a real path) that was id when it was opened
+// as fd; a folder given before for another drive is kept once as text.
+// False when the drive is out of range or already mapped, or the table's
+// text is full; fd is then still the caller's.
+bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id = {}, int fd = -1);
 
 // Sets a mapped drive's current directory ("" for the root). False when the
 // drive is not mapped or the table's text is full.

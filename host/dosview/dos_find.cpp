@@ -3,12 +3,16 @@
 // sorted order is taken, so that every machine gives the same answer.
 #include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
+#include "host/dosview/dos_open.h"
 #include "host/dosview/dos_resolve.h"
 #include "os/dos_name.h"
 #include "os/os.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,18 +28,18 @@ const char* name_part(const char* pattern) {
     return name;
 }
 
-// The attribute of an entry the mask lets through, or -1. Links are
-// followed, but only to entries inside the drive.
-int visible_attribute(const char* path, int drive, std::uint16_t mask) {
+// The attribute of an entry the mask lets through, or -1. The entry is
+// looked at beneath its drive's folder: links are followed, but only to
+// entries inside the drive.
+int visible_attribute(const host::DosResolved& entry, std::uint16_t mask) {
+    int fd = host::dos_open(entry, O_PATH);
+    if (fd < 0) return -1;
     struct stat st;
-    if (lstat(path, &st) != 0) return -1;
-    bool link = S_ISLNK(st.st_mode);
-    if (link && stat(path, &st) != 0) return -1;
-    int attribute = -1;
-    if (S_ISREG(st.st_mode)) attribute = attribute_archive;
-    if (S_ISDIR(st.st_mode) && (mask & attribute_directory)) attribute = attribute_directory;
-    if (attribute >= 0 && link && !host::dos_inside_drive(host::dos_view(), drive, path)) return -1;
-    return attribute;
+    bool known = fstat(fd, &st) == 0;
+    close(fd);
+    if (known && S_ISREG(st.st_mode)) return attribute_archive;
+    if (known && S_ISDIR(st.st_mode) && (mask & attribute_directory)) return attribute_directory;
+    return -1;
 }
 
 // The characters every name the template matches begins with, upper
@@ -60,7 +64,13 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
     directory[length] = '\0';
     host::DosResolved place;
     if (!host::dos_resolve(directory, place)) return -1;
-    const host::FolderListing* listing = host::folder_listing(place.host, place.id);
+    int folder = host::dos_open(place, O_PATH | O_DIRECTORY);
+    if (folder < 0) {
+        host::note_unreadable_folder(place.host, errno);
+        return -1;
+    }
+    const host::FolderListing* listing = host::folder_listing(folder, place.id);
+    close(folder);
     if (!listing) return -1;
 
     // The listing is in the order matches are reported in, so the first
@@ -70,11 +80,12 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
          ++i) {
         const char* candidate = listing->name(i);
         if (host::dos_upper_prefix_order(candidate, templ, lead) != 0) break;
-        char path[host::host_path_size];
+        host::DosResolved entry;
+        entry.drive = place.drive;
         if (!host::matches_find_template(templ, candidate) ||
-            !host::join_host_path(path, sizeof path, place.host, candidate))
+            !host::join_host_path(entry.host, sizeof entry.host, place.host, candidate))
             continue;
-        int attribute = visible_attribute(path, place.drive, attributes);
+        int attribute = visible_attribute(entry, attributes);
         if (attribute < 0) continue;
         record->attribute = static_cast<std::uint8_t>(attribute);
         host::dos_upper_copy(candidate, record->name, sizeof record->name);

@@ -22,10 +22,16 @@ struct FolderListing {
     const char* name(std::size_t i) const { return names + starts[i]; }
 };
 
-// The listing of the folder at path, which was id when it was reached;
+// The listing of the folder open as folder (O_PATH will do), which is id;
 // read on first use. nullptr when the folder could not be read whole (or
 // there was no memory for its names), which holds for the rest of the run.
-const FolderListing* folder_listing(const char* path, FolderId id);
+const FolderListing* folder_listing(int folder, FolderId id);
+
+// Tells at the end (an exit note) that the folder at path, which is there,
+// could not be opened or read, and why (error, an errno); once for each
+// folder. A folder that is gone (ENOENT, ENOTDIR) is only a place where
+// nothing is found, and is not told. folder_listing tells its own.
+void note_unreadable_folder(const char* path, int error);
 
 // The index of the first name whose first length characters, without
 // case, come at or after those of upper; count when there is none.

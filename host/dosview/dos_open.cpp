@@ -18,15 +18,13 @@ namespace {
 // As many links as the kernel follows in one lookup.
 constexpr int max_links = 40;
 
-// The folders the walk stands in, the drive's folder first; each one the
-// folder of the last, so ".." is the one before.
+// The folders the walk stands in, the drive's folder first (the caller's
+// descriptor, left open); each one the folder of the last, so ".." is the
+// one before.
 class Folders {
   public:
     explicit Folders(int root) : fds_{root} {}
-    ~Folders() {
-        back_to_root();
-        close(fds_[0]);
-    }
+    ~Folders() { back_to_root(); }
     Folders(const Folders&) = delete;
     Folders& operator=(const Folders&) = delete;
 
@@ -85,9 +83,7 @@ int open_at_kernel(int root, const char* relative, int flags) {
 
 } // namespace
 
-int open_beneath_by_walk(const char* folder, const char* relative, int flags) {
-    int root = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) return -1;
+int open_beneath_by_walk(int root, const char* folder, const char* relative, int flags) {
     Folders folders(root);
     std::string pending = relative;
     int links = 0;
@@ -141,26 +137,25 @@ int open_beneath_by_walk(const char* folder, const char* relative, int flags) {
     }
 }
 
-int open_beneath(const char* folder, const char* relative, int flags) {
-    int root = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) return -1;
+int open_beneath(int root, const char* folder, const char* relative, int flags) {
+    if (root < 0) return fail(EBADF);
     int fd = open_at_kernel(root, relative, flags);
     int error = errno;
-    close(root);
     if (fd >= 0) return fd;
     // No openat2 here (or a filter that forbids it), an absolute link, which
     // the kernel refuses beneath a folder even when it names a place inside,
     // or a rename racing a "..": the walk decides.
     if (error == ENOSYS || error == EPERM || error == EXDEV || error == EAGAIN)
-        return open_beneath_by_walk(folder, relative, flags);
+        return open_beneath_by_walk(root, folder, relative, flags);
     return fail(error);
 }
 
 int dos_open(const DosResolved& entry, int flags) {
-    const char* folder = dos_view().folder(entry.drive);
+    const DosView& view = dos_view();
+    const char* folder = view.folder(entry.drive);
     const char* below = nullptr;
     if (!folder_holds(folder, entry.host, &below)) return fail(EXDEV);
-    return open_beneath(folder, below, flags);
+    return open_beneath(view.folder_fd[entry.drive], folder, below, flags);
 }
 
 } // namespace host

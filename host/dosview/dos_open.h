@@ -9,20 +9,25 @@
 namespace host {
 
 // Opens relative (names separated by '/', "" for the folder itself) beneath
-// folder, a real path, with the open flags given (close-on-exec is added).
-// A link is followed when what it names lies within folder: a relative one
-// that climbs above folder, or an absolute one that names a place outside
-// it, fails with EXDEV. The final entry is opened as it is, whatever its
+// the folder open as root (any descriptor of it, O_PATH will do), whose
+// real path was folder when it was opened, with the open flags given
+// (close-on-exec is added). Names are looked up from root, never from
+// folder's path, so a folder moved or swapped at that path meanwhile
+// changes nothing. A link is followed when what it names lies within the
+// folder: a relative one that climbs above it, or an absolute one that
+// names a place outside folder's path, fails with EXDEV; an absolute one
+// inside is followed from root. The final entry is opened as it is, whatever its
 // type: flags decide whether that may block. Returns the descriptor, or -1
 // with errno set.
-int open_beneath(const char* folder, const char* relative, int flags);
+int open_beneath(int root, const char* folder, const char* relative, int flags);
 
 // The same, done one name at a time with the links read and followed here
 // rather than by the kernel: for kernels without openat2, and for absolute
 // links, which the kernel's own walk beneath a folder refuses outright.
-int open_beneath_by_walk(const char* folder, const char* relative, int flags);
+int open_beneath_by_walk(int root, const char* folder, const char* relative, int flags);
 
-// Opens the entry that dos_resolve found, beneath its drive's folder.
+// Opens the entry that dos_resolve found, beneath its drive's folder as it
+// was opened when the table was made.
 int dos_open(const DosResolved& entry, int flags);
 
 } // namespace host

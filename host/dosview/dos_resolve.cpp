@@ -2,13 +2,15 @@
 
 #include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
+#include "host/dosview/dos_open.h"
 #include "os/dos_name.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -85,9 +87,10 @@ FolderId id_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// The name in a folder's listing equal to name without case, the first in
-// byte order of those still there; st receives what lstat says of it.
-bool listed_name(const char* folder, FolderId id, const char* name, char* found, std::size_t size,
+// The name in the listing of the folder open as folder (which is id) equal
+// to name without case, the first in byte order of those still there; st
+// receives what fstatat says of it.
+bool listed_name(int folder, FolderId id, const char* name, char* found, std::size_t size,
                  struct stat& st) {
     const FolderListing* listing = folder_listing(folder, id);
     if (!listing) return false;
@@ -95,9 +98,8 @@ bool listed_name(const char* folder, FolderId id, const char* name, char* found,
     for (std::size_t i = listing_lower_bound(*listing, name, length); i < listing->count; ++i) {
         const char* candidate = listing->name(i);
         if (dos_upper_prefix_order(candidate, name, length + 1) != 0) break;
-        char path[host_path_size];
         if (std::strlen(candidate) >= size ||
-            !join_host_path(path, sizeof path, folder, candidate) || lstat(path, &st) != 0)
+            fstatat(folder, candidate, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         std::strcpy(found, candidate);
         return true;
@@ -107,10 +109,13 @@ bool listed_name(const char* folder, FolderId id, const char* name, char* found,
 
 // The same for a name longer than 8.3, which no listing holds: the folder
 // is read for it.
-bool scanned_name(const char* folder, const char* name, char* found, std::size_t size,
-                  struct stat& st) {
-    DIR* dir = opendir(folder);
-    if (!dir) return false;
+bool scanned_name(int folder, const char* name, char* found, std::size_t size, struct stat& st) {
+    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     bool any = false;
     while (dirent* entry = readdir(dir)) {
         const char* candidate = entry->d_name;
@@ -120,17 +125,17 @@ bool scanned_name(const char* folder, const char* name, char* found, std::size_t
         any = true;
     }
     closedir(dir);
-    char path[host_path_size];
-    return any && join_host_path(path, sizeof path, folder, found) && lstat(path, &st) == 0;
+    return any && fstatat(folder, found, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// dos_lookup in a folder known to be id; st receives what lstat says of
-// the entry found.
-bool lookup_in(const char* folder, FolderId id, const char* name, char* found, std::size_t size,
+// The host name in the folder open as folder (which is id) that a DOS name
+// stands for: the same name if it is there, else the first in byte order
+// of those equal to it without case. st receives what fstatat says of the
+// entry found, a link not followed.
+bool lookup_in(int folder, FolderId id, const char* name, char* found, std::size_t size,
                struct stat& st) {
-    char path[host_path_size];
-    if (std::strlen(name) >= size || !join_host_path(path, sizeof path, folder, name)) return false;
-    if (lstat(path, &st) == 0) {
+    if (std::strlen(name) >= size) return false;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         std::strcpy(found, name);
         return true;
     }
@@ -138,22 +143,53 @@ bool lookup_in(const char* folder, FolderId id, const char* name, char* found, s
                              : scanned_name(folder, name, found, size, st);
 }
 
-// A drive's folder is still the folder the table was made with: neither
-// replaced nor moved away under a link.
-bool drive_folder_intact(const DosView& view, int drive) {
+// The folder a walk stands in: the drive's own descriptor, which is the
+// table's, or one opened on the way, which the walk closes.
+class Place {
+  public:
+    explicit Place(int root) : root_(root), fd_(root) {}
+    ~Place() { drop(); }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+    int fd() const { return fd_; }
+    void move_to(int fd) {
+        drop();
+        fd_ = fd;
+    }
+
+  private:
+    void drop() {
+        if (fd_ != root_) close(fd_);
+    }
+    int root_, fd_;
+};
+
+// The entry name of the folder open as folder, opened as a place: an entry
+// that is a link is followed only beneath the drive's folder (open as
+// root, whose path is drive_folder, below which the entry's path is
+// below). -1 when it cannot be, or leads out.
+int open_entry(int folder, const char* name, int root, const char* drive_folder,
+               const char* below) {
+    int fd = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    return stat(view.folder(drive), &st) == 0 && S_ISDIR(st.st_mode) &&
-           id_of(st) == view.folder_id[drive];
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISLNK(st.st_mode)) return fd;
+    close(fd);
+    return open_beneath(root, drive_folder, below, O_PATH);
 }
 
 // From the drive's folder down the names of directory, each looked up
-// without case. Only the drive's folder is a real path known to lie where
-// it should; each name below it is an entry of the folder before, and so
-// inside the drive, unless it is a link: a link is followed only when its
-// real path is inside the drive.
+// without case, each folder reached through the descriptor of the one
+// before and the first through the descriptor the table opened: what the
+// drive's folder's path names by now plays no part. Each name below it is
+// an entry of the folder before, and so inside the drive, unless it is a
+// link: a link is followed only when it leads to a place inside the drive.
 bool walk_down(const DosView& view, int drive, const char* directory, DosResolved& out) {
+    const char* folder = view.folder(drive);
+    int root = view.folder_fd[drive];
+    if (root < 0) return false;
+    Place here(root);
     char* host = out.host;
-    std::strcpy(host, view.folder(drive));
+    std::strcpy(host, folder);
     FolderId id = view.folder_id[drive];
     TextPiece piece;
     for (const char* p = directory; next_path_name(p, piece);) {
@@ -163,12 +199,15 @@ bool walk_down(const DosView& view, int drive, const char* directory, DosResolve
         char found[NAME_MAX + 1];
         char next[host_path_size];
         struct stat st;
-        if (!lookup_in(host, id, name, found, sizeof found, st) ||
-            !join_host_path(next, sizeof next, host, found))
+        const char* below = nullptr;
+        if (!lookup_in(here.fd(), id, name, found, sizeof found, st) ||
+            !join_host_path(next, sizeof next, host, found) || !folder_holds(folder, next, &below))
             return false;
+        int fd = open_entry(here.fd(), found, root, folder, below);
+        if (fd < 0) return false;
+        here.move_to(fd);
+        if (fstat(fd, &st) != 0) return false;
         std::strcpy(host, next);
-        if (S_ISLNK(st.st_mode) && (!dos_inside_drive(view, drive, host) || stat(host, &st) != 0))
-            return false;
         id = id_of(st);
     }
     out.drive = drive;
@@ -178,18 +217,6 @@ bool walk_down(const DosView& view, int drive, const char* directory, DosResolve
 
 } // namespace
 
-bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size) {
-    struct stat st;
-    return stat(folder, &st) == 0 && lookup_in(folder, id_of(st), name, found, size, st);
-}
-
-bool dos_inside_drive(const DosView& view, int drive, const char* host_path) {
-    char real[PATH_MAX];
-    if (!realpath(host_path, real)) return false;
-    const char* rest;
-    return folder_holds(view.folder(drive), real, &rest);
-}
-
 bool dos_resolve(const char* dos_path, DosResolved& out) {
     const DosView& view = dos_view();
     int drive;
@@ -198,7 +225,7 @@ bool dos_resolve(const char* dos_path, DosResolved& out) {
         return false;
     char directory[dos_path_size];
     if (!dos_normalize(view.directory(drive), rest, directory, dos_path_size - 3)) return false;
-    return drive_folder_intact(view, drive) && walk_down(view, drive, directory, out);
+    return walk_down(view, drive, directory, out);
 }
 
 } // namespace host

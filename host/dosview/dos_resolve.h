@@ -29,27 +29,18 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
 // needs size characters or more.
 bool join_host_path(char* path, std::size_t size, const char* folder, const char* name);
 
-// The host name in folder that a DOS name stands for: the same name if it is
-// there, else the first in byte order of those equal to it without case.
-// False when there is none or the folder cannot be read.
-bool dos_lookup(const char* folder, const char* name, char* found, std::size_t size);
-
-// Whether the entry at host_path, followed through any links, lies in the
-// drive's folder. A link that leads nowhere is not inside. The one check
-// made of each link met.
-bool dos_inside_drive(const DosView& view, int drive, const char* host_path);
-
 struct DosResolved {
     int drive;
     char host[host_path_size];
     FolderId id; // the entry's identity, a link followed
 };
 
-// The existing host entry, of any type, that a DOS path names. False for an
-// unmapped drive, a drive whose folder is no longer the one configured, a
-// name that is not there, an entry that lies outside its drive's folder, or
-// a path longer than dos_path_max. Each name on the way is looked at anew;
-// only the names a folder holds come from the run's listing of it.
+// The existing host entry, of any type, that a DOS path names, found
+// beneath the drive's folder as the table opened it. False for an unmapped
+// drive, a name that is not there, an entry that lies outside its drive's
+// folder, or a path longer than dos_path_max. Each name on the way is
+// looked at anew; only the names a folder holds come from the run's
+// listing of it.
 bool dos_resolve(const char* dos_path, DosResolved& out);
 
 } // namespace host

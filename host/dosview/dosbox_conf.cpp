@@ -1,6 +1,9 @@
 #include "host/dosview/dosbox_conf.h"
 
+#include "host/dosview/dosbox_reading.h"
+
 #include <array>
+#include <cstdio>
 #include <optional>
 
 namespace host {
@@ -24,32 +27,6 @@ std::string lower(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// Calls each(line, number) for every line, without its line end.
-template <typename Each> void for_each_line(std::string_view text, Each each) {
-    int number = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        ++number;
-        each(line, number);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-}
-
-// The name of the section a line opens, in lower case, or nothing when the
-// line opens none. DOSBox passes over lines that begin with '#' or '%'.
-std::optional<std::string> section_of(std::string_view line) {
-    line = trimmed(line);
-    if (line.empty() || line.front() != '[') return std::nullopt;
-    std::size_t close = line.find(']');
-    return lower(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-}
-
-bool is_comment(std::string_view line) {
-    return line.empty() || line.front() == '#' || line.front() == '%';
 }
 
 // The words of a command line as DOSBox's shell splits them: blanks
@@ -183,14 +160,10 @@ struct Mounts {
 ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home) {
     Mounts mounts;
     mounts.home = home;
-    bool in_autoexec = false;
-    for_each_line(text, [&](std::string_view line, int number) {
-        if (std::optional<std::string> section = section_of(line)) {
-            in_autoexec = *section == "autoexec";
-            return;
-        }
-        std::string_view command = trimmed(line);
-        if (in_autoexec && !is_comment(command)) mounts.run(command, number);
+    DosboxSections sections;
+    for_each_conf_line(text, [&](std::string_view line, int number) {
+        if (sections.autoexec_line(line) && dosbox_line(line).kind == DosboxLine::other)
+            mounts.run(trimmed(line), number);
     });
     ConfDrives out;
     for (const std::optional<ConfMount>& drive : mounts.drives)
@@ -201,15 +174,28 @@ ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home) {
 
 std::string dosbox_conf_settings(std::string_view text) {
     std::string out;
-    bool in_autoexec = false;
-    for_each_line(text, [&](std::string_view line, int) {
-        if (std::optional<std::string> section = section_of(line))
-            in_autoexec = *section == "autoexec";
-        if (in_autoexec) return;
+    DosboxSections sections;
+    for_each_conf_line(text, [&](std::string_view line, int) {
+        if (sections.autoexec_line(line)) return;
         out.append(line);
         out += '\n';
     });
     return out;
+}
+
+std::optional<ConfProblem> dosbox_conf_refusal(std::string_view text) {
+    std::optional<ConfProblem> refusal;
+    for_each_conf_line(text, [&](std::string_view line, int number) {
+        for (char c : line) {
+            auto byte = static_cast<unsigned char>(c);
+            if (refusal || (byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r') continue;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", byte);
+            refusal = ConfProblem{number, std::string("holds the control byte ") + hex +
+                                              ", which DOSBox does not read as text"};
+        }
+    });
+    return refusal;
 }
 
 } // namespace host

@@ -4,6 +4,8 @@
 // with the user's own settings.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,17 @@ struct ConfDrives {
     std::vector<ConfProblem> problems;
 };
 
-// The drives mounted once the [autoexec] section has run: "mount LETTER
+// DOSBox's own configuration files take a few KB; a larger one is refused
+// before it is read whole.
+inline constexpr std::size_t dosbox_conf_size_max = 1024 * 1024;
+
+// The first line holding a byte DOSBox would not read as LOFTEX does: NUL,
+// which ends a section's name for DOSBox, or any other control byte but
+// tab, CR and LF. Nothing when there is none.
+std::optional<ConfProblem> dosbox_conf_refusal(std::string_view text);
+
+// The drives mounted once the [autoexec] section has run, the sections
+// told apart as DOSBox tells them (dosbox_reading.h): "mount LETTER
 // FOLDER" lines with options such as -t, -label and -freesize taken and
 // left aside; "mount -u LETTER" unmounts; a later mount of a letter
 // replaces an earlier one. imgmount lines, overlay mounts and mount lines
@@ -38,8 +50,10 @@ struct ConfDrives {
 // it is empty (HOME unset or empty), a mount of "~" or "~/..." is a problem.
 ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home);
 
-// The configuration without its [autoexec] sections, every other section
-// kept as written: the user's settings, none of the user's start-up.
+// The configuration without every line DOSBox takes for a line of its
+// [autoexec] section (a header naming no section of DOSBox's does not end
+// it), every other section kept as written: the user's settings, none of
+// the user's start-up.
 std::string dosbox_conf_settings(std::string_view text);
 
 } // namespace host

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -27,8 +26,18 @@ bool dos_view_configure_dosbox(const char* path, const char* home, const char* h
     dosbox_settings.clear();
     std::string text;
     std::string where = std::string("LOFTEX_DOSBOX_CONF: ") + path;
-    if (!read_regular_file(path, SIZE_MAX, text)) {
+    // One byte past the bound tells a file that is too large.
+    if (!read_regular_file(path, dosbox_conf_size_max + 1, text)) {
         reason = where + ": " + (errno == EINVAL ? "not a file" : std::strerror(errno));
+        return false;
+    }
+    if (text.size() > dosbox_conf_size_max) {
+        reason = where + ": larger than " + std::to_string(dosbox_conf_size_max / 1024) +
+                 " KiB, which no DOSBox configuration needs";
+        return false;
+    }
+    if (std::optional<ConfProblem> refusal = dosbox_conf_refusal(text)) {
+        reason = where + ":" + std::to_string(refusal->line) + ": " + refusal->reason;
         return false;
     }
     ConfDrives conf = dosbox_conf_drives(text, home ? home : "");

@@ -228,6 +228,33 @@ TEST_F(DosOnTheTerminal, TheResultComesOverTheLineWhateverTheProgramDidToTheFile
     EXPECT_TRUE(tmux.wait_for_row(7, ended_note)) << testing::PrintToString(tmux.screen());
 }
 
+// The program changed in place just before DOSBox starts (one byte of its
+// header, which DOS's loader does not read): the launcher's check comes
+// before the line opens, and its refusal is told at the end as well.
+TEST_F(DosOnTheTerminal, AProgramChangedBeforeDosboxRunsIsToldAtTheEnd) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    inst.tree.file("emu/changing-dosbox",
+                   "#!/bin/sh\nprintf 'x' | dd of='" + inst.tree.path("C/KAVORN/BRASKO.EXE") +
+                       "' bs=1 seek=18 conv=notrunc 2>/dev/null\nexec '" + dosbox_folder() +
+                       "/dosbox' \"$@\"\n",
+                   0755);
+    Invocation inv = inst.run();
+    inv.env["LOFTEX_DOSBOX"] = inst.tree.path("emu/changing-dosbox");
+    TerminalRun run(tmux, inst, inv);
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_TRUE(tmux.wait_for_row(5, "the program could not be started."))
+        << testing::PrintToString(tmux.screen());
+    std::string text;
+    for (const std::string& row : tmux.screen()) text += row;
+    // The note is longer than a row: the terminal wraps it.
+    EXPECT_NE(text.find("loftex: C:\\KAVORN\\BRASKO.EXE is a DOS program, and DOSBox found "
+                        "another file"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
 TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
     Tmux tmux;
     StandIn inst("PLAIN");

@@ -5,6 +5,7 @@
 #include "support/loftex_run.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::Installation;
@@ -160,4 +161,63 @@ TEST(DosboxDrives, TheDriveTableVariableWins) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.install_program_ran);
     EXPECT_EQ(o.err, "");
+}
+
+// A byte that DOSBox reads otherwise than as text: a NUL ends a section's
+// name for DOSBox, so "[autoexec\0]" would run its lines before LOFTEX's
+// own, and a NUL in a folder's name would cut it short. No drive is taken
+// from such a file and nothing is drawn.
+TEST(DosboxDrives, AControlByteEndsBeforeTheScreen) {
+    struct Case {
+        const char* name;
+        std::string conf;
+        int line;
+        const char* byte;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {.name = "a NUL in a section's name",
+         .conf =
+             "[autoexec]\nmount c {root}/C\nmount b {root}/B\n[autoexec\0]\nmount c {root}/other\n"s,
+         .line = 4,
+         .byte = "0x00"},
+        {.name = "a NUL in a folder's name",
+         .conf = "[dos]\nxms=false\n[autoexec]\nmount c {root}/C\0/elsewhere\nmount b {root}/B\n"s,
+         .line = 4,
+         .byte = "0x00"},
+        {.name = "an escape", .conf = "[sdl]\ntitle=\x1b[2J\n", .line = 2, .byte = "0x1B"},
+        {.name = "a vertical tab, which DOSBox does not trim",
+         .conf = "[dos]\n\v[autoexec]\n",
+         .line = 2,
+         .byte = "0x0B"},
+        {.name = "DEL", .conf = "[autoexec]\nmount c {root}/C\x7f\n", .line = 2, .byte = "0x7F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        Outcome o = run_with_conf(inst, c.conf);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_FALSE(o.install_program_ran);
+        EXPECT_EQ(o.err, "loftex: LOFTEX_DOSBOX_CONF: " + inst.tree.path("dosbox.conf") + ":" +
+                             std::to_string(c.line) + ": holds the control byte " + c.byte +
+                             ", which DOSBox does not read as text\n");
+    }
+}
+
+// A file far larger than any configuration is refused without being read
+// whole: a sparse one of 512 MB costs no more than a small one.
+TEST(DosboxDrives, AFileTooLargeEndsBeforeTheScreen) {
+    Installation inst;
+    std::string path = inst.tree.path("dosbox.conf");
+    inst.tree.file("dosbox.conf", "[autoexec]\nmount c " + inst.tree.path("C") + "\n");
+    ASSERT_EQ(truncate(path.c_str(), 512L << 20), 0);
+    Invocation run = inst.typical();
+    run.drives = "";
+    run.env["LOFTEX_DOSBOX_CONF"] = path;
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.empty());
+    EXPECT_EQ(o.err, "loftex: LOFTEX_DOSBOX_CONF: " + path +
+                         ": larger than 1024 KiB, which no DOSBox configuration needs\n");
 }

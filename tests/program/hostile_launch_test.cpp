@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -193,6 +194,98 @@ TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
         std::printf("%s: %d runs, %ld swaps: %d installed, %d refused at the launch, %d not "
                     "found\n",
                     c.name, runs, swaps.load(), installed, refused, not_found);
+    }
+}
+
+// A drive's folder swapped again and again between the searches and the
+// launch (while the debug confirmation waits, and on): for a link to a
+// folder outside every drive, or exchanged with it in one step. That folder
+// holds an install program but no product, so its program can only run if
+// a run searched the drive's folder and then opened the other one. Each
+// run sees one folder as C: from start to end.
+TEST(HostileLaunch, DriveFolderSwappedBeforeTheLaunch) {
+    struct Case {
+        const char* name;
+        bool exchange = false, without_openat2 = false;
+    };
+    const Case cases[] = {
+        {.name = "moved away, a link in its place"},
+        {.name = "exchanged", .exchange = true},
+        {.name = "exchanged, without openat2", .exchange = true, .without_openat2 = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FencedInstallation inst;
+        const FixtureTree& t = inst.tree;
+        const std::string outside_ran = t.path("outside-ran");
+        t.file("elsewhere/KAVORN/BRASKO.EXE", "#!/bin/sh\n: > '" + outside_ran + "'\n", 0755);
+        const std::string drive = t.path("C"), moved = t.path("C.old");
+        const std::string elsewhere = t.path("elsewhere");
+        auto swap = [&](bool back) {
+            if (c.exchange) {
+                renameat2(AT_FDCWD, drive.c_str(), AT_FDCWD, elsewhere.c_str(), RENAME_EXCHANGE);
+            } else if (!back) {
+                rename(drive.c_str(), moved.c_str());
+                symlink(elsewhere.c_str(), drive.c_str());
+            } else {
+                unlink(drive.c_str());
+                rename(moved.c_str(), drive.c_str());
+            }
+        };
+        // Swapping while armed; once disarmed, put back within a round.
+        std::atomic<bool> stop{false}, armed{false}, put_back{true};
+        std::atomic<long> swaps{0}, rounds{0};
+        std::thread swapper([&] {
+            bool swapped = false;
+            while (!stop) {
+                if (armed || swapped) {
+                    swap(swapped);
+                    swapped = !swapped;
+                    ++swaps;
+                } else {
+                    std::this_thread::yield();
+                }
+                put_back = !swapped;
+                ++rounds;
+            }
+        });
+        // A round begun after armed was cleared has put the folder back.
+        auto disarm = [&] {
+            armed = false;
+            long begun = rounds;
+            while (rounds < begun + 2 || !put_back) std::this_thread::yield();
+        };
+        Invocation run = inst.typical();
+        run.debug = true;
+        run.input = "g";
+        run.while_waiting = [&](int) { armed = true; };
+        run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
+        run.deadline_seconds = 5;
+        run.without_openat2 = c.without_openat2;
+        int runs = 0, installed = 0, refused = 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (runs < 100 && std::chrono::steady_clock::now() < until) {
+            ++runs;
+            Outcome o = run_loftex(t, run);
+            disarm();
+            struct stat st;
+            if (stat(outside_ran.c_str(), &st) == 0) {
+                ADD_FAILURE() << "the program of the folder swapped in ran, on run " << runs;
+                break;
+            }
+            if (o.status == 0 && o.install_program_ran)
+                ++installed;
+            else if (o.status == 1 && rows_are(o, 11, cannot_start))
+                ++refused;
+            else
+                ADD_FAILURE() << "run " << runs << " ended with " << o.status << ": " << o.row(11)
+                              << "; " << o.err;
+        }
+        stop = true;
+        swapper.join();
+        EXPECT_EQ(refused, 0) << "the drive's own folder, open all along, had the program";
+        std::printf("%s: %d runs, %ld swaps: %d installed, %d refused at the launch\n", c.name,
+                    runs, swaps.load(), installed, refused);
     }
 }
 

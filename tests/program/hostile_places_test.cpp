@@ -401,12 +401,11 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         unsigned mode = 0;
         std::vector<std::string> args = {"B:\\LOCKED"};
         const char* row4 = update_missing;
-        bool told = true; // the folder's names cannot be read: that is told at the end
     };
     const Locked cases[] = {
         {.name = "no permission at all"},
         {.name = "searchable, not readable", .mode = 0111},
-        {.name = "readable, not searchable", .mode = 0444, .told = false},
+        {.name = "readable, not searchable", .mode = 0444},
         {.name = "a locked folder on the way", .args = {"B:\\LOCKED\\SUB"}},
         {.name = "the current directory",
          .folder = "C/KAVORN",
@@ -433,13 +432,14 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         EXPECT_FALSE(o.install_program_ran);
         std::string note = "loftex: the folder " + inst.tree.path(c.folder) +
                            " cannot be read (Permission denied): nothing in it was found\n";
-        EXPECT_EQ(o.err.find(c.told ? note : " cannot be read ") != std::string::npos, c.told)
-            << o.err;
+        EXPECT_NE(o.err.find(note), std::string::npos) << o.err; // told at the end
     }
 }
 
-// Under ulimit -n 3 no folder can be opened: the screen is the guidance a
-// missing file gets, and standard error says why each folder was not read
+// Few descriptors (ulimit -n). With none beyond the standard streams the
+// drive table cannot be opened, which is told before the screen. With the
+// drives open but none left to read a folder by, the screen is the guidance
+// a missing file gets, and standard error says why each folder was not read
 // (and why the dump could not be written).
 TEST(HostilePlaces, NoDescriptorLeftToReadAFolder) {
     FencedInstallation inst;
@@ -451,6 +451,13 @@ TEST(HostilePlaces, NoDescriptorLeftToReadAFolder) {
     run.args = {"B:"};
     run.dump_to = inst.tree.path("dump");
     Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "loftex: LOFTEX_DRIVES: folder of C: " + inst.tree.path("C") +
+                         ": Too many open files\n");
+
+    run.open_files_limit = 6; // the two drives' folders, the current one's lookup
+    o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_NE(o.out.find(product_missing), std::string::npos) << o.out;
     EXPECT_FALSE(o.install_program_ran);

@@ -14,7 +14,15 @@ constexpr std::size_t longest_work_base = 64;
 
 // The launcher's job layout (dos/launcher.s).
 constexpr std::size_t job_path = 0, job_tail = 128, job_variables_length = 256,
-                      job_current_drive = 258, job_directories = 260, job_variables = 0xA00;
+                      job_current_drive = 258, job_directories = 260, job_check_size = 0x9F8,
+                      job_check_crc = 0x9FC, job_variables = 0xA00;
+// Every drive's "C:\" and current directory of at most 63 characters, and
+// the empty one after them, end before the check.
+static_assert(job_directories + dos_drive_count * 67 + 1 <= job_check_size);
+
+void put_dword(std::string& job, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) job[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
 
 char letter(int drive) {
     return static_cast<char>('A' + drive);
@@ -143,7 +151,7 @@ bool dosbox_program_path(const DosView& view, const char* program, std::string& 
 }
 
 std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
-                       const std::string& variables) {
+                       const ProgramCheck& check, const std::string& variables) {
     std::string job(job_variables, '\0');
     job.replace(job_path, program.size(), program);
     std::size_t length = std::min(std::strlen(tail), os_tail_max);
@@ -154,6 +162,8 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
     job[job_variables_length] = static_cast<char>(used & 0xFF);
     job[job_variables_length + 1] = static_cast<char>(used >> 8);
     job[job_current_drive] = static_cast<char>(view.current);
+    put_dword(job, job_check_size, check.size);
+    put_dword(job, job_check_crc, check.crc);
     std::size_t at = job_directories;
     for (int d = 0; d < dos_drive_count; ++d) {
         if (!view.is_mapped(d)) continue;
@@ -215,6 +225,14 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
     case 2:
         return {false, -1,
                 std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
+    case 3:
+        if (code == 0)
+            return {false, -1,
+                    "DOSBox found another file in its place than the one LOFTEX checked, and did "
+                    "not run it"};
+        return {false, -1,
+                std::string("DOSBox could not read it to check it: ") + dos_error_text(code) +
+                    number};
     case dosbox_result_not_reached[0]:
         return {false, -1, "it did not run under DOSBox"};
     default: // 4, written as the program starts, or bytes from after that

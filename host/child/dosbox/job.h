@@ -9,6 +9,7 @@
 #include "host/dosview/dos_drives.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,12 +63,21 @@ std::string dosbox_ending_note(const std::string& program, int result);
 bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
                          std::string& reason);
 
+// The program as LOFTEX checked it, from the descriptor it was checked
+// through: the launcher runs it only if the file DOS opens by its name has
+// as many bytes, with the same CRC-32 (crc32.h).
+struct ProgramCheck {
+    std::uint32_t size;
+    std::uint32_t crc;
+};
+
 // The bytes of JOB.DAT as the launcher reads them (its source has the
 // layout): the program's path, the tail (blank first, as DOS passes it; at
 // most 126 characters), the current directory of every mapped drive, the
-// current drive, and the environment's variables, each NUL-terminated.
+// current drive, the program's size and CRC, and the environment's
+// variables, each NUL-terminated.
 std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
-                       const std::string& variables);
+                       const ProgramCheck& check, const std::string& variables);
 
 // Room in the job for the variables; the launcher adds COMSPEC behind them.
 inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
@@ -76,7 +86,7 @@ inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
 // far as the program. Made in advance, it also keeps the room the result
 // takes, which the launcher overwrites in place: a program that fills the
 // work drive cannot leave its end untold.
-inline constexpr char dosbox_result_not_reached[3] = {3, 0, 0};
+inline constexpr char dosbox_result_not_reached[3] = {5, 0, 0};
 
 // What os_run_and_wait gives back for a program that ran under DOSBox
 // but whose end was not recorded: no exit code, and "how it ended" 0xFF.
@@ -97,10 +107,13 @@ struct DosboxOutcome {
 };
 DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file);
 
-// Runs program (a DOS path) with tail (blank first, as DOS passes it) under
-// DOSBox and waits for it. True with what os_run_and_wait gives back (the
+// Runs program (a DOS path), open for reading as program_fd, with tail
+// (blank first, as DOS passes it) under DOSBox and waits for it; the
+// launcher refuses whatever DOSBox finds at the path by then unless it has
+// the bytes read through program_fd. True with what os_run_and_wait gives back (the
 // program's exit code in the low byte, how it ended in the high one); false
 // with the reason, a sentence for the user, when it could not be run.
-bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason);
+bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
+                      std::string& reason);
 
 } // namespace host

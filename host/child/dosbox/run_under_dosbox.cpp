@@ -1,6 +1,7 @@
 // The system calls behind run_under_dosbox: the work folder with its links,
 // the launcher and its job, DOSBox as a child, the result read back and
 // everything removed again.
+#include "host/child/dosbox/crc32.h"
 #include "host/child/dosbox/dosbox_process.h"
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -250,9 +252,29 @@ bool not_started(const char* program, const char* setting, int error, std::strin
     return false;
 }
 
+// The size and CRC of the file open as fd, read from its start; false when
+// it cannot be read whole or passes 4 GiB.
+bool check_of(int fd, ProgramCheck& check) {
+    static unsigned char buffer[64 * 1024];
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        crc = crc32(crc, buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::uint64_t>(n);
+        if (size > UINT32_MAX) return false;
+    }
+    check = {static_cast<std::uint32_t>(size), crc};
+    return true;
+}
+
 } // namespace
 
-bool run_under_dosbox(const char* program, const char* tail, int& code, std::string& reason) {
+bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
+                      std::string& reason) {
     const DosView& view = dos_view();
     std::string dos_program, why;
     if (!dosbox_program_path(view, program, dos_program, why)) return refuse(program, why, reason);
@@ -264,6 +286,9 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
     std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
     if (binary.empty()) return not_started(program, setting, ENOENT, reason);
 
+    ProgramCheck check{};
+    if (!check_of(program_fd, check))
+        return refuse(program, "LOFTEX cannot read it whole to check what DOSBox runs", reason);
     EndingSignalsHeld held;
     // On a terminal the program's screen and keys travel on a serial line.
     LineRun line;
@@ -276,7 +301,7 @@ bool run_under_dosbox(const char* program, const char* tail, int& code, std::str
         return refuse(program,
                       std::string("no work folder can be made for it: ") + std::strerror(errno),
                       reason);
-    std::string job = dosbox_job(view, dos_program, tail, program_variables(view));
+    std::string job = dosbox_job(view, dos_program, tail, check, program_variables(view));
     if (!prepare(work, view, work_drive, job)) return not_written(program, reason);
     // The user's own settings first, so that the start-up that is ours comes
     // after theirs and none of theirs runs.

@@ -5,6 +5,7 @@
 #include "os/os.h"
 #include "support/dos_fixture.h"
 
+#include <fcntl.h>
 #include <string>
 
 namespace {
@@ -217,3 +218,52 @@ TEST_F(DosConfigure, CurrentDirectoryHoldsAtMostSixtyThreeCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+// The descriptors this process has open, and how many of them are kept
+// across exec.
+struct OpenDescriptors {
+    int count = 0, inherited = 0;
+};
+OpenDescriptors open_descriptors() {
+    OpenDescriptors open;
+    for (int fd = 0; fd < 1024; ++fd) {
+        int flags = fcntl(fd, F_GETFD);
+        if (flags < 0) continue;
+        ++open.count;
+        if (!(flags & FD_CLOEXEC)) ++open.inherited;
+    }
+    return open;
+}
+
+} // namespace
+
+// Each mapped drive holds its folder open, never passed to a child, until
+// the next table is made, and a table that cannot be made holds none;
+// nothing else stays open.
+TEST_F(DosConfigure, EachDriveHoldsItsFolderOpenUntilTheNextTable) {
+    ASSERT_EQ(configure("C=/", tree.at("c")), "");
+    OpenDescriptors one = open_descriptors();
+    struct Case {
+        const char* drives;
+        int held; // beyond one drive's
+    };
+    const Case cases[] = {
+        {"C={root}/c;B={root}/b;D={root}/c", 2},
+        {"C={root}/c", 0},
+        {"C={root}/c;B={root}/none", -1},
+        {"C={root}/c;B={root}/b", 1},
+    };
+    for (const Case& c : cases) {
+        std::string text = drives(c.drives);
+        configure(text.c_str(), tree.at("c"));
+        // Looking things up opens and closes what it needs.
+        FindRecord record;
+        for (const char* pattern : {"B:FILE.TXT", "C:\\KAVORN\\SUB\\*.*", "\\NONE\\X"})
+            os_find_first(pattern, 0x10, &record);
+        OpenDescriptors now = open_descriptors();
+        EXPECT_EQ(now.count, one.count + c.held) << text;
+        EXPECT_EQ(now.inherited, one.inherited) << text;
+    }
+}

@@ -139,12 +139,13 @@ TEST_F(DosFind, FoldersAreReadOncePerRun) {
 }
 
 // What a run has read never stands in for what a folder is now: a folder
-// read once and then swapped for a link out of the drive, or a drive's
-// folder swapped for another, leads nowhere.
+// read once and then swapped for a link out of the drive leads nowhere. A
+// drive's folder is the folder the table opened, wherever it is moved and
+// whatever is put at its path afterwards.
 TEST_F(DosFind, ASwappedFolderLeadsNowhere) {
     tree.file("c/sub/secret.txt");
     tree.file("outside/sub/secret.txt");
-    tree.file("outside/sub/setup.exe");
+    tree.file("outside/sub/other.exe");
     ASSERT_EQ(dos_test::configure(tree, "C={root}/c;B={root}/b", "c/Kavorn"), "");
     EXPECT_EQ(find("\\SUB\\*.TXT"), "SECRET.TXT");
     ASSERT_EQ(std::rename(tree.at("c/sub").c_str(), tree.at("c/old").c_str()), 0);
@@ -155,10 +156,12 @@ TEST_F(DosFind, ASwappedFolderLeadsNowhere) {
     EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE");
     ASSERT_EQ(std::rename(tree.at("b").c_str(), tree.at("b-old").c_str()), 0);
     tree.link("b", "outside/sub");
-    EXPECT_EQ(find("B:*.*"), "") << "a drive's folder swapped for a link";
+    EXPECT_EQ(find("B:OTHER.EXE"), "") << "the folder a link at the drive's path names";
+    EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE") << "the drive's own folder, moved";
     ::unlink(tree.at("b").c_str());
-    tree.file("b/setup.exe");
-    EXPECT_EQ(find("B:SETUP.EXE"), "") << "a drive's folder swapped for another";
+    tree.file("b/new.exe");
+    EXPECT_EQ(find("B:NEW.EXE"), "") << "a folder made at the drive's path";
+    EXPECT_EQ(find("B:SETUP.EXE"), "SETUP.EXE");
 }
 
 TEST_F(DosFind, UnreadableFolderFails) {

@@ -46,9 +46,12 @@ class OpenBeneath : public ::testing::Test {
     }
 
     // What the entry opened holds, or "errno N" when it could not be.
-    std::string open_with(int (*opener)(const char*, const char*, int), const char* relative) {
-        int fd = opener(tree.at("drive").c_str(), relative, O_RDONLY | O_NONBLOCK);
-        if (fd < 0) return "errno " + std::to_string(errno);
+    std::string open_with(int (*opener)(int, const char*, const char*, int), const char* relative) {
+        int root = open(tree.at("drive").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int fd = opener(root, tree.at("drive").c_str(), relative, O_RDONLY | O_NONBLOCK);
+        int error = errno;
+        close(root);
+        if (fd < 0) return "errno " + std::to_string(error);
         struct stat st;
         fstat(fd, &st);
         std::string text = S_ISFIFO(st.st_mode) ? "fifo" : S_ISDIR(st.st_mode) ? "dir" : "";

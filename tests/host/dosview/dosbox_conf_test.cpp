@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "host/dosview/dosbox_conf.h"
+#include "host/dosview/dosbox_reading.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
 
+#include <algorithm>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,103 @@ TEST(DosboxConf, SettingsKeepEverySectionButAutoexec) {
     for (const Case& c : cases) EXPECT_EQ(host::dosbox_conf_settings(c.text), c.expected) << c.name;
 }
 
+// Hostile configurations whose start-up DOSBox would still find in what is
+// handed to it, were sections told apart otherwise than DOSBox does.
+TEST(DosboxConf, SettingsHoldNothingDosboxTakesForAutoexec) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a NUL in the name", "[dos]\nxms=false\n[autoexec\0]\nmount c /other\n"s,
+         "[dos]\nxms=false\n"},
+        {"a NUL and more", "[cpu]\n[AUTOEXEC\0cpu]\nmount c /other\n"s, "[cpu]\n"},
+        {"a section DOSBox does not know goes on with autoexec",
+         "[autoexec]\nmount c /x\n[bogus]\nmount c /other\n[dos]\nxms=false\n",
+         "[dos]\nxms=false\n"},
+        {"text after the bracket", "[autoexec]junk\nmount c /other\n", ""},
+        {"the first bracket closes", "[autoexec]]\nmount c /other\n", ""},
+        {"blanks, tabs and a form feed before", " \t\f[autoexec]\nmount c /other\n", ""},
+        {"a bracket not closed is no header", "[autoexec]\n[dos\nmount c /other\n", ""},
+        {"blanks inside are part of the name", "[dos]\n[ autoexec ]\na=1\n",
+         "[dos]\n[ autoexec ]\na=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string settings = host::dosbox_conf_settings(c.text);
+        EXPECT_EQ(settings, c.expected);
+        EXPECT_EQ(host::dosbox_autoexec_lines(settings), std::vector<int>{});
+    }
+}
+
+TEST(DosboxConf, ControlBytesAreRefusedByLine) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        int line; // 0: none
+        const char* byte;
+    };
+    const Case cases[] = {
+        {"[dos]\r\n\tumb=true\r\n", 0, ""},
+        {"caf\xC3\xA9=1\n", 0, ""},
+        {"[autoexec\0]\n"s, 1, "0x00"},
+        {"a\nb\nc\x01\n\x02", 3, "0x01"},
+        {"\n\n\v", 3, "0x0B"},
+        {"x\x7F", 1, "0x7F"},
+        {"x\x1F", 1, "0x1F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        std::optional<host::ConfProblem> refusal = host::dosbox_conf_refusal(c.text);
+        ASSERT_EQ(refusal.has_value(), c.line != 0);
+        if (!refusal) continue;
+        EXPECT_EQ(refusal->line, c.line);
+        EXPECT_EQ(refusal->reason, std::string("holds the control byte ") + c.byte +
+                                       ", which DOSBox does not read as text");
+    }
+}
+
+// DOSBox itself tells which lines belong to [autoexec]: each case's header
+// comes after a [dos] section and is followed by a line that makes a file;
+// the file is there exactly when the model takes that line for autoexec.
+TEST(DosboxConf, SectionsAsDosboxItselfReadsThem) {
+    std::string why = testing_support::dosbox_unavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    using namespace std::string_literals;
+    const std::string headers[] = {
+        "[autoexec]"s,          "[AutoExec]"s,        "[autoexec\0]"s,
+        "[autoexec\0dos]"s,     "[autoexec]junk"s,    "[autoexec]]"s,
+        " \t\f\r[autoexec]"s,   "\v[autoexec]"s,      "[ autoexec ]"s,
+        "[autoexec ]"s,         "[autoexec"s,         "#[autoexec]"s,
+        "[autoexec]\n[bogus]"s, "[autoexec]\n[dos]"s, "[autoexec]\n[autoexec\0]"s,
+        "[autoexec\x01]"s,
+    };
+    dos_test::Tree tree;
+    tree.folder("d");
+    tree.folder("home");
+    std::string text = "[autoexec]\nmount d \"" + tree.at("d") + "\"\nd:\n";
+    std::vector<int> hit_lines;
+    int line = 3;
+    for (std::size_t i = 0; i < std::size(headers); ++i) {
+        text += "[dos]\n" + headers[i] + "\necho x>H" + std::to_string(i) + ".TXT\n";
+        line += 3 + static_cast<int>(std::count(headers[i].begin(), headers[i].end(), '\n'));
+        hit_lines.push_back(line);
+    }
+    text += "[autoexec]\nexit\n";
+    tree.file("dosbox.conf", text);
+    ASSERT_TRUE(testing_support::run_dosbox(tree.at("dosbox.conf"), tree.at("home"), 60));
+    std::vector<int> autoexec = host::dosbox_autoexec_lines(text);
+    for (std::size_t i = 0; i < std::size(headers); ++i) {
+        SCOPED_TRACE(testing::PrintToString(headers[i]));
+        struct stat st;
+        bool ran = stat(tree.at("d/H" + std::to_string(i) + ".TXT").c_str(), &st) == 0;
+        bool model = std::count(autoexec.begin(), autoexec.end(), hit_lines[i]) == 1;
+        EXPECT_EQ(model, ran) << (ran ? "DOSBox ran the line" : "DOSBox did not run the line");
+    }
+}
+
 // The file DOSBox writes for a user on its first start, with mount lines
 // added to its [autoexec] section as a user adds them.
 TEST(DosboxConf, TheFileDosboxWrites) {
@@ -108,6 +209,13 @@ TEST(DosboxConf, TheFileDosboxWrites) {
     EXPECT_NE(settings.find("[cpu]"), std::string::npos);
     EXPECT_EQ(settings.find("[autoexec]"), std::string::npos);
     EXPECT_EQ(settings.find("mount c"), std::string::npos);
+    // Every section DOSBox writes is one the model knows.
+    for (std::size_t at = 0; (at = written.find("\n[", at)) != std::string::npos; ++at) {
+        std::string header = written.substr(at + 1, written.find('\n', at + 1) - at - 1);
+        host::DosboxLine read = host::dosbox_line(header);
+        EXPECT_EQ(read.kind, host::DosboxLine::header) << header;
+        EXPECT_TRUE(host::dosbox_knows_section(read.section)) << header;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // from a host program, and what DOSBox and the launcher are given.
 #include <gtest/gtest.h>
 
+#include "host/child/dosbox/crc32.h"
 #include "host/child/dosbox/dosbox_process.h"
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
@@ -165,7 +166,8 @@ TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
         const char* tail = text.c_str();
         SCOPED_TRACE(tail);
         std::string variables = std::string("A=1\0PATH=C:\\BIN\0", 16);
-        std::string job = host::dosbox_job(two_drives(), "C:\\KAVORN\\BRASKO.EXE", tail, variables);
+        std::string job = host::dosbox_job(two_drives(), "C:\\KAVORN\\BRASKO.EXE", tail,
+                                           {0x12345678, 0xCBF43926}, variables);
         ASSERT_EQ(job.size(), 0xA00 + variables.size());
         EXPECT_EQ(cstring_at(job, 0), "C:\\KAVORN\\BRASKO.EXE");
         std::size_t length = std::strlen(tail);
@@ -178,8 +180,23 @@ TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
         EXPECT_EQ(cstring_at(job, 260), "B:\\SUB");
         EXPECT_EQ(cstring_at(job, 267), "C:\\KAVORN");
         EXPECT_EQ(cstring_at(job, 277), "");
+        EXPECT_EQ(job.substr(0x9F8, 8), "\x78\x56\x34\x12\x26\x39\xF4\xCB") << "size, CRC";
         EXPECT_EQ(job.substr(0xA00), variables);
     }
+}
+
+// The check values of this CRC, whole and in pieces, as the launcher
+// compares them.
+TEST(Dosbox, TheProgramsCrcIsZlibs) {
+    auto crc = [](const std::string& text, std::uint32_t before = 0) {
+        return host::crc32(before, reinterpret_cast<const unsigned char*>(text.data()),
+                           text.size());
+    };
+    EXPECT_EQ(crc(""), 0u);
+    EXPECT_EQ(crc("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc("6789", crc("12345")), 0xCBF43926u);
+    EXPECT_EQ(crc(std::string(1, '\0')), 0xD202EF8Du);
+    EXPECT_EQ(crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
 TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
@@ -202,9 +219,14 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
         {"\x01\x02\0"s, false, -1,
          "DOS could not load it under DOSBox: file not found (DOS error 2)"},
         {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
+        {"\x03\0\0"s, false, -1,
+         "DOSBox found another file in its place than the one LOFTEX checked, and did not run "
+         "it"},
+        {"\x03\x02\0"s, false, -1,
+         "DOSBox could not read it to check it: file not found (DOS error 2)"},
         // What the host wrote before DOSBox started, untouched: the launcher
         // never got as far as the program.
-        {"\x03\0\0"s, false, -1, "it did not run under DOSBox"},
+        {"\x05\0\0"s, false, -1, "it did not run under DOSBox"},
         // Written after the start: the program ran, its end is unknown.
         {"\x04\0\0"s, true, 0xFF00, "its result was not recorded"},
         {""s, true, 0xFF00, "its result was not recorded"},

@@ -390,7 +390,7 @@ TEST_F(DosboxRun, AFileSizeLimitIsALaunchFailureThatCleansUp) {
 // Few descriptors (ulimit -n): however far the launch gets, cleaning up
 // needs none beyond those the run had, and no work folder is left.
 TEST_F(DosboxRun, FewDescriptorsLeaveNoWorkFolder) {
-    for (long limit : {5, 6, 7, 8, 10}) {
+    for (long limit : {5, 6, 7, 8, 9, 10}) {
         SCOPED_TRACE("ulimit -n " + std::to_string(limit));
         DosInstallation inst(dos_exe(dos_exit_code(0)));
         inst.tree.folder("tmp");
@@ -403,7 +403,7 @@ TEST_F(DosboxRun, FewDescriptorsLeaveNoWorkFolder) {
         if (o.status == 0)
             EXPECT_EQ(o.err, "");
         else
-            EXPECT_NE(o.err.find(": Too many open files.\n"), std::string::npos) << o.err;
+            EXPECT_NE(o.err.find("Too many open files"), std::string::npos) << o.err;
         EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{}) << o.err;
     }
 }
@@ -550,6 +550,55 @@ TEST_F(DosboxRun, LoftexDosboxNamesTheEmulator) {
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_TRUE(rows_are(o, 4, cannot_start));
     EXPECT_NE(o.err.find("LOFTEX_DOSBOX names"), std::string::npos) << o.err;
+}
+
+// DOSBox opens the program by its name, a while after LOFTEX checked it:
+// an emulator wrapper changes what lies at that name just before DOSBox
+// starts, and the launcher runs nothing but the bytes LOFTEX checked.
+TEST_F(DosboxRun, AProgramSwappedBeforeDosboxRunsIsRefused) {
+    const std::string checked = dos_exe(dos_exit_code(0));
+    struct Case {
+        const char* name;
+        std::string swap; // shell commands run in the installation's folder
+        const char* reason;
+    };
+    const std::string other = "DOSBox found another file in its place than the one LOFTEX checked";
+    const Case cases[] = {
+        {"the same bytes again", "cp C/KAVORN/BRASKO.EXE copy && mv copy C/KAVORN/BRASKO.EXE",
+         nullptr},
+        {"another program of the same size", "mv same-size.exe C/KAVORN/BRASKO.EXE", other.c_str()},
+        {"a longer one", "mv longer.exe C/KAVORN/BRASKO.EXE", other.c_str()},
+        {"a link to a program outside every drive",
+         "ln -sf \"$PWD/outside/BRASKO.EXE\" C/KAVORN/BRASKO.EXE", other.c_str()},
+        {"removed", "rm C/KAVORN/BRASKO.EXE",
+         "DOSBox could not read it to check it: file not found (DOS error 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosInstallation inst(checked);
+        std::string same_size = dos_exe(dos_exit_code(9));
+        ASSERT_EQ(same_size.size(), checked.size());
+        inst.tree.file("same-size.exe", same_size);
+        inst.tree.file("longer.exe", checked + std::string(512, '\x90'));
+        inst.tree.file("outside/BRASKO.EXE", same_size);
+        inst.tree.file("emu/swapping-dosbox",
+                       "#!/bin/sh\ncd '" + inst.tree.root() + "' && " + c.swap + "\nexec '" +
+                           dosbox_folder() + "/dosbox' \"$@\"\n",
+                       0755);
+        Invocation run = inst.typical();
+        run.env["LOFTEX_DOSBOX"] = inst.tree.path("emu/swapping-dosbox");
+        Outcome o = run_loftex(inst.tree, run);
+        if (!c.reason) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_TRUE(rows_are(o, 4, cannot_start));
+        EXPECT_NE(
+            o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program, and " + std::string(c.reason)),
+            std::string::npos)
+            << o.err;
+    }
 }
 
 TEST_F(DosboxRun, WithoutDosboxTheLaunchFailsWithAReason) {
