@@ -1,14 +1,16 @@
 // The benchmark: for each scenario, the bytes the program sends to an 80x25
 // terminal and the number of write calls that carry them, against ncurses
 // drawing the same screens; then the start-up time of a run that cannot find
-// the update library against a static hello program.
+// the update library against a static hello program; then the rows for large
+// folders (folders.h) and the size of LOFTEX.COM.
 //
-//   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR
+//   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR [TMPFS_DIR]
 #include "folders.h"
 #include "host/machine/vpc.h"
 #include "pty_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,6 +32,8 @@ struct Paths {
     std::string curses() const { return bin + "/bench_curses"; }
     std::string hello() const { return bin + "/bench_hello"; }
     std::string peak() const { return bin + "/bench_peak"; }
+    std::string stamp() const { return bin + "/bench_stamp"; }
+    std::string dos_program() const { return bin + "/dos/LOFTEX.COM"; }
     std::string strace() const { return "/usr/bin/strace"; }
 };
 
@@ -42,6 +47,7 @@ struct Scenario {
 struct Figures {
     std::size_t bytes = 0;
     int writes = 0;
+    int note_writes = 0;
     bool ok = false;
 };
 
@@ -53,14 +59,24 @@ std::string slurp(const std::string& path) {
 }
 
 // The write calls strace saw on a terminal (its -y option names the file
-// behind each descriptor), from every process of the run.
-int terminal_writes(const std::string& log) {
+// behind each descriptor), from every process of the run: those of the
+// screen, and those of the notes kept for standard error until the end,
+// which are no sync point's.
+struct TerminalWrites {
+    int screen = 0;
+    int notes = 0;
+};
+TerminalWrites terminal_writes(const std::string& log) {
     std::stringstream s(slurp(log));
-    int count = 0;
-    for (std::string line; std::getline(s, line);)
-        if (line.find("write(") != std::string::npos &&
-            line.find("</dev/pts/") != std::string::npos)
-            ++count;
+    TerminalWrites count;
+    for (std::string line; std::getline(s, line);) {
+        std::size_t at = line.find("write(");
+        if (at == std::string::npos || line.find("</dev/pts/") == std::string::npos) continue;
+        if (line.compare(at, 8, "write(2<") == 0)
+            ++count.notes;
+        else
+            ++count.screen;
+    }
     return count;
 }
 
@@ -85,7 +101,9 @@ Figures traced(const Paths& p, std::vector<std::string> argv, std::vector<std::s
     std::ofstream(p.work + "/" + tag + ".out", std::ios::binary) << r.output;
     Figures f;
     f.bytes = r.output.size();
-    f.writes = terminal_writes(log);
+    TerminalWrites w = terminal_writes(log);
+    f.writes = w.screen;
+    f.note_writes = w.notes;
     f.ok = WIFEXITED(r.status);
     if (output) *output = r.output;
     return f;
@@ -101,6 +119,17 @@ int record_frames(const Paths& p, const Scenario& s, const std::string& file) {
     bench::PtyRun run{argv, base_env(p), product_dir(p), {}};
     bench::run_on_pty(run);
     return static_cast<int>(fs::exists(file) ? fs::file_size(file) / (host::screen_bytes + 2) : 0);
+}
+
+// The dosbox the driver's PATH finds, "" when there is none.
+std::string find_dosbox() {
+    const char* path = std::getenv("PATH");
+    std::stringstream s(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(s, folder, ':');) {
+        std::string candidate = folder + "/dosbox";
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
 }
 
 double median(std::vector<double> v) {
@@ -123,10 +152,13 @@ void prepare_fixture(const Paths& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(
+            stderr,
+            "usage: bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR [TMPFS_DIR]\n");
         return 2;
     }
+    std::string tmpfs = argc == 6 ? argv[5] : "";
     Paths p{argv[1], argv[2], argv[3], argv[4]};
     prepare_fixture(p);
 
@@ -141,9 +173,11 @@ int main(int argc, char** argv) {
 
     std::printf("Bytes sent to an 80x25 terminal (TERM=xterm-256color) and the write calls that\n"
                 "carried them; syncs: the sync points at which the screen changed, which are\n"
-                "the screens ncurses draws, one refresh each; ratio: loftex bytes / ncurses\n\n");
-    std::printf("%-40s %6s %6s %6s | %7s %7s | %6s\n", "scenario", "syncs", "bytes", "writes",
-                "ncurses", "writes", "ratio");
+                "the screens ncurses draws, one refresh each; notes: the writes of the notes\n"
+                "left on standard error at the end (their bytes are in loftex's count);\n"
+                "ratio: loftex bytes / ncurses\n\n");
+    std::printf("%-40s %6s %6s %6s %5s | %7s %7s | %6s\n", "scenario", "syncs", "bytes", "writes",
+                "notes", "ncurses", "writes", "ratio");
     bool all_ok = true;
     bool one_write_each = true;
     int n = 0;
@@ -166,13 +200,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         all_ok = all_ok && ours.ok && theirs.ok && syncs > 0;
-        one_write_each = one_write_each && ours.writes <= syncs;
-        std::printf("%-40s %6d %6zu %6d | %7zu %7d | %6.3f\n", s.name, syncs, ours.bytes,
-                    ours.writes, theirs.bytes, theirs.writes,
+        one_write_each = one_write_each && ours.writes <= syncs && ours.note_writes <= 1;
+        std::printf("%-40s %6d %6zu %6d %5d | %7zu %7d | %6.3f\n", s.name, syncs, ours.bytes,
+                    ours.writes, ours.note_writes, theirs.bytes, theirs.writes,
                     theirs.bytes ? double(ours.bytes) / double(theirs.bytes) : 0.0);
     }
 
-    std::printf("\nloftex: at most one write per sync point: %s\n", one_write_each ? "yes" : "NO");
+    std::printf("\nloftex: at most one write per sync point, the notes in one: %s\n",
+                one_write_each ? "yes" : "NO");
 
     constexpr int runs = 300;
     std::vector<double> loftex_times, hello_times;
@@ -196,9 +231,15 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.2f\n", "ratio of the medians", lt / ht);
     std::printf("%-40s %9.2f\n", "ratio, median of the pairs", median(pair_ratios));
 
-    all_ok =
-        bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.demo, p.work}) &&
-        all_ok;
+    all_ok = bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.stamp(),
+                                       find_dosbox(), p.demo, p.work, tmpfs}) &&
+             all_ok;
+    std::error_code no_file;
+    auto com_bytes = fs::file_size(p.dos_program(), no_file);
+    if (no_file)
+        std::printf("\nLOFTEX.COM was not built\n");
+    else
+        std::printf("\nLOFTEX.COM: %ju bytes\n", static_cast<std::uintmax_t>(com_bytes));
     if (!all_ok) {
         std::fprintf(stderr, "a run did not end normally\n");
         return 1;

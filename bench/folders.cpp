@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,9 +43,32 @@ std::string filler_name(int i) {
     return name;
 }
 
+// A DOS program that ends at once with exit code 0 (mov ax,4C00h; int 21h)
+// behind the smallest MZ header: the install program of the DOSBox route.
+std::string dos_stand_in() {
+    const unsigned char code[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
+    const std::size_t header = 32, size = header + sizeof code;
+    std::string exe(header, '\0');
+    auto word = [&exe](std::size_t at, std::size_t value) {
+        exe[at] = static_cast<char>(value & 0xFF);
+        exe[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+    };
+    exe[0] = 'M';
+    exe[1] = 'Z';
+    word(2, size % 512);
+    word(4, (size + 511) / 512);
+    word(8, header / 16);
+    word(10, 0x20);   // memory beyond the image
+    word(12, 0xFFFF); // as much as there is
+    word(16, 0x200);  // SS:SP at 0:200h, inside the memory asked for
+    word(24, 0x1C);
+    return exe + std::string(reinterpret_cast<const char*>(code), sizeof code);
+}
+
 struct Fixture {
     std::string c, b;
     std::size_t valid_bytes = 0; // the valid 8.3 names of C:\, each with its terminator
+    std::string tmpdir;          // TMPDIR for the DOSBox route's work folder, "" for none
 };
 
 void touch(const std::string& path) {
@@ -55,9 +79,9 @@ void touch(const std::string& path) {
 // The product in C:\ with NAW300.KVL as its module file and `files`
 // entries in all; the update library on B:. Kept between runs of the
 // benchmark, as making 300,000 files takes a while.
-Fixture make_fixture(const FolderBench& bench, int files) {
-    std::string root = bench.work + "/folder" + std::to_string(files);
-    Fixture f{root + "/C", root + "/B"};
+Fixture make_fixture(const FolderBench& bench, const std::string& under, int files) {
+    std::string root = under + "/folder" + std::to_string(files);
+    Fixture f{root + "/C", root + "/B", 0, ""};
     std::string made = root + "/made";
     if (!fs::exists(made)) {
         fs::remove_all(root);
@@ -80,20 +104,7 @@ Fixture make_fixture(const FolderBench& bench, int files) {
     return f;
 }
 
-std::vector<std::string> env_for(const Fixture& f) {
-    return {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm-256color",
-            "LOFTEX_DRIVES=C=" + f.c + ";B=" + f.b};
-}
-
-PtyRun typical_run(const FolderBench& bench, const Fixture& f) {
-    return {{bench.loftex, "B:"}, env_for(f), f.c, {}};
-}
-
-PtyRun ls_run(const Fixture& f) {
-    PtyRun run{{"/bin/ls", "-f", f.c}, env_for(f), f.c, {}};
-    run.output_file = "/dev/null";
-    return run;
-}
+enum class Route { native, dosbox };
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,28 +113,100 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// The getdents64 calls of a run, its children's included.
-int getdents_calls(const FolderBench& bench, PtyRun run, const std::string& log, bool& ok) {
-    std::vector<std::string> argv{bench.strace,       "-f", "-qq", "-e",
-                                  "trace=getdents64", "-o", log,   "--"};
+// The install program of the route written over BRASKO.EXE, which keeps
+// its entry in C:\ and so leaves the folder as it was.
+void use_route(const FolderBench& bench, const Fixture& f, Route route) {
+    std::string bytes = route == Route::native ? slurp(bench.install_program) : dos_stand_in();
+    std::ofstream(f.c + "/BRASKO.EXE", std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string stamp_file(const FolderBench& bench) {
+    return bench.work + "/dosbox.stamp";
+}
+
+// The variables that keep DOSBox headless and silent, with a home folder
+// of its own.
+std::vector<std::string> dosbox_env(const FolderBench& bench) {
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+            "HOME=" + bench.work + "/dosbox-home"};
+}
+
+std::vector<std::string> env_for(const FolderBench& bench, const Fixture& f, Route route) {
+    std::vector<std::string> env{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm-256color",
+                                 "LOFTEX_DRIVES=C=" + f.c + ";B=" + f.b};
+    if (route == Route::dosbox) {
+        for (const std::string& v : dosbox_env(bench)) env.push_back(v);
+        env.push_back("LOFTEX_DOSBOX=" + bench.stamp);
+        env.push_back("LOFTEX_BENCH_DOSBOX=" + bench.dosbox);
+        env.push_back("LOFTEX_BENCH_STAMP=" + stamp_file(bench));
+        if (!f.tmpdir.empty()) env.push_back("TMPDIR=" + f.tmpdir);
+    }
+    return env;
+}
+
+// DOSBox reads a large folder slowly (minutes for 300,000 entries).
+constexpr int dosbox_deadline_s = 3600;
+
+PtyRun typical_run(const FolderBench& bench, const Fixture& f, Route route) {
+    PtyRun run{{bench.loftex, "B:"}, env_for(bench, f, route), f.c, {}};
+    if (route == Route::dosbox) run.deadline_s = dosbox_deadline_s;
+    return run;
+}
+
+PtyRun ls_run(const FolderBench& bench, const Fixture& f) {
+    PtyRun run{{"/bin/ls", "-f", f.c}, env_for(bench, f, Route::native), f.c, {}};
+    run.output_file = "/dev/null";
+    return run;
+}
+
+bool ended_well(const PtyResult& r) {
+    return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
+}
+
+// The seconds DOSBox ran in the last run of the DOSBox route, from the
+// stamp tool's file; 0 when there is none.
+double dosbox_seconds(const FolderBench& bench) {
+    long long start = 0, end = 0;
+    std::istringstream(slurp(stamp_file(bench))) >> start >> end;
+    return end > start ? double(end - start) / 1e9 : 0.0;
+}
+
+struct Getdents {
+    int own = 0;      // the program's own process
+    int children = 0; // the install program, or DOSBox, with its children
+};
+
+// The getdents64 calls of a run: strace's log names the process of each
+// call, and the first process that starts a program is the program itself.
+Getdents getdents_calls(const FolderBench& bench, PtyRun run, bool& ok) {
+    std::string log = bench.work + "/getdents.log";
+    std::vector<std::string> argv{bench.strace, "-f", "-qq", "-e", "trace=getdents64,execve",
+                                  "-o",         log,  "--"};
     argv.insert(argv.end(), run.argv.begin(), run.argv.end());
     run.argv = argv;
-    PtyResult r = run_on_pty(run);
-    ok = ok && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
+    ok = ended_well(run_on_pty(run)) && ok;
     std::stringstream s(slurp(log));
-    int count = 0;
-    for (std::string line; std::getline(s, line);)
-        if (line.find("getdents64(") != std::string::npos) ++count;
-    return count;
+    Getdents calls;
+    long first = -1;
+    for (std::string line; std::getline(s, line);) {
+        long pid = std::atol(line.c_str());
+        if (first < 0 && line.find("execve(") != std::string::npos) first = pid;
+        if (line.find("getdents64(") == std::string::npos) continue;
+        if (pid == first)
+            ++calls.own;
+        else
+            ++calls.children;
+    }
+    return calls;
 }
 
 // The largest resident set of a run, in KiB.
-long peak_kib(const FolderBench& bench, PtyRun run, const std::string& out, bool& ok) {
+long peak_kib(const FolderBench& bench, PtyRun run, bool& ok) {
+    std::string out = bench.work + "/peak";
     std::vector<std::string> argv{bench.peak, out};
     argv.insert(argv.end(), run.argv.begin(), run.argv.end());
     run.argv = argv;
-    PtyResult r = run_on_pty(run);
-    ok = ok && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
+    ok = ended_well(run_on_pty(run)) && ok;
     long kib = 0;
     std::istringstream(slurp(out)) >> kib;
     return kib;
@@ -134,41 +217,111 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-struct Row {
-    int getdents, ls_getdents;
-    double seconds, ls_seconds;
-    long peak_kib, base_kib;
-    std::size_t valid_bytes;
-};
-
-Row measure(const FolderBench& bench, const Fixture& f, const Fixture& empty, bool& ok) {
-    Row row{};
-    row.valid_bytes = f.valid_bytes;
-    row.getdents = getdents_calls(bench, typical_run(bench, f), bench.work + "/getdents.log", ok);
-    row.ls_getdents = getdents_calls(bench, ls_run(f), bench.work + "/getdents.log", ok);
-    constexpr int runs = 9;
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < runs; ++i) {
-        PtyResult r = run_on_pty(typical_run(bench, f));
-        ok = ok && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
-        ours.push_back(r.seconds);
-        theirs.push_back(run_on_pty(ls_run(f)).seconds);
-    }
-    row.seconds = median(ours);
-    row.ls_seconds = median(theirs);
-    std::vector<double> peaks, bases;
-    for (int i = 0; i < 3; ++i) {
-        peaks.push_back(double(peak_kib(bench, typical_run(bench, f), bench.work + "/peak", ok)));
-        bases.push_back(
-            double(peak_kib(bench, typical_run(bench, empty), bench.work + "/peak", ok)));
-    }
-    row.peak_kib = long(median(peaks));
-    row.base_kib = long(median(bases));
-    return row;
-}
-
 double ratio(double a, double b) {
     return b > 0 ? a / b : 0.0;
+}
+
+// Wall times of interleaved runs: the program's own part (for the DOSBox
+// route, the run less the time DOSBox ran) next to one `ls -f` each.
+struct Walls {
+    double own, ls, pair_ratio, dosbox;
+};
+
+Walls time_runs(const FolderBench& bench, const Fixture& f, Route route, int runs, bool& ok) {
+    std::vector<double> own, ls, ratios, dosbox;
+    for (int i = 0; i < runs; ++i) {
+        std::remove(stamp_file(bench).c_str());
+        PtyResult r = run_on_pty(typical_run(bench, f, route));
+        ok = ended_well(r) && ok;
+        double inside = route == Route::dosbox ? dosbox_seconds(bench) : 0.0;
+        own.push_back(r.seconds - inside);
+        dosbox.push_back(inside);
+        ls.push_back(run_on_pty(ls_run(bench, f)).seconds);
+        ratios.push_back(ratio(own.back(), ls.back()));
+    }
+    return {median(own), median(ls), median(ratios), median(dosbox)};
+}
+
+// Fewer runs where DOSBox takes long over the folder.
+int runs_for(Route route, int files) {
+    if (route == Route::native) return 9;
+    return files >= 300000 ? 3 : files >= 100000 ? 5 : 9;
+}
+
+void print_row(const FolderBench& bench, const Fixture& f, const Fixture& empty, Route route,
+               const char* place, int files, bool& ok) {
+    use_route(bench, f, route);
+    Getdents calls = getdents_calls(bench, typical_run(bench, f, route), ok);
+    Getdents ls_calls = getdents_calls(bench, ls_run(bench, f), ok);
+    Walls w = time_runs(bench, f, route, runs_for(route, files), ok);
+    std::printf("%-6s %-6s %6d | %5d %5d %5d %5d | %7.1f %7.1f %5.2f %5.2f", place,
+                route == Route::native ? "host" : "DOSBox", files, calls.own, calls.children,
+                ls_calls.own, calls.own - ls_calls.own, w.own * 1000, w.ls * 1000,
+                ratio(w.own, w.ls), w.pair_ratio);
+    if (route == Route::dosbox) {
+        std::printf(" %8.1f | %7s\n", w.dosbox, "-");
+        return;
+    }
+    std::printf(" %8s |", "-");
+    use_route(bench, empty, route);
+    std::vector<double> peaks, bases;
+    for (int i = 0; i < 3; ++i) {
+        peaks.push_back(double(peak_kib(bench, typical_run(bench, f, route), ok)));
+        bases.push_back(double(peak_kib(bench, typical_run(bench, empty, route), ok)));
+    }
+    double grown = median(peaks) - median(bases);
+    double names_kib = double(f.valid_bytes) / 1024.0;
+    std::printf(" %7.0f %7.0f %5.2f\n", grown, names_kib, ratio(grown, names_kib));
+}
+
+// The folder sizes: all three, or those LOFTEX_BENCH_FILES lists
+// ("10000,100000") for a shorter look.
+std::vector<int> folder_sizes() {
+    const char* chosen = std::getenv("LOFTEX_BENCH_FILES");
+    if (!chosen || !*chosen) return {10000, 100000, 300000};
+    std::vector<int> sizes;
+    std::stringstream s(chosen);
+    for (std::string item; std::getline(s, item, ',');)
+        if (int n = std::atoi(item.c_str()); n > 4) sizes.push_back(n);
+    return sizes;
+}
+
+// The DOSBox route on the product's files alone, against DOSBox starting the
+// same program from a configuration of its own.
+void print_dosbox_part(const FolderBench& bench, const Fixture& f, bool& ok) {
+    use_route(bench, f, Route::dosbox);
+    std::string conf = bench.work + "/alone.conf";
+    std::ofstream(conf) << "[autoexec]\nMOUNT C \"" << f.c << "\"\nMOUNT B \"" << f.b
+                        << "\"\nC:\nBRASKO.EXE\nEXIT\n";
+    std::vector<std::string> env = dosbox_env(bench);
+    env.push_back("PATH=/usr/bin:/bin");
+    PtyRun alone{{bench.dosbox, "-conf", conf}, env, f.c, {}};
+    alone.output_file = "/dev/null";
+    constexpr int runs = 21;
+    std::vector<double> route, inside, own, by_itself, differences;
+    for (int i = 0; i < runs; ++i) {
+        std::remove(stamp_file(bench).c_str());
+        PtyResult r = run_on_pty(typical_run(bench, f, Route::dosbox));
+        ok = ended_well(r) && ok;
+        route.push_back(r.seconds);
+        inside.push_back(dosbox_seconds(bench));
+        own.push_back(route.back() - inside.back());
+        PtyResult a = run_on_pty(alone);
+        ok = ended_well(a) && ok;
+        by_itself.push_back(a.seconds);
+        differences.push_back(route.back() - by_itself.back());
+    }
+    std::printf("\nThe DOSBox route with only the product's files in C:\\, against DOSBox alone\n"
+                "starting the same DOS program from its own configuration (median of %d runs,\n"
+                "each run of one next to one of the other)\n\n",
+                runs);
+    std::printf("%-44s %9.1f ms\n", "the DOSBox route (LOFTEX B:)", median(route) * 1000);
+    std::printf("%-44s %9.1f ms\n", "DOSBox alone", median(by_itself) * 1000);
+    std::printf("%-44s %9.2f\n", "ratio of the medians", ratio(median(route), median(by_itself)));
+    std::printf("%-44s %9.1f ms\n", "the route's own part, median of the pairs",
+                median(differences) * 1000);
+    std::printf("%-44s %9.1f ms\n", "the route outside DOSBox (timed inside it)",
+                median(own) * 1000);
 }
 
 } // namespace
@@ -176,25 +329,48 @@ double ratio(double a, double b) {
 bool print_folder_rows(const FolderBench& bench) {
     std::printf(
         "\nA typical run (LOFTEX B:) with the product in C:\\ among other files, its module\n"
-        "file NAW300.KVL (the last prefix looked for), against one `ls -f` of C:\\.\n"
-        "getdents64: calls of the whole run; wall: median of 9 runs (ls -f to /dev/null);\n"
-        "memory: largest resident set less that of the same run with only the product's\n"
-        "files in C:\\, against the bytes of C:\\'s valid 8.3 names (with terminators).\n"
-        "Of every four other files three have valid 8.3 names, one a long name.\n\n");
-    std::printf("%-8s | %6s %6s %5s | %8s %8s %5s | %8s %8s %5s\n", "files", "getd.", "ls -f",
-                "ratio", "wall ms", "ls -f ms", "ratio", "mem KiB", "names", "ratio");
+        "file NAW300.KVL (the last prefix looked for), against one `ls -f` of C:\\. The\n"
+        "install program is a host program (route host) or a DOS one run by headless DOSBox\n"
+        "(route DOSBox; DOSBox reads the folder itself, slowly: fewer runs there; on\n"
+        "tmpfs its work folder is made there too, TMPDIR naming the tmpfs).\n"
+        "getdents64: calls of the program's own process, of its children (the install\n"
+        "program, or DOSBox), of ls -f, and own less ls -f; wall: the program's own part\n"
+        "(the whole run, or the run less the time DOSBox ran) against ls -f (to /dev/null),\n"
+        "medians of interleaved runs (9; with DOSBox 9, 5, 3), their ratio, and the median\n"
+        "of the pairs' ratios; DOSBox s: the time DOSBox ran; memory: largest resident set\n"
+        "less that of the same run with only the product's files in C:\\, against the\n"
+        "bytes of C:\\'s valid 8.3 names (with terminators). Of every four other files\n"
+        "three have valid 8.3 names, one a long name.\n\n");
+    std::printf("%-6s %-6s %6s | %5s %5s %5s %5s | %7s %7s %5s %5s %8s | %7s %7s %5s\n", "on",
+                "route", "files", "getd.", "child", "ls -f", "more", "wall ms", "ls ms", "ratio",
+                "pairs", "DOSBox s", "mem KiB", "names", "ratio");
     bool ok = true;
-    Fixture empty = make_fixture(bench, 4);
-    for (int files : {10000, 100000, 300000}) {
-        Fixture f = make_fixture(bench, files);
-        Row r = measure(bench, f, empty, ok);
-        double names_kib = double(r.valid_bytes) / 1024.0;
-        long grown = r.peak_kib - r.base_kib;
-        std::printf("%-8d | %6d %6d %5.2f | %8.1f %8.1f %5.2f | %8ld %8.0f %5.2f\n", files,
-                    r.getdents, r.ls_getdents, ratio(r.getdents, r.ls_getdents), r.seconds * 1000,
-                    r.ls_seconds * 1000, ratio(r.seconds, r.ls_seconds), grown, names_kib,
-                    ratio(double(grown), names_kib));
+    fs::create_directories(bench.work + "/dosbox-home");
+    struct Place {
+        const char* name;
+        std::string folder;
+    };
+    std::vector<Place> places{{"disk", bench.work}};
+    if (!bench.tmpfs.empty()) places.push_back({"tmpfs", bench.tmpfs});
+    for (const Place& place : places) {
+        // On tmpfs the DOSBox route's work folder is made there too.
+        std::string tmpdir = place.folder == bench.tmpfs ? bench.tmpfs : "";
+        Fixture empty = make_fixture(bench, place.folder, 4);
+        for (int files : folder_sizes()) {
+            Fixture f = make_fixture(bench, place.folder, files);
+            f.tmpdir = tmpdir;
+            print_row(bench, f, empty, Route::native, place.name, files, ok);
+            if (!bench.dosbox.empty())
+                print_row(bench, f, empty, Route::dosbox, place.name, files, ok);
+            std::fflush(stdout);
+        }
     }
+    if (bench.tmpfs.empty()) std::printf("(no tmpfs: the rows on tmpfs are left out)\n");
+    if (bench.dosbox.empty()) {
+        std::printf("(DOSBox is not installed: the rows of the DOSBox route are left out)\n");
+        return ok;
+    }
+    print_dosbox_part(bench, make_fixture(bench, bench.work, 4), ok);
     return ok;
 }
 

@@ -44,7 +44,7 @@ PtyResult run_on_pty(const PtyRun& run) {
         _exit(127);
     }
     using clock = std::chrono::steady_clock;
-    auto deadline = clock::now() + std::chrono::seconds(60);
+    auto deadline = clock::now() + std::chrono::seconds(run.deadline_s);
     auto last_output = clock::now();
     std::size_t next_key = 0;
     char buffer[65536];

@@ -14,6 +14,7 @@ struct PtyRun {
     std::vector<std::string> keys; // each sent once the output has settled
     int settle_ms = 250;           // quiet time that counts as settled
     std::string output_file{};     // non-empty: standard output goes there instead
+    int deadline_s = 60;           // the run is killed when it takes longer
 };
 
 struct PtyResult {

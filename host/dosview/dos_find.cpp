@@ -75,11 +75,10 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
 
     // The listing is in the order matches are reported in, so the first
     // match that is still there and visible is the one.
-    std::size_t lead = fixed_lead(templ);
-    for (std::size_t i = host::listing_lower_bound(*listing, templ, lead); i < listing->count;
-         ++i) {
-        const char* candidate = listing->name(i);
-        if (host::dos_upper_prefix_order(candidate, templ, lead) != 0) break;
+    host::ListingRange range = host::listing_names_beginning(*listing, templ, fixed_lead(templ));
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        char candidate[host::dos_name_longest + 1];
+        listing->name(i, candidate);
         host::DosResolved entry;
         entry.drive = place.drive;
         if (!host::matches_find_template(templ, candidate) ||

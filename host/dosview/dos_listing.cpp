@@ -1,8 +1,7 @@
-// Reading a folder once: the valid 8.3 names go into one buffer as they
-// come, then an index of where each begins is sorted.
+// Reading a folder once: the key of each valid 8.3 name goes into one
+// buffer as it comes, then the keys are sorted where they lie.
 #include "host/dosview/dos_listing.h"
 
-#include "host/dosview/dos_names.h"
 #include "host/io/exit_notes.h"
 
 #include <algorithm>
@@ -63,7 +62,7 @@ struct Read {
     FolderId id;
     bool readable;
     int error; // why it could not be read
-    Growing names, starts;
+    Growing keys;
     FolderListing listing;
 };
 
@@ -72,16 +71,13 @@ Read* first_read = nullptr;
 // The folders told as unreadable in this run.
 std::vector<std::string> told;
 
-bool read_names(DIR* dir, Growing& names, Growing& starts) {
+bool read_keys(DIR* dir, Growing& keys) {
     for (;;) {
         errno = 0;
         dirent* entry = readdir(dir);
         if (!entry) return errno == 0;
-        if (!is_valid_83(entry->d_name)) continue;
-        auto at = static_cast<std::uint32_t>(names.used);
-        if (!names.append(entry->d_name, std::strlen(entry->d_name) + 1) ||
-            !starts.append(&at, sizeof at))
-            return false;
+        DosNameKey key;
+        if (dos_name_key(entry->d_name, key) && !keys.append(&key, sizeof key)) return false;
     }
 }
 
@@ -93,24 +89,18 @@ bool read_listing(int folder, Read& r) {
         if (fd >= 0) close(fd);
         return false;
     }
-    bool whole = read_names(dir, r.names, r.starts);
+    bool whole = read_keys(dir, r.keys);
     r.error = whole ? 0 : errno ? errno : ENOMEM;
     closedir(dir);
     if (!whole) {
-        r.names.release();
-        r.starts.release();
+        r.keys.release();
         return false;
     }
-    static const char no_names[1] = {};
-    static const std::uint32_t no_starts[1] = {};
-    const char* text = r.names.data ? r.names.data : no_names;
-    auto* index = r.starts.data ? reinterpret_cast<std::uint32_t*>(r.starts.data) : nullptr;
-    std::size_t count = r.starts.used / sizeof(std::uint32_t);
-    if (index)
-        std::sort(index, index + count, [text](std::uint32_t a, std::uint32_t b) {
-            return dos_name_order(text + a, text + b) < 0;
-        });
-    r.listing = {text, index ? index : no_starts, count};
+    static const DosNameKey no_keys[1] = {};
+    auto* keys = reinterpret_cast<DosNameKey*>(r.keys.data);
+    std::size_t count = r.keys.used / sizeof(DosNameKey);
+    if (keys) std::sort(keys, keys + count);
+    r.listing = {keys ? keys : no_keys, count};
     return true;
 }
 
@@ -154,20 +144,23 @@ const FolderListing* folder_listing(int folder, FolderId id) {
     return r->readable ? &r->listing : nullptr;
 }
 
-std::size_t listing_lower_bound(const FolderListing& listing, const char* upper,
-                                std::size_t length) {
-    const std::uint32_t* end = listing.starts + listing.count;
-    const std::uint32_t* at = std::partition_point(listing.starts, end, [&](std::uint32_t start) {
-        return dos_upper_prefix_order(listing.names + start, upper, length) < 0;
-    });
-    return static_cast<std::size_t>(at - listing.starts);
+ListingRange listing_names_beginning(const FolderListing& listing, const char* text,
+                                     std::size_t length) {
+    DosKeyPrefix prefix;
+    if (!dos_key_prefix(text, length, prefix)) return {0, 0};
+    const DosNameKey* begin = listing.keys;
+    const DosNameKey* end = begin + listing.count;
+    const DosNameKey* first = std::partition_point(
+        begin, end, [&](const DosNameKey& k) { return prefix.bits(k) < prefix.key; });
+    const DosNameKey* last = std::partition_point(
+        first, end, [&](const DosNameKey& k) { return !(prefix.key < prefix.bits(k)); });
+    return {static_cast<std::size_t>(first - begin), static_cast<std::size_t>(last - begin)};
 }
 
 void forget_folder_listings() {
     while (Read* r = first_read) {
         first_read = r->next;
-        r->names.release();
-        r->starts.release();
+        r->keys.release();
         delete r;
     }
     told.clear();

@@ -1,25 +1,28 @@
 // The folders one run has read. Each host folder is read at most once per
-// run (per configuration of the DOS view): its valid 8.3 names are kept in
-// one buffer, sorted, and every find-first and lookup on that folder
-// searches them. The names are only candidates: whatever is done with one
-// looks at the entry itself again, so a stale name can be missed or
-// refused, but never lead anywhere the live folder does not.
+// run (per configuration of the DOS view): the key of each of its valid 8.3
+// names is made as it is read, and the keys are kept sorted, one array of
+// them, every find-first and lookup on that folder searching them. The names
+// are only candidates: whatever is done with one looks at the entry itself
+// again, so a stale name can be missed or refused, but never lead anywhere
+// the live folder does not.
 #pragma once
 
 #include "host/dosview/dos_drives.h"
+#include "host/dosview/dos_name_key.h"
 
 #include <cstddef>
-#include <cstdint>
 
 namespace host {
 
-// The valid 8.3 names of one folder as the run first read it, each ending
-// in '\0', in the order of dos_name_order.
+// The valid 8.3 names of one folder as the run first read it, in the order
+// of their keys.
 struct FolderListing {
-    const char* names;
-    const std::uint32_t* starts; // where each name begins in names
+    const DosNameKey* keys;
     std::size_t count;
-    const char* name(std::size_t i) const { return names + starts[i]; }
+    // The name at i, with its terminator.
+    void name(std::size_t i, char out[dos_name_longest + 1]) const {
+        dos_name_of_key(keys[i], out);
+    }
 };
 
 // The listing of the folder open as folder (O_PATH will do), which is id;
@@ -33,10 +36,14 @@ const FolderListing* folder_listing(int folder, FolderId id);
 // nothing is found, and is not told. folder_listing tells its own.
 void note_unreadable_folder(const char* path, int error);
 
-// The index of the first name whose first length characters, without
-// case, come at or after those of upper; count when there is none.
-std::size_t listing_lower_bound(const FolderListing& listing, const char* upper,
-                                std::size_t length);
+// The names from first up to last, in order, whose first length characters
+// equal text's without case (see dos_key_prefix); none when no name can.
+struct ListingRange {
+    std::size_t first, last;
+    std::size_t size() const { return last - first; }
+};
+ListingRange listing_names_beginning(const FolderListing& listing, const char* text,
+                                     std::size_t length);
 
 // Drops every listing: the next run reads its folders afresh.
 void forget_folder_listings();

@@ -1,21 +1,12 @@
 #include "host/dosview/dos_names.h"
 
+#include "host/dosview/dos_name_key.h"
+
 #include <cstring>
 
 namespace host {
 
 namespace {
-
-// Length of the run of name characters at text, or -1 if a byte that is
-// neither a name character nor the end or a dot comes first.
-int name_field(const char* text) {
-    int n = 0;
-    while (text[n] && text[n] != '.') {
-        if (!is_dos_name_char(text[n])) return -1;
-        ++n;
-    }
-    return n;
-}
 
 // One field of a template: width cells from text up to the dot or the end.
 // Returns the characters consumed, or -1 when the field is too wide.
@@ -39,11 +30,8 @@ int template_field(const char* text, char* out, int width) {
 } // namespace
 
 bool is_valid_83(const char* name) {
-    int base = name_field(name);
-    if (base < 1 || base > 8) return false;
-    if (name[base] == '\0') return true;
-    int ext = name_field(name + base + 1);
-    return ext >= 1 && ext <= 3 && name[base + 1 + ext] == '\0';
+    DosNameKey key;
+    return dos_name_key(name, key);
 }
 
 bool make_find_template(const char* pattern, char out[11]) {
@@ -73,22 +61,6 @@ bool matches_find_template(const char templ[11], const char* name) {
     for (int i = 0; i < 11; ++i)
         if (templ[i] != '?' && templ[i] != dos_upper(padded[i])) return false;
     return true;
-}
-
-int dos_name_order(const char* a, const char* b) {
-    int by_case = dos_upper_prefix_order(a, b, std::strlen(b) + 1);
-    if (by_case != 0) return by_case;
-    return std::strcmp(a, b);
-}
-
-int dos_upper_prefix_order(const char* a, const char* b, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        unsigned char x = static_cast<unsigned char>(dos_upper(a[i]));
-        unsigned char y = static_cast<unsigned char>(dos_upper(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-        if (x == '\0') return 0;
-    }
-    return 0;
 }
 
 bool dos_upper_copy(const char* name, char* out, std::size_t size) {

@@ -25,16 +25,6 @@ bool make_find_template(const char* pattern, char out[11]);
 // case, '?' matching any character and the blank padding.
 bool matches_find_template(const char templ[11], const char* name);
 
-// The order of names in a folder as find-first reports them (a host folder
-// has no DOS directory order): by their upper-case forms, and of names equal
-// but for case, by their bytes. Negative, zero or positive as a comes
-// before, with or after b.
-int dos_name_order(const char* a, const char* b);
-
-// How the first length characters of two texts compare, letters without
-// case (a text that ends first comes first): negative, zero or positive.
-int dos_upper_prefix_order(const char* a, const char* b, std::size_t length);
-
 // Name upper-cased into out, at most size - 1 characters; false if it did
 // not fit.
 bool dos_upper_copy(const char* name, char* out, std::size_t size);

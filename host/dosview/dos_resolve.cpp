@@ -94,10 +94,10 @@ bool listed_name(int folder, FolderId id, const char* name, char* found, std::si
                  struct stat& st) {
     const FolderListing* listing = folder_listing(folder, id);
     if (!listing) return false;
-    std::size_t length = std::strlen(name);
-    for (std::size_t i = listing_lower_bound(*listing, name, length); i < listing->count; ++i) {
-        const char* candidate = listing->name(i);
-        if (dos_upper_prefix_order(candidate, name, length + 1) != 0) break;
+    ListingRange range = listing_names_beginning(*listing, name, std::strlen(name) + 1);
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        char candidate[dos_name_longest + 1];
+        listing->name(i, candidate);
         if (std::strlen(candidate) >= size ||
             fstatat(folder, candidate, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;

@@ -7,7 +7,7 @@
 #include "host/child/dosbox/job.h"
 #include "host/child/dosbox/launcher_image.h"
 #include "host/child/dosbox/line_run.h"
-#include "host/dosview/dos_names.h"
+#include "host/dosview/dos_case_twin.h"
 #include "host/dosview/dos_view.h"
 #include "host/io/ending_signals.h"
 #include "host/io/exit_notes.h"
@@ -101,6 +101,7 @@ bool is_program(const std::string& path) {
 struct WorkFolder {
     std::string path;
     int reserve = -1;
+    std::vector<std::string> made; // the entries made in it, in order
 
     WorkFolder() {
         const char* tmpdir = std::getenv("TMPDIR");
@@ -121,15 +122,29 @@ struct WorkFolder {
         if (reserve >= 0) close(reserve);
         reserve = -1;
     }
+    // What the run made (the result's file among it) goes by name, so that
+    // the folder is not read again; only a folder that will not go then (the
+    // program left more in it) is walked.
     void remove() {
         give_up_reserve();
         if (path.empty()) return;
-        remove_tree(path);
+        for (auto name = made.rbegin(); name != made.rend(); ++name)
+            if (unlink(at(*name).c_str()) != 0 && errno == EISDIR) rmdir(at(*name).c_str());
+        if (rmdir(path.c_str()) != 0) remove_tree(path);
         path.clear();
+        made.clear();
     }
     std::string at(const std::string& name) const { return path + "/" + name; }
     std::string run_file(const char* name) const {
         return at(std::string(dosbox_run_folder) + "/" + name);
+    }
+    // The path of an entry about to be made.
+    std::string make(const std::string& name) {
+        made.push_back(name);
+        return at(name);
+    }
+    std::string make_run_file(const char* name) {
+        return make(std::string(dosbox_run_folder) + "/" + name);
     }
 };
 
@@ -161,41 +176,15 @@ bool refuse(const char* program, const std::string& why, std::string& reason) {
     return fail(program, "DOSBox cannot run it: " + why, reason);
 }
 
-// How many entries of folder have the DOS name name, letter case aside;
-// found receives one of them.
-int entries_named(const std::string& folder, const std::string& name, std::string& found) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return 0;
-    int count = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (!dos_same_name(entry->d_name, name.c_str())) continue;
-        found = entry->d_name;
-        ++count;
-    }
-    closedir(dir);
-    return count;
-}
-
 // DOSBox finds a DOS name among host names without regard to case, so with
 // two host names for one DOS name on the program's path it could take
 // either.
-bool one_host_name_each(const DosView& view, const std::string& dos_program, std::string& reason) {
-    std::string folder = view.folder(dos_program[0] - 'A');
-    std::size_t start = 3;
-    while (start < dos_program.size()) {
-        std::size_t end = dos_program.find('\\', start);
-        if (end == std::string::npos) end = dos_program.size();
-        std::string name = dos_program.substr(start, end - start);
-        std::string found;
-        if (entries_named(folder, name, found) > 1) {
-            reason = "its folder holds more than one host name for " + name +
-                     ", differing only in case, and DOSBox could take either";
-            return false;
-        }
-        folder += "/" + found;
-        start = end + 1;
-    }
-    return true;
+bool one_host_name_each(const std::string& dos_program, std::string& reason) {
+    std::string twin = dos_case_twin(dos_program);
+    if (twin.empty()) return true;
+    reason = "its folder holds more than one host name for " + twin +
+             ", differing only in case, and DOSBox could take either";
+    return false;
 }
 
 // The host PATH's folders as real paths, "" for one that names nothing;
@@ -221,16 +210,17 @@ std::string program_variables(const DosView& view) {
 
 // The links, the launcher, its job, the result's room and the
 // configuration; false with errno telling why one could not be made.
-bool prepare(const WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
+bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
     for (int d = 0; d < dos_drive_count; ++d)
-        if (view.is_mapped(d) && symlink(view.folder(d), work.at(dosbox_link_name(d)).c_str()) != 0)
+        if (view.is_mapped(d) &&
+            symlink(view.folder(d), work.make(dosbox_link_name(d)).c_str()) != 0)
             return false;
-    return mkdir(work.at(dosbox_run_folder).c_str(), 0700) == 0 &&
-           write_new_file(work.run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
-           write_new_file(work.run_file("JOB.DAT"), job) &&
-           write_new_file(work.run_file("RESULT.DAT"), dosbox_result_not_reached,
+    return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
+           write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
+           write_new_file(work.make_run_file("JOB.DAT"), job) &&
+           write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached,
                           sizeof dosbox_result_not_reached) &&
-           write_new_file(work.at("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+           write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
 }
 
 bool not_written(const char* program, std::string& reason) {
@@ -281,7 +271,7 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     int work_drive = dosbox_work_drive(view);
     if (work_drive < 0)
         return refuse(program, "no drive letter is left for its work folder", reason);
-    if (!one_host_name_each(view, dos_program, why)) return refuse(program, why, reason);
+    if (!one_host_name_each(dos_program, why)) return refuse(program, why, reason);
     const char* setting = std::getenv("LOFTEX_DOSBOX");
     std::string binary = find_dosbox(setting, std::getenv("PATH"), is_program);
     if (binary.empty()) return not_started(program, setting, ENOENT, reason);
@@ -308,12 +298,12 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     std::vector<std::string> configs;
     const std::string& settings = dos_view_dosbox_settings();
     if (!settings.empty()) {
-        if (!write_new_file(work.at("USER.CNF"), settings)) return not_written(program, reason);
+        if (!write_new_file(work.make("USER.CNF"), settings)) return not_written(program, reason);
         configs.push_back(work.at("USER.CNF"));
     }
     if (mirror) {
-        if (!write_new_file(work.at("LINE.CNF"), dosbox_serial_config(line.port())) ||
-            !write_new_file(work.run_file("SCREEN.DAT"), line.begin()))
+        if (!write_new_file(work.make("LINE.CNF"), dosbox_serial_config(line.port())) ||
+            !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin()))
             return not_written(program, reason);
         configs.push_back(work.at("LINE.CNF"));
     }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "host/dosview/dos_name_key.h"
 #include "host/dosview/dos_names.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,26 +73,99 @@ TEST(DosNames, WildcardMatching) {
     }
 }
 
-// The order find-first reports a folder's names in: by the upper-case
-// form, as DOS would show them, then by the host's bytes.
+// The order find-first reports a folder's names in, as their keys give it:
+// by the upper-case form, as DOS would show them, then by the host's bytes.
 TEST(DosNames, OrderOfNamesInAFolder) {
     struct Case {
         const char* a;
         const char* b;
-        int expected; // the sign of dos_name_order(a, b)
+        int expected; // -1, 0 or 1 as a comes before, with or after b
     };
     const Case cases[] = {
-        {"ALPHA", "ALPHA", 0}, {"alpha", "BETA", -1}, // letters without case first
-        {"beta", "ALPHA", 1},  {"A", "A.B", -1},      // a shorter name first
+        {"ALPHA", "ALPHA", 0},
+        {"alpha", "BETA", -1}, // letters without case first
+        {"beta", "ALPHA", 1},
+        {"A", "A.B", -1},  // a shorter name first
         {"A!", "A.B", -1}, // by the characters themselves, not blank-padded fields
-        {"A.B", "A1", -1},     {"QMD300.KVL", "qmd305.KVL", -1},
-        {"Dup", "dup", -1}, // equal but for case: the bytes decide
-        {"dup", "Dup", 1},     {"dUP", "duP", -1},
+        {"A-", "A.B", -1},
+        {"A.B", "A1", -1},
+        {"QMD300.KVL", "qmd305.KVL", -1},
         {"_A", "a", 1}, // '_' lies between the cases: after every letter shown
+        {"~", "{", 1},
+        {"A~", "A}", 1},
+        {"!", "#", -1},
+        {"ABCDEFGH.IJK", "ABCDEFGH.IJ", 1}, // the last characters count too
+        {"ABCDEFGH.IJK", "ABCDEFGI", -1},
+        // equal but for case: the bytes decide, upper case first
+        {"Dup", "dup", -1},
+        {"dup", "Dup", 1},
+        {"dUP", "duP", -1},
+        {"aB", "Ab", 1},
+        {"ABCDEFGH.IJk", "ABCDEFGH.IJK", 1},
+        {"abcdefgh.ijK", "abcdefgh.ijk", -1},
     };
     for (const Case& c : cases) {
-        int got = host::dos_name_order(c.a, c.b);
-        EXPECT_EQ((got > 0) - (got < 0), c.expected) << c.a << " against " << c.b;
+        host::DosNameKey a, b;
+        ASSERT_TRUE(host::dos_name_key(c.a, a) && host::dos_name_key(c.b, b)) << c.a << " " << c.b;
+        int got = a < b ? -1 : b < a ? 1 : 0;
+        EXPECT_EQ(got, c.expected) << c.a << " against " << c.b;
+    }
+}
+
+// A key gives back the host name it was made from, case and all.
+TEST(DosNames, KeysGiveTheirNamesBack) {
+    const char* names[] = {"A",         "kavorn.exe",  "KaVoRn.ExE", "ABCDEFGH.ABC",
+                           "~$x-1.{}!", "zz9_`^@.a'(", "0",          "a.Z"};
+    for (const char* name : names) {
+        host::DosNameKey key;
+        ASSERT_TRUE(host::dos_name_key(name, key)) << name;
+        char back[host::dos_name_longest + 1];
+        host::dos_name_of_key(key, back);
+        EXPECT_STREQ(back, name);
+    }
+}
+
+// Every name over a few characters that lie apart in byte order (a blank-
+// less symbol below the dot, the dot, a digit, both cases of a letter, '_'
+// between the cases, '~' above them), in the first characters and in the
+// last ones, which the key keeps in another word: the keys sort them as their
+// upper-case forms do, then as their bytes do.
+TEST(DosNames, KeysSortNamesByUpperCaseFormThenBytes) {
+    const std::string alphabet = "!.0aA_~";
+    std::vector<std::string> names;
+    for (const std::string& lead : {std::string(), std::string("ABCDEFG")}) {
+        std::vector<std::string> tails{""};
+        for (int length = 1; length <= 5; ++length) {
+            std::vector<std::string> longer;
+            for (const std::string& t : tails)
+                for (char c : alphabet) longer.push_back(t + c);
+            for (const std::string& t : longer)
+                if (host::is_valid_83((lead + t).c_str())) names.push_back(lead + t);
+            tails = longer;
+        }
+    }
+    auto upper = [](std::string text) {
+        for (char& c : text) c = dos_upper(c);
+        return text;
+    };
+    auto before = [&](const std::string& a, const std::string& b) {
+        std::string ua = upper(a), ub = upper(b);
+        return ua != ub ? ua < ub : a < b;
+    };
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), before);
+    std::vector<host::DosNameKey> keys;
+    for (const std::string& name : names) {
+        host::DosNameKey key;
+        ASSERT_TRUE(host::dos_name_key(name.c_str(), key)) << name;
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    ASSERT_EQ(keys.size(), expected.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        char name[host::dos_name_longest + 1];
+        host::dos_name_of_key(keys[i], name);
+        ASSERT_EQ(name, expected[i]) << "at " << i << " of " << keys.size();
     }
 }
 

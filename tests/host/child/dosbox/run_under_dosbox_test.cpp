@@ -458,6 +458,36 @@ TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
 
 // Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
 // limits', a real-time one, the one abort() sends.
+// What the program leaves on the work drive goes with the work folder.
+TEST_F(DosboxRun, AFileLeftOnTheWorkDriveIsRemovedWithTheWorkFolder) {
+    // push cs; pop ds; mov ah,3Ch; xor cx,cx; mov dx,26; int 21h (creates the
+    // file named at offset 26); mov ah,86h; mov cx,7; mov dx,0A120h; int 15h
+    // (waits half a second, for the test to see it); mov ax,4C00h; int 21h
+    const unsigned char code[] = {0x0E, 0x1F, 0xB4, 0x3C, 0x31, 0xC9, 0xBA, 0x1A, 0x00,
+                                  0xCD, 0x21, 0xB4, 0x86, 0xB9, 0x07, 0x00, 0xBA, 0x20,
+                                  0xA1, 0xCD, 0x15, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
+    std::string program(reinterpret_cast<const char*>(code), sizeof code);
+    DosInstallation inst(dos_exe(program + std::string("Y:\\LEFT.TMP", 12)));
+    inst.tree.folder("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = inst.tree.path("tmp");
+    bool left = false;
+    run.while_running = [&](int pid) {
+        wait_for(
+            [&] {
+                for (const std::string& work : entries_of(inst.tree.path("tmp")))
+                    left = left || access(inst.tree.path("tmp/" + work + "/RUN/LEFT.TMP").c_str(),
+                                          F_OK) == 0;
+                return left || ended(pid);
+            },
+            20);
+    };
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(left) << "the program made no file on the work drive";
+    EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
+}
+
 TEST_F(DosboxRun, ASignalEndsDosboxAndRemovesTheWorkFolder) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPROF, SIGABRT,
                     SIGRTMIN}) {
