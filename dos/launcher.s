@@ -15,6 +15,14 @@
 #   2  the job could not be set up; the word is DOS's error code
 #   3  the program is not the file the host checked; the word is 0, or
 #      DOS's error code when it could not be read
+#   4  the program is about to be checked and run: written before the
+#      check, so that a program whose end goes unrecorded is not taken for
+#      one that never ran
+#   5  (written by the host before DOSBox starts) the launcher did not get
+#      as far as the program
+# The host makes RESULT.DAT three bytes long before DOSBox starts; it is
+# overwritten in place, so that writing the result takes no room on a work
+# drive the program has filled, and made anew only when it is gone.
 #
 # It is assembled as it stands and copied out as a flat .COM image without
 # linking, so every address is written relative to `base`, the symbol that
@@ -121,6 +129,8 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
+    movb $4, kind - base        # from here on the program may start: its end
+    call store_result           # told or not, it is not one that never ran
     call check_program          # the file EXEC loads is the one LOFTEX checked
     jc not_checked
     call line_open              # last before EXEC: it moves the environment
@@ -153,11 +163,22 @@ setup_failed:
 store:
     call line_close             # the result travels on the line too
     mov %ax, code - base
-    mov $0x3C, %ah              # write the result
+    call store_result
+    mov $0x4C00, %ax
+    int $0x21
+
+# Writes kind and code to RESULT.DAT.
+store_result:
+    mov $0x3D01, %ax            # open for writing: the bytes keep their room
+    mov $result_name - base, %dx
+    int $0x21
+    jnc write_result
+    mov $0x3C, %ah              # gone: made anew
     xor %cx, %cx
     mov $result_name - base, %dx
     int $0x21
-    jc quit
+    jc stored
+write_result:
     mov %ax, %bx
     mov $0x40, %ah
     mov $3, %cx
@@ -165,9 +186,8 @@ store:
     int $0x21
     mov $0x3E, %ah
     int $0x21
-quit:
-    mov $0x4C00, %ax
-    int $0x21
+stored:
+    ret
 
 # The variables of the job, then the launcher's own COMSPEC (DOSBox's shell),
 # then the NULs that end the block.

@@ -1,10 +1,14 @@
 // The reader of the launcher's result file (RESULT.DAT) over arbitrary
 // bytes.
 //
-// What must hold: the program ran exactly when the file is three bytes, the
-// first 0; then the result is the next two bytes, low byte first, and there
-// is no reason; otherwise the result is -1 and the reason is a clause of
-// printable ASCII, as it goes into a note for the user.
+// What must hold: the program did not run exactly when the file is three
+// bytes whose first says so (1: DOS refused it, 2: the job failed, 3: it is
+// not the file LOFTEX checked, 5: the host's mark that the launcher never
+// got to it), and then the result is -1;
+// three bytes, the first 0, give the next two as the result, low byte first,
+// with no reason; anything else comes from after the start, and the
+// program's end is unknown (dosbox_end_unknown, with a reason). Every reason
+// is a clause of printable ASCII, as it goes into a note for the user.
 #include "check.h"
 #include "host/child/dosbox/job.h"
 
@@ -19,28 +23,33 @@ struct Reading {
     host::DosboxOutcome outcome;
 };
 
-bool ran_only_when_told(const Reading& r) {
-    return r.outcome.ran == (r.file.size() == 3 && r.file[0] == '\0');
+unsigned char kind(const Reading& r) {
+    return r.file.size() == 3 ? static_cast<unsigned char>(r.file[0]) : 0xFF;
 }
 
-bool result_is_the_word_after(const Reading& r) {
-    if (!r.outcome.ran) return r.outcome.result == -1;
+bool did_not_run_only_when_told(const Reading& r) {
+    return !r.outcome.ran == ((kind(r) >= 1 && kind(r) <= 3) || kind(r) == 5);
+}
+
+bool result_is_the_word_or_unknown(const Reading& r) {
+    if (!r.outcome.ran) return r.outcome.result == -1 && !r.outcome.reason.empty();
+    if (kind(r) != 0)
+        return r.outcome.result == host::dosbox_end_unknown && !r.outcome.reason.empty();
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(r.file[i]); };
     return r.outcome.result == (byte(1) | byte(2) << 8) && r.outcome.reason.empty();
 }
 
 bool reason_is_printable(const Reading& r) {
-    if (r.outcome.ran) return true;
-    if (r.outcome.reason.empty()) return false;
     for (char c : r.outcome.reason)
         if (c < 0x20 || c > 0x7E) return false;
     return true;
 }
 
 constexpr FuzzProperty<Reading> properties[] = {
-    {"it ran only when the file says so", ran_only_when_told},
-    {"the result is the word after the kind, or -1", result_is_the_word_after},
-    {"a program that did not run has a printable reason", reason_is_printable},
+    {"it did not run only when the file says so", did_not_run_only_when_told},
+    {"the result is the word after kind 0, else unknown with a reason, or -1",
+     result_is_the_word_or_unknown},
+    {"every reason is printable", reason_is_printable},
 };
 
 } // namespace

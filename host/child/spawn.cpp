@@ -13,6 +13,10 @@ namespace {
 
 void send_to_null() {
     int null = open("/dev/null", O_RDWR);
+    if (null < 0 && errno == EMFILE) { // no descriptor left: standard input's is taken
+        close(0);
+        null = open("/dev/null", O_RDWR);
+    }
     if (null < 0) return;
     for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
     if (null > 2) close(null);
@@ -105,6 +109,13 @@ struct sigaction handled_signal(void (*handler)(int), int flags) {
     return action;
 }
 
+struct sigaction handled_signal(void (*handler)(int, siginfo_t*, void*), int flags) {
+    struct sigaction action = ignored_signal();
+    action.sa_sigaction = handler;
+    action.sa_flags = flags | SA_SIGINFO;
+    return action;
+}
+
 bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status, int& error) {
     status = 0;
     error = 0;
@@ -113,11 +124,14 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
         error = errno;
         return false;
     }
-    sigset_t old_mask;
+    sigset_t old_mask, running_mask;
     sigprocmask(SIG_BLOCK, &options.signals, &old_mask);
+    running_mask = old_mask;
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&options.signals, sig) == 1) sigdelset(&running_mask, sig);
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) start_child(argv, options, parent, old_mask, report[1]);
+    if (pid == 0) start_child(argv, options, parent, running_mask, report[1]);
     close(report[1]);
     if (pid < 0) {
         error = errno;
@@ -129,7 +143,7 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
     if (options.child_pid) *options.child_pid = pid;
     SignalsWhileRunning dispositions{options};
     dispositions.install();
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    sigprocmask(SIG_SETMASK, &running_mask, nullptr);
 
     int exec_error = 0;
     ssize_t got = retried([&] { return read(report[0], &exec_error, sizeof exec_error); });

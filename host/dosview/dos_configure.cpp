@@ -128,13 +128,19 @@ bool place_cwd(const char* real_cwd, const char* source, DosView& view, std::str
 
 // The DOS form, looked up again, must lead back to the same folder: it does
 // not when another folder on the way has the same name in other letter case.
+// A lookup that fails for want of descriptors, or of permission, says so.
 bool round_trip(const char* real_cwd, std::string& reason) {
     DosResolved resolved;
     struct stat st;
-    if (dos_resolve("", resolved) && stat(real_cwd, &st) == 0 && resolved.id == id_of(st))
-        return true;
-    reason = std::string("current directory ") + real_cwd +
-             " has a name DOS cannot tell from another's by case";
+    errno = 0;
+    bool found = dos_resolve("", resolved);
+    int error = errno;
+    if (found && stat(real_cwd, &st) == 0 && resolved.id == id_of(st)) return true;
+    reason = std::string("current directory ") + real_cwd;
+    if (!found && error != 0 && error != ENOENT && error != ENOTDIR)
+        reason += std::string(" cannot be looked up: ") + std::strerror(error);
+    else
+        reason += " has a name DOS cannot tell from another's by case";
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "os/dos_name.h"
 #include "os/os.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,7 +65,10 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
     host::DosResolved place;
     if (!host::dos_resolve(directory, place)) return -1;
     int folder = host::dos_open(place, O_PATH | O_DIRECTORY);
-    if (folder < 0) return -1;
+    if (folder < 0) {
+        host::note_unreadable_folder(place.host, errno);
+        return -1;
+    }
     const host::FolderListing* listing = host::folder_listing(folder, place.id);
     close(folder);
     if (!listing) return -1;

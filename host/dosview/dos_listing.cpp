@@ -2,14 +2,19 @@
 // buffer as it comes, then the keys are sorted where they lie.
 #include "host/dosview/dos_listing.h"
 
+#include "host/io/exit_notes.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace host {
 
@@ -56,11 +61,15 @@ struct Read {
     Read* next;
     FolderId id;
     bool readable;
+    int error; // why it could not be read
     Growing keys;
     FolderListing listing;
 };
 
 Read* first_read = nullptr;
+
+// The folders told as unreadable in this run.
+std::vector<std::string> told;
 
 bool read_keys(DIR* dir, Growing& keys) {
     for (;;) {
@@ -76,10 +85,12 @@ bool read_listing(int folder, Read& r) {
     int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
+        r.error = errno;
         if (fd >= 0) close(fd);
         return false;
     }
     bool whole = read_keys(dir, r.keys);
+    r.error = whole ? 0 : errno ? errno : ENOMEM;
     closedir(dir);
     if (!whole) {
         r.keys.release();
@@ -93,7 +104,32 @@ bool read_listing(int folder, Read& r) {
     return true;
 }
 
+// The path the folder open as fd was opened by, as the kernel knows it.
+std::string path_of(int fd) {
+    char link[32], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, path, sizeof path);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof path
+               ? std::string(path, static_cast<std::size_t>(n))
+               : "(a folder of the drive table)";
+}
+
+void note_unreadable(int folder, int error) {
+    note_unreadable_folder(path_of(folder).c_str(), error);
+}
+
 } // namespace
+
+void note_unreadable_folder(const char* path, int error) {
+    // A folder that is gone is a place where nothing is found; one that is
+    // there but cannot be read (no descriptor left, no permission, an error
+    // of the disk) looks the same on the screen, and is told at the end.
+    if (error == ENOENT || error == ENOTDIR) return;
+    if (std::find(told.begin(), told.end(), path) != told.end()) return;
+    told.emplace_back(path);
+    add_exit_note(std::string("the folder ") + path + " cannot be read (" + std::strerror(error) +
+                  "): nothing in it was found");
+}
 
 const FolderListing* folder_listing(int folder, FolderId id) {
     for (Read* r = first_read; r; r = r->next)
@@ -102,6 +138,7 @@ const FolderListing* folder_listing(int folder, FolderId id) {
     if (!r) return nullptr;
     r->id = id;
     r->readable = read_listing(folder, *r);
+    if (!r->readable) note_unreadable(folder, r->error);
     r->next = first_read;
     first_read = r;
     return r->readable ? &r->listing : nullptr;
@@ -126,6 +163,7 @@ void forget_folder_listings() {
         r->keys.release();
         delete r;
     }
+    told.clear();
 }
 
 } // namespace host

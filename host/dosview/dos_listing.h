@@ -30,6 +30,12 @@ struct FolderListing {
 // there was no memory for its names), which holds for the rest of the run.
 const FolderListing* folder_listing(int folder, FolderId id);
 
+// Tells at the end (an exit note) that the folder at path, which is there,
+// could not be opened or read, and why (error, an errno); once for each
+// folder. A folder that is gone (ENOENT, ENOTDIR) is only a place where
+// nothing is found, and is not told. folder_listing tells its own.
+void note_unreadable_folder(const char* path, int error);
+
 // The names from first up to last, in order, whose first length characters
 // equal text's without case (see dos_key_prefix); none when no name can.
 struct ListingRange {

@@ -146,6 +146,11 @@ struct Mounts {
                                      ": -t overlay is not supported (an overlay is no folder)");
         if (m.operands.size() < 2 || m.operands[1].empty())
             return problem(line, std::string("mount ") + letter + ": names no folder");
+        // Without a home folder "~" would be read as a folder of that name,
+        // or the current one.
+        if (home.empty() && home_made(m.operands[1], "") != m.operands[1])
+            return problem(line, std::string("mount ") + letter + ": " + m.operands[1] +
+                                     ": ~ is the home folder, and HOME is not set");
         drives[drive] = ConfMount{drive, home_made(m.operands[1], home), line};
     }
 };

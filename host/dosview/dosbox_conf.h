@@ -46,7 +46,8 @@ std::optional<ConfProblem> dosbox_conf_refusal(std::string_view text);
 // left aside; "mount -u LETTER" unmounts; a later mount of a letter
 // replaces an earlier one. imgmount lines, overlay mounts and mount lines
 // that name no usable letter and folder are problems; every other line is
-// not about drives and is passed over. home replaces a leading "~".
+// not about drives and is passed over. home replaces a leading "~"; when
+// it is empty (HOME unset or empty), a mount of "~" or "~/..." is a problem.
 ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home);
 
 // The configuration without every line DOSBox takes for a line of its

@@ -8,9 +8,10 @@
 namespace host {
 
 // Writes all count bytes, going on after a short write and after a signal
-// that interrupts one. False when a write fails otherwise (or writes
-// nothing); what was written stays. It calls only write(2), so signal
-// handlers and a child between fork and exec may use it.
+// that interrupts one, and waiting on a non-blocking descriptor that is
+// full. False when a write fails otherwise (or writes nothing); what was
+// written stays. It calls only write(2) and poll(2), so signal handlers and
+// a child between fork and exec may use it.
 bool write_all(int fd, const void* bytes, std::size_t count);
 
 } // namespace host

@@ -3,6 +3,7 @@
 // the signal handlers are in signal_handlers.cpp.
 #include "host/terminal/front.h"
 
+#include "host/io/ending_signals.h"
 #include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
@@ -64,9 +66,21 @@ struct Front {
     PrefixKeys prefix;
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
+    // The status flags of the standard descriptors while the install program
+    // runs: one that sets O_NONBLOCK on the terminal it shares sets it for
+    // the program and the shell after it too.
+    int stream_flags[3] = {-1, -1, -1};
+    int output_error = 0; // errno of the first write to standard output that failed
 };
 
 Front front;
+
+// Writes to standard output; a write that fails is told at the end, and
+// the run goes on with its own status.
+void write_out(const void* bytes, std::size_t count) {
+    if (!write_all(1, bytes, count) && !front.output_error)
+        front.output_error = errno ? errno : EIO;
+}
 
 // The steady clock, which both the key decoder and the BIOS ticks run on.
 timespec steady_now() {
@@ -154,7 +168,7 @@ void sync_at(int row, int col, const char* extra, bool at_end) {
     if (front.out.empty()) return;
     sigset_t block = asynchronous_signals(), old;
     sigprocmask(SIG_BLOCK, &block, &old);
-    write_all(1, front.out.data(), front.out.size());
+    write_out(front.out.data(), front.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -195,7 +209,7 @@ void print_screen() {
     if (front.plan.draw) return;
     std::string text = screen_text(vpc().video, front.ascii);
     if (text == front.printed) return;
-    write_all(1, text.data(), text.size());
+    write_out(text.data(), text.size());
     front.printed = text;
 }
 
@@ -219,7 +233,7 @@ std::uint32_t ticks() {
 
 // The terminal's bell stands for the speaker's tone.
 void tone_on(std::uint16_t) {
-    if (front.plan.plain_terminal) write_all(1, "\a", 1);
+    if (front.plan.plain_terminal) write_out("\a", 1);
     sync_with("\a");
 }
 
@@ -229,6 +243,7 @@ void tone_on(std::uint16_t) {
 // terminal is in its ordinary state already, and the settings go back to
 // the user's.
 void suspend() {
+    for (int fd = 0; fd < 3; ++fd) front.stream_flags[fd] = fcntl(fd, F_GETFL);
     if (front.plan.draw) {
         TextCursor at = front.text_cursor();
         sync_at(at.row, at.col, "", true);
@@ -240,12 +255,18 @@ void suspend() {
 
 // What the child drew stays; only what the program changes later is sent,
 // from wherever the child left the cursor. Modes the child left on would
-// outlast the program, so they go back first.
+// outlast the program, so they go back first, and so do the descriptors'
+// flags.
 // The terminal is asked at once where the program left its cursor, in the
 // same write; raw mode comes first, so that the answer is neither echoed
 // nor held for a line. It is read at the end (child_cursor_col): nothing
 // reads keys after the install program.
 void resume() {
+    for (int fd = 0; fd < 3; ++fd) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && front.stream_flags[fd] >= 0 && flags != front.stream_flags[fd])
+            fcntl(fd, F_SETFL, front.stream_flags[fd]);
+    }
     enter_raw();
     front.child_ran = true;
     std::memcpy(front.video_at_return, vpc().video, screen_bytes);
@@ -253,7 +274,7 @@ void resume() {
         std::string out = after_child_modes;
         front.cursor_asked = front.plan.termios_fd == 0 && signal_record().raw_on;
         if (front.cursor_asked) out += cursor_query;
-        write_all(1, out.data(), out.size());
+        write_out(out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
     }
@@ -367,7 +388,7 @@ void finish() {
     int child_col = child_cursor_col();
     if (front.plan.draw && child_screen_stands()) {
         std::string line = prompt_line(child_col);
-        write_all(1, line.data(), line.size());
+        write_out(line.data(), line.size());
         leave_raw();
     } else if (front.plan.draw) {
         // The new line goes with the last screen, in the same write, from
@@ -381,9 +402,12 @@ void finish() {
                                ? changed_text(front.video_at_return, vpc().video, front.ascii)
                                : screen_text(vpc().video, front.ascii);
         if (!front.child_ran && text == front.printed) text.clear();
-        write_all(1, text.data(), text.size());
+        write_out(text.data(), text.size());
         leave_raw();
     }
+    if (front.output_error)
+        add_exit_note(std::string("standard output: the screen could not be written: ") +
+                      std::strerror(front.output_error));
     write_dump();
     write_exit_notes(2, front.ascii);
 }
@@ -431,6 +455,7 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
         front.size = usable_size(w.ws_row, w.ws_col);
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
     }
+    catch_write_signals();
     if (front.plan.termios_fd >= 0) {
         SignalRecord& record = signal_record();
         record.draw = front.plan.draw;

@@ -3,12 +3,14 @@
 // async-signal-safe calls, nothing else.
 #include "host/terminal/signal_handlers.h"
 
+#include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
 #include "host/terminal/terminal.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -20,14 +22,26 @@ const termios& raw_mode_in_force() {
     return record.mirroring ? record.all_keys : record.raw;
 }
 
-void catch_signal(int sig, void (*handler)(int), int flags) {
+// A signal the program was started ignoring stays ignored.
+void catch_signal(int sig, struct sigaction& action) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+void catch_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+    catch_signal(sig, action);
+}
+
+void catch_signal(int sig, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    catch_signal(sig, action);
 }
 
 // The user's settings go back, and the signal takes its default action.
@@ -43,6 +57,15 @@ void restore_and_reraise(int sig) {
         write_all(1, record.leave, static_cast<std::size_t>(record.leave_length));
     }
     reraise(sig);
+}
+
+// SIGPIPE and SIGXFSZ that a write of the program's own brought are no
+// reason to end: that write fails (EPIPE, EFBIG) and is told like any
+// other that fails. Sent by someone, they end the program as SIGTERM does.
+void write_signal(int sig, siginfo_t* info, void*) {
+    int saved_errno = errno;
+    if (!sent_by_own_write(sig, *info, getpid())) restore_and_reraise(sig);
+    errno = saved_errno;
 }
 
 // Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
@@ -108,10 +131,16 @@ void set_leave(const char* bytes, std::size_t length) {
     record.leave_length = static_cast<sig_atomic_t>(length);
 }
 
+void catch_write_signals() {
+    catch_signal(SIGPIPE, write_signal);
+    catch_signal(SIGXFSZ, write_signal);
+}
+
 void catch_signals() {
-    for (int sig :
-         {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
-        catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+    sigset_t ending = ending_signals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ)
+            catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
     // On a hang-up the terminal is gone: writing to it would fail or block.
     // The settings are put back in case it is not.
     catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
@@ -121,10 +150,8 @@ void catch_signals() {
 }
 
 sigset_t asynchronous_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE})
-        sigaddset(&set, sig);
+    sigset_t set = holdable_ending_signals();
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
     return set;
 }
 

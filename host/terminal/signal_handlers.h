@@ -41,11 +41,17 @@ void leave_raw();
 // The length is 0 while the bytes change, so a signal meanwhile writes none.
 void set_leave(const char* bytes, std::size_t length);
 
-// Installs the handlers: the terminating signals put the user's settings
-// and the terminal's modes back and end the process as the signal would;
-// Ctrl+Z stops with the user's settings; a continue and a resize are noted
-// for the next sync.
+// Installs the handlers: every signal that would end the process puts the
+// user's settings and the terminal's modes back and ends it as the signal
+// would; Ctrl+Z stops with the user's settings; a continue and a resize are
+// noted for the next sync.
 void catch_signals();
+
+// SIGPIPE and SIGXFSZ that a write of the process's own brought are no
+// reason to end (that write fails and is told); sent by someone, they end
+// the process as catch_signals' do. Installed whether or not there is a
+// terminal to put back.
+void catch_write_signals();
 
 // The signals that may arrive while a sync writes; they wait until its
 // bytes are out, so that no handler runs between two halves of a sequence.

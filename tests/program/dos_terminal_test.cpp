@@ -10,7 +10,9 @@
 #include "support/tmux.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -313,6 +315,29 @@ TEST_F(DosOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
                 tmux.wait_for_row(7, "loftex: C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."));
         }
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// A signal that would end LOFTEX, sent while the DOS program's screen is
+// shown: DOSBox goes, the work folder too, the terminal's settings are put
+// back, and LOFTEX ends as the signal would.
+TEST_F(DosOnTheTerminal, ASignalWhileTheProgramIsShownPutsEverythingBack) {
+    for (int sig : {SIGTERM, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN}) {
+        SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "a real-time signal");
+        Tmux tmux;
+        StandIn inst("PLAIN");
+        inst.tree.folder("tmp");
+        Invocation inv = inst.run();
+        inv.env["TMPDIR"] = inst.tree.path("tmp");
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:"));
+        kill(run.pid(), sig);
+        EXPECT_EQ(run.status(), 128 + sig);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        EXPECT_TRUE(tmux.wait_until([&] {
+            return processes_naming(inst.tree.path("tmp")).empty();
+        })) << "DOSBox is still running";
+        EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
     }
 }
 

@@ -78,6 +78,31 @@ TEST(DosboxDrives, LinesNoTableCanHoldAreToldByNumber) {
             note(inst, 6, "mount C: -t overlay is not supported (an overlay is no folder)")}));
 }
 
+// "~" is the home folder; without one (HOME unset or empty) it names no
+// folder at all, never the current one.
+TEST(DosboxDrives, WithoutAHomeFolderTildeIsToldByNumber) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "HOME empty" : "HOME unset");
+        Installation inst;
+        inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, "[autoexec]\n"
+                                                                     "mount c {root}/C\n"
+                                                                     "mount b {root}/B\n"
+                                                                     "mount d ~\n"
+                                                                     "mount e ~/C\n"));
+        Invocation run = inst.typical();
+        run.drives = "";
+        run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
+        if (empty) run.env["HOME"] = "";
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_TRUE(o.install_program_ran);
+        EXPECT_EQ(lines_of(o.err),
+                  (std::vector<std::string>{
+                      note(inst, 4, "mount D: ~: ~ is the home folder, and HOME is not set"),
+                      note(inst, 5, "mount E: ~/C: ~ is the home folder, and HOME is not set")}));
+    }
+}
+
 TEST(DosboxDrives, NothingUsableEndsBeforeTheScreen) {
     struct Case {
         const char* name;

@@ -103,3 +103,40 @@ TEST(Dump, ADumpThatCannotBeWrittenWholeLeavesTheOldOne) {
     EXPECT_EQ(read_file(run.dump_to).size(), screen_layout::dump_bytes)
         << "an old dump is replaced";
 }
+
+// Writes that fail as a shell's limits and pipes make them fail, with the
+// signals they bring at their default actions: a file size limit of 0, and
+// standard output a pipe whose reader has gone. Each failed write is told on
+// standard error; the run keeps its status, the dump is written where it
+// can be, and no temporary file is left.
+TEST(Dump, AFailedWriteIsToldAndTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        long file_size_limit;
+        bool stdout_reader_gone;
+        bool dump_whole;
+        std::string err; // after the dump's place, if it is named
+    };
+    const Case cases[] = {
+        {"ulimit -f 0", 0, false, false, ": File too large\n"},
+        {"standard output's reader gone", -1, true, true,
+         "loftex: standard output: the screen could not be written: Broken pipe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FencedInstallation inst;
+        const FixtureTree& t = inst.tree;
+        t.folder("places");
+        Invocation run = inst.typical();
+        run.dump_to = t.path("places/dump");
+        run.file_size_limit = c.file_size_limit;
+        run.file_size_signal = true;
+        run.stdout_reader_gone = c.stdout_reader_gone;
+        Outcome o = run_loftex(t, run);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_TRUE(o.install_program_ran);
+        EXPECT_EQ(o.err, c.dump_whole ? c.err : not_written + run.dump_to + c.err);
+        EXPECT_EQ(read_file(run.dump_to).size(), c.dump_whole ? screen_layout::dump_bytes : 0u);
+        EXPECT_TRUE(no_leftovers(t, "places"));
+    }
+}

@@ -430,5 +430,44 @@ TEST(HostilePlaces, FoldersThatCannotBeRead) {
         EXPECT_TRUE(frame_intact(o));
         EXPECT_EQ(o.row(4), c.row4);
         EXPECT_FALSE(o.install_program_ran);
+        std::string note = "loftex: the folder " + inst.tree.path(c.folder) +
+                           " cannot be read (Permission denied): nothing in it was found\n";
+        EXPECT_NE(o.err.find(note), std::string::npos) << o.err; // told at the end
     }
+}
+
+// Few descriptors (ulimit -n). With none beyond the standard streams the
+// drive table cannot be opened, which is told before the screen. With the
+// drives open but none left to read a folder by, the screen is the guidance
+// a missing file gets, and standard error says why each folder was not read
+// (and why the dump could not be written).
+TEST(HostilePlaces, NoDescriptorLeftToReadAFolder) {
+    FencedInstallation inst;
+    Invocation run = inst.typical({"--version"});
+    run.open_files_limit = 3;
+    if (run_loftex(inst.tree, run).status != 0)
+        GTEST_SKIP() << "this build of loftex loads shared libraries, for which 3 descriptors "
+                        "are too few";
+    run.args = {"B:"};
+    run.dump_to = inst.tree.path("dump");
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "loftex: LOFTEX_DRIVES: folder of C: " + inst.tree.path("C") +
+                         ": Too many open files\n");
+
+    run.open_files_limit = 6; // the two drives' folders, the current one's lookup
+    o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.out.find(product_missing), std::string::npos) << o.out;
+    EXPECT_FALSE(o.install_program_ran);
+    std::string notes;
+    for (const char* folder : {"C/KAVORN", "B"}) // each place searched
+        notes += "loftex: the folder " + inst.tree.path(folder) +
+                 " cannot be read (Too many open files): nothing in it was found\n";
+    EXPECT_EQ(o.err.rfind(notes, 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("loftex: LOFTEX_DUMP: the screen could not be written to " + run.dump_to +
+                         ": Too many open files\n"),
+              std::string::npos)
+        << o.err;
 }

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using testing_support::Installation;
@@ -141,27 +142,24 @@ TEST(Terminal, AfterEscFromAHelpPageThePromptStartsTheNextLine) {
 
 TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
     REQUIRE_TMUX();
-    struct Case {
-        int signal;
-        int status;
-        bool modes_put_back; // on a hang-up the terminal is gone: nothing is written
-    };
-    const Case cases[] = {
-        {SIGTERM, 128 + SIGTERM, true}, {SIGINT, 128 + SIGINT, true},
-        {SIGQUIT, 128 + SIGQUIT, true}, {SIGPIPE, 128 + SIGPIPE, true},
-        {SIGSEGV, 128 + SIGSEGV, true}, // a crash: put back, then the default action
-        {SIGABRT, 128 + SIGABRT, true}, {SIGHUP, 128 + SIGHUP, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
+    // Every signal whose default action ends a process, SIGKILL aside: the
+    // program ends with that action, 128 + n to the shell. SIGSEGV and the
+    // like stand for a crash; SIGXCPU is what ulimit -t sends.
+    const int signals[] = {SIGTERM, SIGINT,   SIGQUIT,      SIGPIPE,   SIGSEGV, SIGABRT,   SIGHUP,
+                           SIGUSR1, SIGUSR2,  SIGALRM,      SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                           SIGIO,   SIGPWR,   SIGSYS,       SIGSTKFLT, SIGTRAP, SIGBUS,    SIGFPE,
+                           SIGILL,  SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+    for (int sig : signals) {
+        SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig));
         Tmux tmux;
         Installation inst;
         TerminalRun run(tmux, inst, help_run(inst));
         ASSERT_TRUE(tmux.wait_for_row(21, hard_disk_last));
-        kill(run.pid(), c.signal);
-        EXPECT_EQ(run.status(), c.status);
-        EXPECT_TRUE(run.settings_kept());
-        if (c.modes_put_back) {
+        kill(run.pid(), sig);
+        EXPECT_EQ(run.status(), 128 + sig);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        // On a hang-up the terminal is gone: nothing is written to it.
+        if (sig != SIGHUP) {
             EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
         }
     }
@@ -464,7 +462,8 @@ TEST(Terminal, TheInstallProgramWritesBelowTheFrameAndThePromptFollowsIt) {
         Installation inst;
         inst.tree.file("C/KAVORN/BRASKO.EXE",
                        std::string("#!/bin/sh\n"
-                                   "stty -a > \"$BRASKO_RECORD.stty\"\n") +
+                                   "stty -a > \"$BRASKO_RECORD.stty\"\n"
+                                   "grep '^flags' /proc/$$/fdinfo/0 >> \"$BRASKO_RECORD.stty\"\n") +
                            c.prints + "\n",
                        0755);
         Invocation inv = inst.typical();
@@ -524,6 +523,48 @@ TEST(Terminal, CtrlCWhileTheInstallProgramRunsIsTheProgramsOwn) {
         EXPECT_EQ(rows[1], title);
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     }
+}
+
+// An install program that makes the terminal it shares non-blocking, and
+// leaves it full: LOFTEX waits for the terminal to take its bytes rather
+// than drop the mode reset, and the descriptor's flags go back to what the
+// shell had. tmux, stopped meanwhile, stands for a slow terminal.
+TEST(Terminal, AnInstallProgramThatLeavesTheTerminalNonBlocking) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    inst.tree.file(
+        "C/KAVORN/BRASKO.EXE",
+        "#!/bin/sh\n"
+        "printf '\\033[?25l'\n" // the cursor hidden, for LOFTEX to show again
+        ": > \"$BRASKO_RECORD.ready\"\n"
+        "while [ ! -e \"$BRASKO_RECORD.go\" ]; do sleep 0.02; done\n"
+        "exec perl -e 'use Fcntl; fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK);"
+        " 1 while defined syswrite(STDOUT, \"x\" x 256); open(my $f, \">\", \"$ARGV[0]\")' "
+        "\"$BRASKO_RECORD.full\"\n",
+        0755);
+    TerminalRun run(tmux, inst, inst.typical());
+    auto exists = [&](const char* name) { return access(inst.tree.path(name).c_str(), F_OK) == 0; };
+    ASSERT_TRUE(tmux.wait_until([&] { return exists(".received.ready"); }));
+    pid_t server = static_cast<pid_t>(std::stol(tmux.query({"display-message", "-p", "#{pid}"})));
+    pid_t loftex = run.pid();
+    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    inst.tree.file(".received.go", "");
+    // Until the terminal is full and LOFTEX has either ended or waits in a
+    // write to it.
+    auto writing = [&] {
+        std::string call = read_file("/proc/" + std::to_string(loftex) + "/syscall");
+        return call.rfind(std::to_string(SYS_write) + " 0x1 ", 0) == 0;
+    };
+    bool settled = tmux.wait_until(
+        [&] { return exists(".received.full") && (exists(".status") || writing()); });
+    kill(server, SIGCONT);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_TRUE(tmux.wait_until([&] {
+        return tmux.query({"display-message", "-p", "#{cursor_flag}"}) == "1";
+    })) << "the mode reset was dropped";
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
 // A terminal resized while the install program runs keeps what it wrote:

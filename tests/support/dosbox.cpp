@@ -60,6 +60,27 @@ std::string dosbox_unavailable() {
     return dosbox_folder().empty() ? "dosbox is not installed" : "";
 }
 
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+std::vector<int> processes_naming(const std::string& folder) {
+    std::vector<int> found;
+    for (const std::string& name : entries_of("/proc")) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string cmdline = read_file("/proc/" + name + "/cmdline");
+        if (cmdline.find(folder + "/") != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
 std::string dos_exe(const std::string& code, unsigned min_paragraphs) {
     const std::size_t header = 32;
     std::size_t size = header + code.size();

@@ -15,6 +15,13 @@ std::string loftex_com();
 std::string dos_harness();
 std::string dos_install_program(); // the BRASKO.EXE stand-in
 
+// The names in a folder, "." and ".." aside; none when it cannot be read.
+std::vector<std::string> entries_of(const std::string& folder);
+
+// Processes whose command line names something under folder: DOSBox, given
+// its configuration in the work folder there.
+std::vector<int> processes_naming(const std::string& folder);
+
 // The folder holding the dosbox found on PATH, "" when there is none.
 std::string dosbox_folder();
 

@@ -236,7 +236,8 @@ void prepare_out_folder(const FixtureTree& tree) {
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     test_needs(Need::program);
     prepare_out_folder(tree);
-    std::vector<std::string> args{LOFTEX_BINARY};
+    std::vector<std::string> args = run.wrapper;
+    args.push_back(LOFTEX_BINARY);
     args.insert(args.end(), run.args.begin(), run.args.end());
     std::vector<std::string> env = environment_for(tree, run);
 
@@ -252,6 +253,10 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         std::abort();
     }
     if (pipe(in_pipe) || pipe(err_pipe)) std::abort();
+    if (run.stdout_reader_gone) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
     signal(SIGPIPE, SIG_IGN);
     pid_t child = fork();
     if (child == 0) {
@@ -260,7 +265,8 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-            close(fd);
+            if (fd >= 0) close(fd);
+        if (run.stdout_reader_gone) signal(SIGPIPE, SIG_DFL);
         if (run.close_stdin) close(0);
         if (run.close_stdout) close(1);
         if (run.as_other_user && running_as_root()) become_nobody();
@@ -268,8 +274,14 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
         if (run.file_size_limit >= 0) {
             rlimit limit{static_cast<rlim_t>(run.file_size_limit),
                          static_cast<rlim_t>(run.file_size_limit)};
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, run.file_size_signal ? SIG_DFL : SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        if (run.open_files_limit >= 0) {
+            for (int fd = 3; fd < 1024; ++fd) close(fd);
+            rlimit limit{static_cast<rlim_t>(run.open_files_limit),
+                         static_cast<rlim_t>(run.open_files_limit)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
         }
         if (chdir(run.cwd.empty() ? tree.root().c_str() : run.cwd.c_str()) != 0) _exit(126);
         std::vector<char*> argv, envp;

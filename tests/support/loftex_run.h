@@ -58,6 +58,18 @@ struct Invocation {
     // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
     // ignored so that a write past it fails instead); -1 for no limit.
     long file_size_limit = -1;
+    // ... with SIGXFSZ left at its default action instead, as a shell's
+    // ulimit -f leaves it.
+    bool file_size_signal = false;
+    // The most descriptors the program may hold (RLIMIT_NOFILE, with
+    // nothing open beyond its standard streams); -1 for no limit.
+    long open_files_limit = -1;
+    // Standard output a pipe whose reader has gone, with SIGPIPE at its
+    // default action; Outcome::out stays empty.
+    bool stdout_reader_gone = false;
+    // A command that runs the program: its words come before the program's
+    // path and arguments.
+    std::vector<std::string> wrapper;
     // The kernel answers openat2 with ENOSYS, as one older than 5.6 does.
     bool without_openat2 = false;
 };

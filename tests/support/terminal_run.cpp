@@ -11,6 +11,12 @@ std::string environment(const Invocation& run) {
     return words;
 }
 
+// The terminal's file status flags (O_NONBLOCK and the like) as the shell's
+// standard input has them, which the program and its children share.
+std::string flags_line(const std::string& to) {
+    return "grep '^flags' /proc/$$/fdinfo/0 >> " + to + "\n";
+}
+
 } // namespace
 
 TerminalRun::TerminalRun(const Tmux& tmux, const Installation& inst, const Invocation& run,
@@ -22,14 +28,15 @@ TerminalRun::TerminalRun(const Tmux& tmux, const Installation& inst, const Invoc
     std::string command = "trap : INT QUIT\n"
                           "cd " +
                           shell_quote(run.cwd) + " || exit\n" + "stty -a > " + file("before") +
-                          "\n" + "ulimit -c 0\n" + environment(run) +
+                          "\n" + flags_line(file("before")) + "ulimit -c 0\n" + environment(run) +
                           (run.drives.empty() ? "" : "LOFTEX_DRIVES=" + shell_quote(run.drives)) +
                           " BRASKO_RECORD=" + file("received") + " sh -c 'echo $$ > " +
                           file("pid") + "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY);
     for (const std::string& a : run.args) command += " " + shell_quote(a);
     if (!redirect.empty()) command += " " + redirect;
-    command += "\nstatus=$?\nstty -a > " + file("after") + "\n" + "echo $status > " +
-               file("status.new") + " && mv " + file("status.new") + " " + file("status") + "\n";
+    command += "\nstatus=$?\nstty -a > " + file("after") + "\n" + flags_line(file("after")) +
+               "echo $status > " + file("status.new") + " && mv " + file("status.new") + " " +
+               file("status") + "\n";
     inst_.tree.file(".run.sh", command);
     tmux_.type("sh " + inst_.tree.path(".run.sh"));
 }

@@ -1,6 +1,7 @@
 // One run of the program from the shell in a real terminal: a script around
-// it notes the terminal settings before and after, the program's process id
-// and its exit status, in files of the fixture tree.
+// it notes the terminal settings (and the file status flags of the
+// descriptor the shell reads it through) before and after, the program's
+// process id and its exit status, in files of the fixture tree.
 #pragma once
 
 #include "support/loftex_run.h"
@@ -21,7 +22,7 @@ class TerminalRun {
     // The exit status, once the run has ended; -1 if it never does.
     int status() const;
     pid_t pid() const;
-    // Whether the terminal settings after the run are those before it.
+    // Whether the terminal settings and flags after the run are those before it.
     bool settings_kept() const;
     std::string settings_diff() const;
     // What the install program received, a line for each argument.

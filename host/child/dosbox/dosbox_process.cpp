@@ -1,6 +1,7 @@
 #include "host/child/dosbox/dosbox_process.h"
 
 #include "host/child/spawn.h"
+#include "host/io/ending_signals.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
@@ -10,22 +11,30 @@
 namespace host {
 namespace {
 
-sigset_t ending_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-    return set;
-}
-
 volatile sig_atomic_t dosbox_pid = 0;
 volatile sig_atomic_t caught = 0;
 
-void kill_dosbox(int sig) {
-    int saved_errno = errno;
-    caught = sig;
+// DOSBox's group ended at once, and the first reason (a signal, 0 for none)
+// kept for end_with_signal.
+void end_dosbox(int sig) {
     if (dosbox_pid > 0) {
         kill(-dosbox_pid, SIGKILL);
         kill(dosbox_pid, SIGKILL);
+    }
+    if (!caught) caught = sig;
+}
+
+// Any signal that would end LOFTEX ends DOSBox's group; LOFTEX then cleans
+// up and ends with the signal. A fault of LOFTEX's own cannot wait for that:
+// it takes its default action.
+void kill_dosbox(int sig, siginfo_t* info, void*) {
+    if (sent_by_own_write(sig, *info, getpid())) return; // that write fails, and says so
+    int saved_errno = errno;
+    if (is_fault_signal(sig) && info->si_code > 0) {
+        end_dosbox(0);
+        signal(sig, SIG_DFL);
+    } else {
+        end_dosbox(sig);
     }
     errno = saved_errno;
 }
@@ -84,7 +93,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     // A serve that asks for the end ends DOSBox as SIGINT would.
     if (serve)
         options.while_waiting = [&serve] {
-            if (!serve()) kill_dosbox(SIGINT);
+            if (!serve()) end_dosbox(SIGINT);
         };
     DosboxRun run{false, 0, 0, 0};
     run.started = spawn_and_wait(argv.data(), options, run.status, run.start_error);

@@ -19,14 +19,16 @@ struct DosboxRun {
     bool started;    // false: start_error holds why
     int start_error; // errno of the failed start
     int status;      // DOSBox's wait status
-    int signal;      // a SIGINT, SIGTERM, SIGHUP or SIGQUIT that came meanwhile, or 0
+    int signal;      // a signal that would end LOFTEX and came meanwhile, or 0
 };
 
 // Runs DOSBox with the configuration files, in order (a later one's
-// settings win), detached (spawn_and_wait), and waits for it. A SIGINT, SIGTERM, SIGHUP
-// or SIGQUIT meanwhile kills the group at once; the caller, once it has
-// cleaned up, ends LOFTEX with it (end_with_signal). A signal LOFTEX was
-// started ignoring stays ignored.
+// settings win), detached (spawn_and_wait), and waits for it. Any signal
+// that would end LOFTEX (host/io/ending_signals.h) meanwhile kills the
+// group at once; the caller, once it has cleaned up, ends LOFTEX with it
+// (end_with_signal). A signal LOFTEX was started ignoring stays ignored.
+// The ending signals are let through only while DOSBox runs: one that the
+// caller holds back before and after still reaches the wait.
 //
 // DOSBox gets LOFTEX's environment with each of settings ("NAME=value")
 // in place of a variable of that name. With serve, LOFTEX calls it again and

@@ -195,30 +195,38 @@ const char* dos_error_text(unsigned code) {
 
 } // namespace
 
-DosboxOutcome dosbox_outcome(const std::string& result_file) {
-    const char* not_run = "it did not run under DOSBox";
-    if (result_file.size() != 3) return {false, -1, not_run};
-    auto kind = static_cast<unsigned char>(result_file[0]);
-    unsigned code = static_cast<unsigned char>(result_file[1]) |
-                    static_cast<unsigned>(static_cast<unsigned char>(result_file[2])) << 8;
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
+    auto end_unknown = [](const char* why) { return DosboxOutcome{true, dosbox_end_unknown, why}; };
+    if (!result_file) return end_unknown("its result cannot be read");
+    const std::string& file = *result_file;
+    if (file.size() != 3) return end_unknown("its result was not recorded");
+    auto kind = static_cast<unsigned char>(file[0]);
+    unsigned code = static_cast<unsigned char>(file[1]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(file[2])) << 8;
     std::string number = " (DOS error " + std::to_string(code) + ")";
-    if (kind == 0) return {true, static_cast<int>(code), ""};
-    if (kind == 1)
+    switch (kind) {
+    case 0:
+        return {true, static_cast<int>(code), ""};
+    case 1:
         return {false, -1,
                 std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
                     number};
-    if (kind == 2)
+    case 2:
         return {false, -1,
                 std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
-    if (kind == 3 && code == 0)
-        return {false, -1,
-                "DOSBox found another file in its place than the one LOFTEX checked, and did not "
-                "run it"};
-    if (kind == 3)
+    case 3:
+        if (code == 0)
+            return {false, -1,
+                    "DOSBox found another file in its place than the one LOFTEX checked, and did "
+                    "not run it"};
         return {false, -1,
                 std::string("DOSBox could not read it to check it: ") + dos_error_text(code) +
                     number};
-    return {false, -1, not_run};
+    case dosbox_result_not_reached[0]:
+        return {false, -1, "it did not run under DOSBox"};
+    default: // 4, written as the program starts, or bytes from after that
+        return end_unknown("its result was not recorded");
+    }
 }
 
 } // namespace host

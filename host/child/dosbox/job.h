@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,15 +78,30 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
 // Room in the job for the variables; the launcher adds COMSPEC behind them.
 inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
 
-// What RESULT.DAT tells: the program ran (result: what os_run_and_wait
-// gives back), or it did not (reason, a clause: "DOS could not load it
-// under DOSBox: not enough memory (DOS error 8)").
+// What RESULT.DAT holds before DOSBox starts: the launcher never got as
+// far as the program. Made in advance, it also keeps the room the result
+// takes, which the launcher overwrites in place: a program that fills the
+// work drive cannot leave its end untold.
+inline constexpr char dosbox_result_not_reached[3] = {5, 0, 0};
+
+// What os_run_and_wait gives back for a program that ran under DOSBox
+// but whose end was not recorded: no exit code, and "how it ended" 0xFF.
+inline constexpr int dosbox_end_unknown = 0xFF00;
+
+// What RESULT.DAT tells (none: it could not be read): the program ran
+// (result: what os_run_and_wait gives back; reason, when not empty, why
+// its end is unknown: "its result cannot be read"), or it did not (reason,
+// a clause: "DOS could not load it under DOSBox: not enough memory (DOS
+// error 8)"). Only the launcher's word, or the host's untouched, that the
+// program never started is taken for "did not run"; a result that is
+// missing, unreadable or garbled comes from after the start, and leaves
+// the program's end unknown.
 struct DosboxOutcome {
     bool ran;
     int result;
     std::string reason;
 };
-DosboxOutcome dosbox_outcome(const std::string& result_file);
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file);
 
 // Runs program (a DOS path), open for reading as program_fd, with tail
 // (blank first, as DOS passes it) under DOSBox and waits for it; the

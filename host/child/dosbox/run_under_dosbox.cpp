@@ -9,6 +9,7 @@
 #include "host/child/dosbox/line_run.h"
 #include "host/dosview/dos_case_twin.h"
 #include "host/dosview/dos_view.h"
+#include "host/io/ending_signals.h"
 #include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
 #include "host/machine/handover.h"
@@ -16,11 +17,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,33 +31,55 @@
 namespace host {
 namespace {
 
+// False with errno telling why.
 bool write_new_file(const std::string& path, const void* bytes, std::size_t size) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool written = write_all(fd, bytes, size);
-    return close(fd) == 0 && written;
+    int error = errno;
+    bool closed = close(fd) == 0;
+    if (!written) errno = error;
+    return closed && written;
 }
 
 bool write_new_file(const std::string& path, const std::string& text) {
     return write_new_file(path, text.data(), text.size());
 }
 
-// At most a few bytes: RESULT.DAT holds three.
-std::string read_result(const std::string& path) {
+// At most a few bytes: RESULT.DAT holds three. None when it is no longer a
+// file that can be read.
+std::optional<std::string> read_result(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "";
+    if (fd < 0) return std::nullopt;
+    struct stat st;
     char bytes[8];
-    ssize_t n = read(fd, bytes, sizeof bytes);
+    ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, bytes, sizeof bytes) : -1;
     close(fd);
-    return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : "";
+    if (n < 0) return std::nullopt;
+    return std::string(bytes, static_cast<std::size_t>(n));
 }
 
-int remove_entry(const char* path, const struct stat*, int type, FTW*) {
-    if (type == FTW_DP)
-        rmdir(path);
-    else
-        unlink(path);
-    return 0;
+// Removes the folder at path with everything in it (links are removed,
+// never followed), holding one descriptor at a time: a folder's names are
+// read whole before any of them is removed. A run that is short of
+// descriptors can still clean up after itself.
+void remove_tree(const std::string& path) {
+    std::vector<std::string> names;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    } else if (fd >= 0) {
+        close(fd);
+    }
+    for (const std::string& name : names) {
+        std::string entry = path + "/" + name;
+        if (unlink(entry.c_str()) != 0 && errno == EISDIR) remove_tree(entry);
+    }
+    rmdir(path.c_str());
 }
 
 bool is_folder(const char* path) {
@@ -67,10 +92,13 @@ bool is_program(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The private folder of one run, removed with whatever is in it (links are
-// removed, never followed) when the run ends.
+// The private folder of one run, removed with whatever is in it when the
+// run ends. It keeps a descriptor of its own from the start, given up
+// only to read the result and remove the folder, so that both can be done
+// however many descriptors the run took meanwhile.
 struct WorkFolder {
     std::string path;
+    int reserve = -1;
     std::vector<std::string> made; // the entries made in it, in order
 
     WorkFolder() {
@@ -78,18 +106,29 @@ struct WorkFolder {
         std::string templ = dosbox_work_base(tmpdir, is_folder(tmpdir)) + "/loftex-XXXXXX";
         std::vector<char> text(templ.begin(), templ.end());
         text.push_back('\0');
-        if (mkdtemp(text.data())) path = text.data();
+        if (!mkdtemp(text.data())) return;
+        reserve = open(text.data(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (reserve >= 0)
+            path = text.data();
+        else
+            rmdir(text.data());
     }
     ~WorkFolder() { remove(); }
-    // What the run made, and the result DOSBox writes, goes by name, so that
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    void give_up_reserve() {
+        if (reserve >= 0) close(reserve);
+        reserve = -1;
+    }
+    // What the run made (the result's file among it) goes by name, so that
     // the folder is not read again; only a folder that will not go then (the
     // program left more in it) is walked.
     void remove() {
+        give_up_reserve();
         if (path.empty()) return;
-        unlink(run_file("RESULT.DAT").c_str());
         for (auto name = made.rbegin(); name != made.rend(); ++name)
             if (unlink(at(*name).c_str()) != 0 && errno == EISDIR) rmdir(at(*name).c_str());
-        if (rmdir(path.c_str()) != 0) nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        if (rmdir(path.c_str()) != 0) remove_tree(path);
         path.clear();
         made.clear();
     }
@@ -105,6 +144,25 @@ struct WorkFolder {
     std::string make_run_file(const char* name) {
         return make(std::string(dosbox_run_folder) + "/" + name);
     }
+};
+
+// While the work folder exists and DOSBox does not run (run_dosbox lets
+// them through while it does), the signals that would end LOFTEX wait, so
+// that one ends it only once the folder is gone. A genuine fault meanwhile
+// is not held back: the kernel ends the process with it at once, and the
+// terminal is the user's already.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t held = ending_signals();
+        sigprocmask(SIG_BLOCK, &held, &old_);
+    }
+    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
 };
 
 bool fail(const char* program, const std::string& clause, std::string& reason) {
@@ -148,6 +206,8 @@ std::string program_variables(const DosView& view) {
                          dosbox_variables_limit);
 }
 
+// The links, the launcher, its job, the result's room and the
+// configuration; false with errno telling why one could not be made.
 bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
     for (int d = 0; d < dos_drive_count; ++d)
         if (view.is_mapped(d) &&
@@ -156,7 +216,14 @@ bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::s
     return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
            write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
            write_new_file(work.make_run_file("JOB.DAT"), job) &&
+           write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached,
+                          sizeof dosbox_result_not_reached) &&
            write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+}
+
+bool not_written(const char* program, std::string& reason) {
+    return refuse(program, std::string("its work files cannot be written: ") + std::strerror(errno),
+                  reason);
 }
 
 bool not_started(const char* program, const char* setting, int error, std::string& reason) {
@@ -210,6 +277,7 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     ProgramCheck check{};
     if (!check_of(program_fd, check))
         return refuse(program, "LOFTEX cannot read it whole to check what DOSBox runs", reason);
+    EndingSignalsHeld held;
     // On a terminal the program's screen and keys travel on a serial line.
     LineRun line;
     bool mirror = terminal_mirrors();
@@ -217,23 +285,24 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
         return refuse(program, "its screen has no line to the terminal: " + why, reason);
 
     WorkFolder work;
-    if (work.path.empty()) return refuse(program, "no work folder can be made for it", reason);
+    if (work.path.empty())
+        return refuse(program,
+                      std::string("no work folder can be made for it: ") + std::strerror(errno),
+                      reason);
     std::string job = dosbox_job(view, dos_program, tail, check, program_variables(view));
-    if (!prepare(work, view, work_drive, job))
-        return refuse(program, "its work files cannot be written", reason);
+    if (!prepare(work, view, work_drive, job)) return not_written(program, reason);
     // The user's own settings first, so that the start-up that is ours comes
     // after theirs and none of theirs runs.
     std::vector<std::string> configs;
     const std::string& settings = dos_view_dosbox_settings();
     if (!settings.empty()) {
-        if (!write_new_file(work.make("USER.CNF"), settings))
-            return refuse(program, "its work files cannot be written", reason);
+        if (!write_new_file(work.make("USER.CNF"), settings)) return not_written(program, reason);
         configs.push_back(work.at("USER.CNF"));
     }
     if (mirror) {
         if (!write_new_file(work.make("LINE.CNF"), dosbox_serial_config(line.port())) ||
             !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin()))
-            return refuse(program, "its work files cannot be written", reason);
+            return not_written(program, reason);
         configs.push_back(work.at("LINE.CNF"));
     }
     configs.push_back(work.at("DOSBOX.CNF"));
@@ -242,16 +311,21 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
                                         [&line] { return line.serve(); })
                            : run_dosbox(binary, configs);
     if (mirror) line.end();
+    work.give_up_reserve();
     // Once the launcher has spoken on the line, only the line tells the
     // result: the program could have changed the file on its drive.
-    std::string result = line.heard() ? line.result() : read_result(work.run_file("RESULT.DAT"));
+    std::optional<std::string> result = line.heard() ? std::optional<std::string>(line.result())
+                                                     : read_result(work.run_file("RESULT.DAT"));
     work.remove();
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
     DosboxOutcome outcome = dosbox_outcome(result);
     if (!outcome.ran) return fail(program, outcome.reason, reason);
+    if (!outcome.reason.empty())
+        add_exit_note(std::string(program) +
+                      " ran under DOSBox, and how it ended is unknown: " + outcome.reason + ".");
     code = outcome.result;
-    if (mirror) add_exit_note(dosbox_ending_note(program, code));
+    if (mirror && outcome.reason.empty()) add_exit_note(dosbox_ending_note(program, code));
     return true;
 }
 

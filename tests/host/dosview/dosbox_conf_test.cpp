@@ -14,8 +14,8 @@
 namespace {
 
 // The table as "C=/x B=/y", then each problem as " | 3: reason".
-std::string drives_of(const std::string& text) {
-    host::ConfDrives drives = host::dosbox_conf_drives(text, "/home/u");
+std::string drives_of(const std::string& text, const char* home = "/home/u") {
+    host::ConfDrives drives = host::dosbox_conf_drives(text, home);
     std::string out;
     for (const host::ConfMount& m : drives.mounts) {
         if (!out.empty()) out += ' ';
@@ -74,6 +74,10 @@ TEST(DosboxConf, DrivesFromTheAutoexecSection) {
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(drives_of(c.text), c.expected) << c.name;
+    EXPECT_EQ(drives_of("[autoexec]\nmount c ~/dos\nmount d ~\nmount e ~x/dos\nmount f /f\n", ""),
+              "E=~x/dos F=/f | 2: mount C: ~/dos: ~ is the home folder, and HOME is not "
+              "set | 3: mount D: ~: ~ is the home folder, and HOME is not set")
+        << "without a home folder";
 }
 
 TEST(DosboxConf, SettingsKeepEverySectionButAutoexec) {

@@ -10,6 +10,7 @@
 #include "host/dosview/dos_drives.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,7 +202,7 @@ TEST(Dosbox, TheProgramsCrcIsZlibs) {
 
 TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
     struct Case {
-        std::string file;
+        std::optional<std::string> file;
         bool ran;
         int result;
         const char* reason;
@@ -219,18 +220,24 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
         {"\x01\x02\0"s, false, -1,
          "DOS could not load it under DOSBox: file not found (DOS error 2)"},
         {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
-        {""s, false, -1, "it did not run under DOSBox"},
-        {"\0\0"s, false, -1, "it did not run under DOSBox"},
-        {"\0\0\0\0"s, false, -1, "it did not run under DOSBox"},
         {"\x03\0\0"s, false, -1,
          "DOSBox found another file in its place than the one LOFTEX checked, and did not run "
          "it"},
         {"\x03\x02\0"s, false, -1,
          "DOSBox could not read it to check it: file not found (DOS error 2)"},
-        {"\x04\0\0"s, false, -1, "it did not run under DOSBox"},
+        // What the host wrote before DOSBox started, untouched: the launcher
+        // never got as far as the program.
+        {"\x05\0\0"s, false, -1, "it did not run under DOSBox"},
+        // Written after the start: the program ran, its end is unknown.
+        {"\x04\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {""s, true, 0xFF00, "its result was not recorded"},
+        {"\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {"\0\0\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {"\xFF\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {std::nullopt, true, 0xFF00, "its result cannot be read"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.file));
+        SCOPED_TRACE(c.file ? testing::PrintToString(*c.file) : "unreadable");
         host::DosboxOutcome o = host::dosbox_outcome(c.file);
         EXPECT_EQ(o.ran, c.ran);
         EXPECT_EQ(o.result, c.result);

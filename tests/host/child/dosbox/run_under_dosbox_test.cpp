@@ -7,6 +7,7 @@
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/tmux.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,29 +75,6 @@ int run_in_process(std::vector<std::string> args) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     return os_run_and_wait(argv[0], argv.data());
-}
-
-std::vector<std::string> entries_of(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
-// Processes whose command line names something under folder: DOSBox, given
-// its configuration in the work folder there.
-std::vector<int> processes_naming(const std::string& folder) {
-    std::vector<int> found;
-    for (const std::string& name : entries_of("/proc")) {
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string cmdline = read_file("/proc/" + name + "/cmdline");
-        if (cmdline.find(folder + "/") != std::string::npos) found.push_back(std::stoi(name));
-    }
-    return found;
 }
 
 bool wait_for(const std::function<bool()>& done, int seconds) {
@@ -346,6 +324,140 @@ TEST_F(DosboxRun, TheWorkFolderGoesUnderAPlainTmpdirAndIsRemoved) {
     }
 }
 
+// Machine code of a DOS program that removes the result's file from the
+// work drive (Y: beside C: and B:) and makes a folder of that name.
+std::string dos_result_made_a_folder() {
+    using namespace std::string_literals;
+    return std::string("\x0E\x1F"                     // push cs; pop ds
+                       "\xB4\x41\xBA\x15\x00\xCD\x21" // delete the file
+                       "\xB4\x39\xBA\x15\x00\xCD\x21" // make the folder
+                       "\xB8\x00\x4C\xCD\x21"         // exit 0
+                       "Y:\\RESULT.DAT\0"s);
+}
+
+// ... and of one that fills the work drive with a file, 32 KB at a time,
+// until a write falls short (or 2 MB are written).
+std::string dos_work_drive_filled() {
+    using namespace std::string_literals;
+    return std::string("\x0E\x1F"                             // push cs; pop ds
+                       "\xB4\x3C\x31\xC9\xBA\x2D\x00\xCD\x21" // create Y:\FILL.DAT
+                       "\x72\x17\x89\xC3"                     // jc done; mov bx,ax
+                       "\xBE\x40\x00"                         // mov si,64
+                       "\xB4\x40\xB9\x00\x80\x31\xD2\xCD\x21" // again: write 32 KB from ds:0
+                       "\x72\x07\x39\xC8\x75\x03"             // jc done; cmp ax,cx; jne done
+                       "\x4E\x75\xEE"                         // dec si; jnz again
+                       "\xB4\x3E\xCD\x21"                     // done: close
+                       "\xB8\x00\x4C\xCD\x21"                 // exit 0
+                       "Y:\\FILL.DAT\0"s);
+}
+
+const std::string end_unknown =
+    "C:\\KAVORN\\BRASKO.EXE ran under DOSBox, and how it ended is unknown: ";
+
+// A program that ran is never reported as one that did not: its result's
+// room is kept before DOSBox starts, and a result it made unreadable
+// leaves its end unknown, the run's status that of a launch.
+TEST_F(DosboxRun, TheResultOfAProgramThatRanIsNeverLost) {
+    DosInstallation inst(dos_exe(dos_result_made_a_folder()));
+    inst.tree.folder("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = inst.tree.path("tmp");
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.row(4), "");
+    EXPECT_EQ(o.err, "loftex: " + end_unknown + "its result cannot be read.\n");
+    EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
+}
+
+// Under ulimit -f 0 (SIGXFSZ at its default action) the work files cannot
+// be written: a launch failure that says why, and nothing left behind.
+TEST_F(DosboxRun, AFileSizeLimitIsALaunchFailureThatCleansUp) {
+    DosInstallation inst(dos_exe(dos_exit_code(0)));
+    inst.tree.folder("tmp");
+    Invocation run = inst.typical();
+    run.env["TMPDIR"] = inst.tree.path("tmp");
+    run.file_size_limit = 0;
+    run.file_size_signal = true;
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("C:\\KAVORN\\BRASKO.EXE is a DOS program, and DOSBox cannot run it: "
+                         "its work files cannot be written: File too large."),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
+}
+
+// Few descriptors (ulimit -n): however far the launch gets, cleaning up
+// needs none beyond those the run had, and no work folder is left.
+TEST_F(DosboxRun, FewDescriptorsLeaveNoWorkFolder) {
+    for (long limit : {5, 6, 7, 8, 9, 10}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        DosInstallation inst(dos_exe(dos_exit_code(0)));
+        inst.tree.folder("tmp");
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = inst.tree.path("tmp");
+        run.open_files_limit = limit;
+        Outcome o = run_loftex(inst.tree, run);
+        // Ran, or a launch failure for want of descriptors; DOSBox's own
+        // output goes nowhere either way.
+        if (o.status == 0)
+            EXPECT_EQ(o.err, "");
+        else
+            EXPECT_NE(o.err.find("Too many open files"), std::string::npos) << o.err;
+        EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{}) << o.err;
+    }
+}
+
+// The work folder on a small file system that the program fills (a tmpfs
+// of 64 KB, and of 16 KB, about what the work files take): the result still
+// has its room. Should the work files themselves not fit (a larger
+// environment makes a larger job), the program does not run, and the launch
+// failure says so. Nothing is left either way.
+TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
+    const std::string unshare = "/usr/bin/unshare";
+    struct Case {
+        const char* size;
+        bool work_files_fit;
+    };
+    for (const Case& c : {Case{"16k", false}, Case{"64k", true}}) {
+        const char* size = c.size;
+        SCOPED_TRACE(size);
+        DosInstallation inst(dos_exe(dos_work_drive_filled()));
+        std::string tmp = inst.tree.path("tmp");
+        inst.tree.folder("tmp");
+        const std::string mount =
+            std::string("mount -t tmpfs -o size=") + size + " loftex-tmp \"$0\" || exit 125; ";
+        std::string probe =
+            unshare + " -rm sh -c " + shell_quote(mount) + " " + shell_quote(tmp) + " 2>/dev/null";
+        if (std::system(probe.c_str()) != 0)
+            GTEST_SKIP() << "a tmpfs cannot be mounted here (unshare -rm, mount -t tmpfs)";
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = tmp;
+        run.wrapper = {unshare,
+                       "-rm",
+                       "sh",
+                       "-c",
+                       mount + "\"$@\"; status=$?; ls -A \"$0\" > \"$0.left\"; exit $status",
+                       tmp};
+        Outcome o = run_loftex(inst.tree, run);
+        if (c.work_files_fit) {
+            EXPECT_EQ(o.status, 0) << o.err;
+        }
+        if (o.status == 0) {
+            EXPECT_EQ(o.row(4), "");
+            EXPECT_EQ(o.err, "");
+        } else {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_NE(o.err.find("its work files cannot be written: No space left on device."),
+                      std::string::npos)
+                << o.err;
+        }
+        EXPECT_EQ(read_file(tmp + ".left"), "") << "left in the work folder's file system";
+    }
+}
+
+// Any signal that would end LOFTEX: the keyboard's, kill's, a timer's, the
+// limits', a real-time one, the one abort() sends.
 // What the program leaves on the work drive goes with the work folder.
 TEST_F(DosboxRun, AFileLeftOnTheWorkDriveIsRemovedWithTheWorkFolder) {
     // push cs; pop ds; mov ah,3Ch; xor cx,cx; mov dx,26; int 21h (creates the
@@ -377,8 +489,9 @@ TEST_F(DosboxRun, AFileLeftOnTheWorkDriveIsRemovedWithTheWorkFolder) {
 }
 
 TEST_F(DosboxRun, ASignalEndsDosboxAndRemovesTheWorkFolder) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(sig));
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPROF, SIGABRT,
+                    SIGRTMIN}) {
+        SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig));
         DosInstallation inst(dos_exe(dos_endless_loop()));
         inst.tree.folder("tmp");
         std::string tmp = inst.tree.path("tmp");
