@@ -5,6 +5,7 @@
 // folders (folders.h) and the size of LOFTEX.COM.
 //
 //   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR [TMPFS_DIR]
+#include "drive_table.h"
 #include "folders.h"
 #include "host/machine/vpc.h"
 #include "pty_run.h"
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
     all_ok = bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.stamp(),
                                        find_dosbox(), p.demo, p.work, tmpfs}) &&
              all_ok;
+    all_ok = bench::print_drive_table_rows(p.work) && all_ok;
     std::error_code no_file;
     auto com_bytes = fs::file_size(p.dos_program(), no_file);
     if (no_file)

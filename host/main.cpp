@@ -6,6 +6,7 @@
 #include "host/terminal/front.h"
 #include "host/terminal/shell_advice.h"
 #include "options.h"
+#include "screen/screen.h"
 #include "update/program.h"
 
 #include <climits>
@@ -43,6 +44,12 @@ bool configure_drives(const char* cwd, std::string& reason) {
     return ok;
 }
 
+// The text-window library's cursor, for the front end, which sees no layer
+// above the PC.
+host::TextCursor text_cursor() {
+    return {scr_cursor_row(), scr_cursor_col()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +72,8 @@ int main(int argc, char** argv) {
     // Checked before the screen is touched: a message on the PC screen would
     // need the very drives that are wrong.
     std::string reason;
-    if (!configure_drives(cwd, reason) || !host::front_start(reason)) return cannot_start(reason);
+    if (!configure_drives(cwd, reason) || !host::front_start(text_cursor, reason))
+        return cannot_start(reason);
     // As typed: the DOS program upper-cases its arguments in place.
     host::keep_command_line(argc, argv);
     loftex_main(argc, argv);

@@ -2,6 +2,11 @@
 // ports, and the BIOS services the library needs, each named after the
 // service it stands for. The build links one target's implementation: the
 // virtual PC of host/ or the real machine of dos/.
+//
+// Where each build implements it: every function in host/machine/vpc.cpp
+// (the virtual PC, whose devices the terminal front end supplies), and in
+// dos/real_pc.cpp (inline assembly), whose format_v hands the work to the
+// DOS build's own formatter, dos/formatter.cpp.
 #pragma once
 
 #include <cstdarg>
@@ -9,6 +14,10 @@
 #include <cstdint>
 
 namespace pc {
+
+// The text page the program draws on: 25 rows of 80 cells.
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_cols = 80;
 
 // Memory, addressed the real-mode way.
 std::uint8_t peek8(std::uint16_t segment, std::uint16_t offset);

@@ -13,9 +13,7 @@ constexpr std::uint16_t colour_segment = 0xB800;
 constexpr std::uint16_t mono_segment = 0xB000;
 constexpr std::uint16_t ega_segment = 0xA000;
 constexpr std::uint16_t status_port = 0x3DA;
-constexpr int page_rows = 25;
-constexpr int page_cols = 80;
-constexpr int row_bytes = page_cols * 2;
+constexpr int row_bytes = pc::screen_cols * 2;
 constexpr std::uint8_t blank_char = 0x20;
 constexpr std::uint8_t blank_attr = 7;
 
@@ -31,7 +29,7 @@ void ensure_adapter() {
 // from them would land in another page or wrap round the segment, so they
 // are neither written nor read.
 bool on_page(int row, int col) {
-    return row >= 0 && row < page_rows && col >= 0 && col < page_cols;
+    return row >= 0 && row < pc::screen_rows && col >= 0 && col < pc::screen_cols;
 }
 
 std::uint16_t cell_offset(int row, int col) {
@@ -99,14 +97,14 @@ void scr_attr_bright() {
 void scr_full_screen() {
     screen_state.top = 0;
     screen_state.left = 0;
-    screen_state.bottom = page_rows - 1;
-    screen_state.right = page_cols - 1;
+    screen_state.bottom = pc::screen_rows - 1;
+    screen_state.right = pc::screen_cols - 1;
     screen_state.cursor_row = 0;
     screen_state.cursor_col = 0;
 }
 
 void scr_set_bounds(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right) {
-    if (bottom < top || right <= left || bottom >= page_rows || top < 0) return;
+    if (bottom < top || right <= left || bottom >= pc::screen_rows || top < 0) return;
     screen_state.top = top;
     screen_state.left = left;
     screen_state.bottom = bottom;

@@ -3,6 +3,7 @@
 // Records and buffers are taken once and live for the whole run.
 #include "screen/window.h"
 
+#include "pc/machine.h"
 #include "screen/screen.h"
 
 #include <cstring>
@@ -15,9 +16,7 @@ namespace {
 
 constexpr std::int16_t first_handle = 1;
 constexpr std::int16_t last_handle = window_table_size - 1;
-constexpr std::int16_t ring_as_drawn = 7;
 constexpr std::size_t title_work_size = 100;
-constexpr int page_last_col = 79;
 
 constexpr BoxChars single_set = {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4, 0xB4, 0xC3};
 constexpr BoxChars double_set = {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD, 0xB9, 0xCC};
@@ -41,7 +40,7 @@ void save_outer(const Window& w, std::uint8_t* buffer) {
 }
 
 void paint_ring(const Window& w, std::int16_t attr) {
-    if (w.frame != 0 && w.attr != ring_as_drawn)
+    if (w.frame != frame_none && w.attr != ring_as_drawn)
         scr_paint_ring_attr(w.outer_top, w.outer_left, w.outer_bottom, w.outer_right, attr);
 }
 
@@ -71,7 +70,7 @@ void draw_edge(std::int16_t row, std::int16_t left, std::int16_t right, std::uin
 int title_room(std::int16_t row, std::int16_t col) {
     const BoxChars& box = screen_state.box_chars;
     int count = 0;
-    for (std::int16_t c = col; c <= page_last_col; ++c) {
+    for (std::int16_t c = col; c < pc::screen_cols; ++c) {
         std::uint8_t ch = scr_read_char(row, c);
         if (ch == ' ') return 0;
         if (ch == box.top_right) break;
@@ -85,7 +84,7 @@ int title_room(std::int16_t row, std::int16_t col) {
 std::int16_t win_free_slot() {
     for (std::int16_t handle = first_handle; handle <= last_handle; ++handle)
         if (window_table[handle] == nullptr) return handle;
-    return -1;
+    return win_no_free_handle;
 }
 
 std::uint16_t win_image_size(std::int16_t top, std::int16_t bottom, std::int16_t left,
@@ -97,9 +96,9 @@ std::int16_t win_create(std::int16_t top, std::int16_t left, std::int16_t bottom
                         std::int16_t right, std::int16_t frame, std::int16_t attr,
                         const char* title) {
     std::int16_t handle = win_free_slot();
-    if (handle < 0) return -1;
+    if (handle < 0) return win_no_free_handle;
     Window* w = new (std::nothrow) Window{};
-    if (w == nullptr) return -2;
+    if (w == nullptr) return win_no_record;
     window_table[handle] = w;
     w->id = handle;
     w->inner_top = w->outer_top = top;
@@ -111,13 +110,13 @@ std::int16_t win_create(std::int16_t top, std::int16_t left, std::int16_t bottom
     w->frame = frame;
     w->attr = attr;
     w->title = title;
-    if (frame != 0) {
+    if (frame != frame_none) {
         --w->outer_top;
         --w->outer_left;
         ++w->outer_bottom;
         ++w->outer_right;
     }
-    w->state = 0;
+    w->state = window_created;
     w->buffer_size = 0;
     return handle;
 }
@@ -125,18 +124,18 @@ std::int16_t win_create(std::int16_t top, std::int16_t left, std::int16_t bottom
 std::int16_t win_open(std::int16_t handle) {
     const std::int16_t style_before = win_box_style();
     Window* w = window_of(handle);
-    if (w == nullptr) return -1;
+    if (w == nullptr) return win_no_window;
     w->saved_row = w->inner_top;
     w->saved_col = w->inner_left;
     if (w->under == nullptr) {
         w->buffer_size =
             win_image_size(w->outer_top, w->outer_bottom, w->outer_left, w->outer_right);
         w->under = new_buffer(w->buffer_size);
-        if (w->under == nullptr) return -2;
+        if (w->under == nullptr) return win_no_under;
     }
     win_deactivate();
-    if (w->state == 0) save_outer(*w, w->under);
-    if (w->frame != 0) {
+    if (w->state == window_created) save_outer(*w, w->under);
+    if (w->frame != frame_none) {
         win_set_box_style(w->frame);
         win_draw_box(w->outer_top, w->outer_left, w->outer_bottom, w->outer_right);
         win_set_box_style(style_before);
@@ -150,39 +149,39 @@ std::int16_t win_open(std::int16_t handle) {
     if (w->image == nullptr) {
         scr_clear_bounds();
         w->image = new_buffer(w->buffer_size);
-        if (w->image == nullptr) return -3;
+        if (w->image == nullptr) return win_no_image;
     }
-    w->state = 1;
+    w->state = window_open;
     win_activate(handle);
     return 0;
 }
 
 std::int16_t win_deactivate() {
     Window* w = window_of(current_window);
-    if (w == nullptr) return -1;
+    if (w == nullptr) return win_none_deactivated;
     w->saved_row = screen_state.cursor_row;
     w->saved_col = screen_state.cursor_col;
     if (w->image == nullptr) {
         w->image = new_buffer(w->buffer_size);
-        if (w->image == nullptr) return -1;
+        if (w->image == nullptr) return win_none_deactivated;
     }
     // The image is taken before the ring goes back to 7, so it keeps the
     // highlighted ring for the next activation.
     save_outer(*w, w->image);
     w->image_saved = 1;
     paint_ring(*w, ring_as_drawn);
-    w->state = 1;
+    w->state = window_open;
     current_window = 0;
     return 0;
 }
 
 std::int16_t win_activate(std::int16_t handle) {
     Window* w = window_of(handle);
-    if (w == nullptr) return -1;
-    if (w->state == 0) return -2;
+    if (w == nullptr) return win_no_window;
+    if (w->state == window_created) return win_never_opened;
     if (handle == current_window) return handle;
     if (current_window != 0) win_deactivate();
-    w->state = 2;
+    w->state = window_current;
     set_interior_bounds(*w);
     if (w->image_saved == 1) {
         scr_restore_rect(w->image, w->outer_top, w->outer_bottom, w->outer_left, w->outer_right);
@@ -197,9 +196,9 @@ std::int16_t win_activate(std::int16_t handle) {
 std::int16_t win_clear(std::int16_t handle) {
     if (handle == 0) handle = current_window;
     Window* w = window_of(handle);
-    if (w == nullptr) return -1;
+    if (w == nullptr) return win_no_window;
     const std::int16_t before = current_window;
-    if (w->state == 0) win_open(handle);
+    if (w->state == window_created) win_open(handle);
     w->saved_row = w->inner_top;
     w->saved_col = w->inner_left;
     if (handle != current_window) win_activate(handle);
@@ -208,7 +207,7 @@ std::int16_t win_clear(std::int16_t handle) {
     // another window's text.
     if (handle != current_window) {
         if (before != 0 && before != current_window) win_activate(before);
-        return -1;
+        return win_no_window;
     }
     scr_clear_bounds();
     for (std::int16_t row = w->inner_top; row <= w->inner_bottom; ++row)
@@ -233,13 +232,13 @@ void win_draw_box(std::int16_t top, std::int16_t left, std::int16_t bottom, std:
 
 void win_set_box_style(std::int16_t style) {
     switch (style) {
-    case 1:
+    case box_single:
         screen_state.box_chars = single_set;
         break;
-    case 2:
+    case box_double:
         screen_state.box_chars = double_set;
         break;
-    case 3:
+    case box_blank:
         screen_state.box_chars = blank_set;
         break;
     default:
@@ -248,16 +247,11 @@ void win_set_box_style(std::int16_t style) {
 }
 
 std::int16_t win_box_style() {
-    switch (screen_state.box_chars.horizontal) {
-    case 0xC4:
-        return 1;
-    case 0xCD:
-        return 2;
-    case 0x20:
-        return 3;
-    default:
-        return -1;
-    }
+    const std::uint8_t line = screen_state.box_chars.horizontal;
+    if (line == single_set.horizontal) return box_single;
+    if (line == double_set.horizontal) return box_double;
+    if (line == blank_set.horizontal) return box_blank;
+    return box_other;
 }
 
 void win_draw_title(std::int16_t row, std::int16_t col, const char* title) {

@@ -1,12 +1,14 @@
-# Compiles one-line probes as sources of each portable layer would be
-# compiled, with that layer's include path, and checks which headers the
-# layer may reach: its own and those below it, never a host/ or dos/ header,
-# a layer above it, or an operating-system header.
-#   cmake -DCXX=compiler -DVIEWS=folder -P layering.cmake
+# Compiles one-line probes as sources of each layer would be compiled, with
+# that layer's include path, and checks which headers the layer may reach.
+# A portable layer (CASES=portable) reaches its own and those below it,
+# never a host/ or dos/ header, a layer above it, or an operating-system
+# header. A room of the host (CASES=host) reaches the rooms it stands on and
+# not the portable layers above the PC nor the rooms beside it.
+#   cmake -DCXX=compiler -DVIEWS=folder -DCASES=portable|host -P layering.cmake
 # VIEWS holds NAME.txt per layer: its include folders, one a line.
 
 # layer | header | whether it must build
-set(cases
+set(portable_cases
     "update|\"update/program.h\"|yes"
     "update|\"screen/text.h\"|yes"
     "update|\"os/os.h\"|yes"
@@ -34,8 +36,25 @@ set(cases
     "os|<fcntl.h>|no"
     "os|<cstdlib>|no"
     "os|<cstring>|yes")
+set(host_cases
+    "host_io|\"host/io/exit_notes.h\"|yes"
+    "host_io|\"host/machine/vpc.h\"|no"
+    "host_machine|\"host/machine/handover.h\"|yes"
+    "host_machine|\"pc/machine.h\"|yes"
+    "host_machine|\"host/terminal/front.h\"|no"
+    "host_terminal|\"host/machine/vpc.h\"|yes"
+    "host_terminal|\"screen/screen.h\"|no"
+    "host_terminal|\"update/program.h\"|no"
+    "host_terminal|\"host/child/spawn.h\"|no"
+    "host_child|\"host/machine/handover.h\"|yes"
+    "host_child|\"host/io/exit_notes.h\"|yes"
+    "host_child|\"host/terminal/front.h\"|no"
+    "host_child|\"screen/screen.h\"|no"
+    "host_dosview|\"os/os.h\"|yes"
+    "host_dosview|\"host/machine/vpc.h\"|no")
+set(cases ${${CASES}_cases})
 
-set(work ${VIEWS}/probes)
+set(work ${VIEWS}/probes-${CASES})
 file(MAKE_DIRECTORY ${work})
 set(failures "")
 foreach(case ${cases})

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int esc = 248; // the attribute escape, as a %c argument
+constexpr int esc = attr_escape; // as a %c argument
 constexpr int bright = attr_bright;
 constexpr int normal = attr_normal;
 constexpr int reverse = attr_reverse;

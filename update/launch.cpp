@@ -2,13 +2,14 @@
 
 #include "os/format.h"
 #include "os/os.h"
+#include "os/tail.h"
 #include "screen/text.h"
 #include "update/state.h"
 
 namespace {
 
-// DOS passes a child at most 126 characters, one blank in front of the tail.
-constexpr int longest_tail = 125;
+// The tail DOS passes a child begins with a blank.
+constexpr int longest_tail = static_cast<int>(os_tail_max) - 1;
 
 #define TAIL_WORDS "!DRV%s DRVL%s DRVL%s %s %s NULL !DRV%sU DRVL%sU"
 

@@ -23,7 +23,7 @@ void exit_place_cursor() {
 // up is reported on the standard error stream instead.
 std::int16_t open_window(std::int16_t top, std::int16_t left, std::int16_t bottom,
                          std::int16_t right, std::int16_t frame) {
-    std::int16_t handle = win_create(top, left, bottom, right, frame, 7, nullptr);
+    std::int16_t handle = win_create(top, left, bottom, right, frame, ring_as_drawn, nullptr);
     if (handle < 0 || win_open(handle) != 0) {
         os_write_error("LOFTEX: not enough memory for the screen windows.\n");
         os_exit(1);
@@ -37,10 +37,10 @@ std::int16_t open_screen_frame() {
     scr_detect_adapter();
     scr_full_screen();
     scr_clear_bounds();
-    open_window(1, 1, 1, 78, 1);
+    open_window(1, 1, 1, 78, box_single);
     txt_put_centered(title_text);
     os_at_exit(exit_place_cursor);
-    return open_window(4, 0, 22, 79, 0);
+    return open_window(4, 0, 22, 79, frame_none);
 }
 
 void loftex_main(int argc, char** argv) {

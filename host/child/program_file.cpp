@@ -1,14 +1,22 @@
 #include "host/child/program_file.h"
 
-#include "host/child/dosbox/job.h"
 #include "host/dosview/dos_open.h"
+#include "os/dos_name.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
+
+bool is_dos_executable(const unsigned char* head, std::size_t length, const char* dos_path) {
+    if (length >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M')))
+        return true;
+    std::size_t n = dos_path ? std::strlen(dos_path) : 0;
+    return n >= 4 && dos_same_name(dos_path + n - 4, ".COM");
+}
 
 ProgramKind program_kind(mode_t mode, const unsigned char* head, std::size_t length,
                          const char* dos_path) {

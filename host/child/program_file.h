@@ -16,6 +16,10 @@ enum class ProgramKind {
     dos,  // a DOS executable, run under DOSBox
 };
 
+// A DOS executable: a file that begins with an MZ (or ZM) header, or one
+// whose DOS name ends in .COM.
+bool is_dos_executable(const unsigned char* head, std::size_t length, const char* dos_path);
+
 // What an entry of the type and permissions in mode is as a program, with
 // the first length bytes of it in head and its DOS path. Only a regular
 // file is a program: a DOS one when is_dos_executable says so, else a host

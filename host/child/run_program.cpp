@@ -15,6 +15,7 @@
 #include "os/tail.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +34,9 @@ namespace {
 // No tail splits into more words than it has characters.
 constexpr int max_child_words = static_cast<int>(os_tail_max);
 
-int run_native(const host::ProgramFile& program, const char* tail) {
+// A host program that cannot be started says why on standard error at the
+// end, as a DOS one does.
+int run_native(const host::ProgramFile& program, const char* dos_path, const char* tail) {
     char storage[os_tail_max + 1];
     char* child_argv[max_child_words + 2];
     child_argv[0] = const_cast<char*>(program.entry.host);
@@ -42,10 +45,12 @@ int run_native(const host::ProgramFile& program, const char* tail) {
     host::SpawnOptions options;
     options.program_fd = program.fd;
     options.keep_program_fd = program.keep_descriptor;
-    int status = 0;
-    std::string reason;
-    if (!host::spawn_and_wait(child_argv, options, status, reason)) return -1;
-    return host::dos_child_result(status);
+    int status = 0, error = 0;
+    if (host::spawn_and_wait(child_argv, options, status, error))
+        return host::dos_child_result(status);
+    host::add_exit_note(std::string(dos_path) + " could not be started: " + std::strerror(error) +
+                        ".");
+    return -1;
 }
 
 // A DOS program that cannot be run says why on standard error at the end.
@@ -72,7 +77,7 @@ int os_run_and_wait(const char* path, const char* const* argv) {
         bool keep = program.kind == host::ProgramKind::dos && host::terminal_mirrors();
         if (!keep) host::terminal_hand_over();
         result = program.kind == host::ProgramKind::dos ? run_dos_program(program, path, tail)
-                                                        : run_native(program, tail);
+                                                        : run_native(program, path, tail);
         if (!keep) host::terminal_take_back();
     }
     host::close_program(program);

@@ -3,103 +3,163 @@
 #include "host/io/write_all.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace host {
 namespace {
 
 void send_to_null() {
     int null = open("/dev/null", O_RDWR);
+    if (null < 0 && errno == EMFILE) { // no descriptor left: standard input's is taken
+        close(0);
+        null = open("/dev/null", O_RDWR);
+    }
     if (null < 0) return;
-    dup2(null, 1);
-    dup2(null, 2);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
     if (null > 2) close(null);
 }
 
-// The reason for a start that failed with error.
-bool not_started(int error, std::string& reason) {
-    reason = error == ENOENT ? spawn_not_found : std::strerror(error);
-    return false;
+// In the child, before exec: only async-signal-safe calls. An exec that
+// fails sends its errno through the report pipe, which closes on a
+// successful one.
+[[noreturn]] void start_child(char* const* argv, const SpawnOptions& options, pid_t parent,
+                              const sigset_t& mask, int report) {
+    if (options.detached) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127); // LOFTEX is gone already
+        send_to_null();
+    }
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    char* const* envp = options.envp ? options.envp : environ;
+    if (options.program_fd >= 0) {
+        if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);
+        fexecve(options.program_fd, argv, envp);
+    } else {
+        execve(argv[0], argv, envp);
+    }
+    int error = errno;
+    write_all(report, &error, sizeof error);
+    _exit(127);
 }
 
-// While the child runs, the terminal's Ctrl+C and Ctrl+\ are its own, as
-// with system(3): they reach it (it shares the terminal's process group)
-// and LOFTEX, which ignores them until the child has ended, so that it
-// neither dies under a child that goes on running nor leaves the child
-// without its terminal. The child gets the dispositions LOFTEX had.
-struct KeyboardSignalsIgnored {
-    struct sigaction saved_int;
-    struct sigaction saved_quit;
+// The dispositions of options.signals while the child runs, and back.
+struct SignalsWhileRunning {
+    const SpawnOptions& options;
+    struct sigaction saved[NSIG] = {};
+    bool replaced[NSIG] = {};
 
-    KeyboardSignalsIgnored() : saved_int(), saved_quit() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &saved_int);
-        sigaction(SIGQUIT, &ignore, &saved_quit);
+    bool watched(int sig) const { return sigismember(&options.signals, sig) == 1; }
+    void install() {
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (!watched(sig) || sigaction(sig, nullptr, &saved[sig]) != 0 ||
+                saved[sig].sa_handler == SIG_IGN)
+                continue;
+            replaced[sig] = sigaction(sig, &options.while_running, nullptr) == 0;
+        }
     }
-    // In the child, before exec; async-signal-safe. A handler becomes the
-    // default action at exec; a signal ignored from the start stays ignored.
-    void restore_in_child() const {
-        sigaction(SIGINT, &saved_int, nullptr);
-        sigaction(SIGQUIT, &saved_quit, nullptr);
+    void restore() {
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (replaced[sig]) sigaction(sig, &saved[sig], nullptr);
     }
-    ~KeyboardSignalsIgnored() { restore_in_child(); }
-    KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-    KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 };
+
+template <typename Call> auto retried(Call call) {
+    decltype(call()) result;
+    do result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// Waits for the child to end, with options.while_waiting between looks
+// when it is set.
+pid_t wait_for(pid_t pid, int& status, const SpawnOptions& options) {
+    if (!options.while_waiting) return retried([&] { return waitpid(pid, &status, 0); });
+    for (;;) {
+        pid_t ended = retried([&] { return waitpid(pid, &status, WNOHANG); });
+        if (ended != 0) return ended;
+        options.while_waiting();
+    }
+}
 
 } // namespace
 
-// The pipe closes on a successful exec; an exec that fails sends its errno
-// through it first.
-bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
-                    std::string& reason) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return not_started(errno, reason);
-    KeyboardSignalsIgnored keyboard;
-    pid_t pid = fork();
-    if (pid < 0) {
-        int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return not_started(error, reason);
-    }
-    if (pid == 0) {
-        close(report[0]);
-        keyboard.restore_in_child();
-        if (options.quiet) send_to_null();
-        if (options.program_fd >= 0) {
-            if (options.keep_program_fd) fcntl(options.program_fd, F_SETFD, 0);
-            fexecve(options.program_fd, argv, environ);
-        } else if (options.search_path) {
-            execvp(argv[0], argv);
-        } else {
-            execve(argv[0], argv, environ);
-        }
-        int error = errno;
-        write_all(report[1], &error, sizeof error);
-        _exit(127);
-    }
-    close(report[1]);
-    int error = 0;
-    ssize_t got;
-    do got = read(report[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
+sigset_t keyboard_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
+    return set;
+}
+
+struct sigaction ignored_signal() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+struct sigaction handled_signal(void (*handler)(int), int flags) {
+    struct sigaction action = ignored_signal();
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    return action;
+}
+
+struct sigaction handled_signal(void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action = ignored_signal();
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO;
+    return action;
+}
+
+bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status, int& error) {
     status = 0;
-    pid_t ended;
-    do ended = waitpid(pid, &status, 0);
-    while (ended < 0 && errno == EINTR);
-    if (got > 0) return not_started(error, reason);
-    if (ended != pid) return not_started(ECHILD, reason);
-    return true;
+    error = 0;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = errno;
+        return false;
+    }
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &options.signals, &old_mask);
+    sigset_t running_mask = old_mask; // the child's, and LOFTEX's while it runs
+    if (options.let_through)
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sigismember(&options.signals, sig) == 1) sigdelset(&running_mask, sig);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) start_child(argv, options, parent, running_mask, report[1]);
+    close(report[1]);
+    if (pid < 0) {
+        error = errno;
+        close(report[0]);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        return false;
+    }
+    if (options.detached) setpgid(pid, pid); // whichever of the two runs first
+    if (options.child_pid) *options.child_pid = pid;
+    SignalsWhileRunning dispositions{options};
+    dispositions.install();
+    sigprocmask(SIG_SETMASK, &running_mask, nullptr);
+
+    int exec_error = 0;
+    ssize_t got = retried([&] { return read(report[0], &exec_error, sizeof exec_error); });
+    close(report[0]);
+    pid_t ended = wait_for(pid, status, options);
+
+    sigprocmask(SIG_BLOCK, &options.signals, nullptr);
+    if (options.child_pid) *options.child_pid = 0;
+    dispositions.restore();
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (got > 0)
+        error = exec_error;
+    else if (ended != pid)
+        error = ECHILD;
+    return error == 0;
 }
 
 } // namespace host

@@ -22,10 +22,6 @@ constexpr std::size_t dos_current_dir_size = 64;
 
 static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder");
 
-FolderId id_of(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // The folder open once for the rest of the run, its real path and which
 // folder it is: the descriptor and the path must be the same folder, one
 // that did not change while they were taken. -1 with the reason's tail
@@ -73,7 +69,6 @@ bool map_drive(const DriveEntry& entry, const char* source, const char* host_cwd
     }
     if (!dos_view_map(view, entry.drive, real, id, fd)) {
         close(fd);
-        reason = std::string(source) + ": the folders of the drives are too long together";
         return false;
     }
     return true;

@@ -14,21 +14,6 @@ DosView& dos_view() {
 
 namespace {
 
-// Where text stands in the table's text, added when it is not there yet;
-// -1 when it does not fit.
-int place_text(DosView& view, const char* text) {
-    if (view.text_used == 0) dos_view_clear(view);
-    std::size_t length = std::strlen(text);
-    if (length == 0) return 0;
-    for (int d = 0; d < dos_drive_count; ++d)
-        if (view.is_mapped(d) && std::strcmp(view.folder(d), text) == 0) return view.folder_at[d];
-    if (view.text_used + length + 1 > sizeof view.text) return -1;
-    int at = view.text_used;
-    std::memcpy(view.text + at, text, length + 1);
-    view.text_used = static_cast<std::uint16_t>(at + length + 1);
-    return at;
-}
-
 bool parse_entry(const TextPiece& text, DriveEntry& entry) {
     if (text.length < 3 || text.text[1] != '=') return false;
     entry.drive = dos_drive_of(text.text[0]);
@@ -40,18 +25,7 @@ bool parse_entry(const TextPiece& text, DriveEntry& entry) {
 } // namespace
 
 void dos_view_clear(DosView& view) {
-    view.configured = false;
-    view.current = 0;
-    view.mapped = 0;
-    for (int d = 0; d < dos_drive_count; ++d) {
-        view.folder_at[d] = 0;
-        view.directory_at[d] = 0;
-        view.folder_id[d] = {};
-        view.folder_fd[d] = -1;
-    }
-    // Offset 0 is the empty text every unmapped drive reads.
-    view.text[0] = '\0';
-    view.text_used = 1;
+    view = DosView{};
 }
 
 void dos_view_release(DosView& view) {
@@ -62,10 +36,8 @@ void dos_view_release(DosView& view) {
 
 bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id, int fd) {
     if (drive < 0 || drive >= dos_drive_count || view.is_mapped(drive)) return false;
-    int at = place_text(view, folder);
-    if (at < 0) return false;
-    view.folder_at[drive] = static_cast<std::uint16_t>(at);
-    view.directory_at[drive] = 0;
+    view.folders[drive] = folder;
+    view.directories[drive].clear();
     view.folder_id[drive] = id;
     view.folder_fd[drive] = fd;
     view.mapped |= 1u << drive;
@@ -74,9 +46,7 @@ bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id, int
 
 bool dos_view_set_directory(DosView& view, int drive, const char* directory) {
     if (drive < 0 || drive >= dos_drive_count || !view.is_mapped(drive)) return false;
-    int at = place_text(view, directory);
-    if (at < 0) return false;
-    view.directory_at[drive] = static_cast<std::uint16_t>(at);
+    view.directories[drive] = directory;
     return true;
 }
 

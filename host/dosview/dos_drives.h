@@ -3,9 +3,11 @@
 // drive entries, and the pure steps that place host paths on it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace host {
 
@@ -13,10 +15,6 @@ inline constexpr int dos_drive_count = 26;
 // A DOS path with its terminator: drive, colon, backslash and up to 76 more.
 inline constexpr std::size_t dos_path_size = 80;
 inline constexpr std::size_t host_path_size = 4096;
-// Room for the text of every drive: each folder once, each current
-// directory once; a single folder of any length a real path may have fits
-// with room to spare.
-inline constexpr std::size_t drive_text_size = 2 * host_path_size;
 
 // Which host folder an entry is: a drive's folder when the table was made,
 // a folder reached below it.
@@ -29,6 +27,18 @@ inline bool operator==(const FolderId& a, const FolderId& b) {
     return a.device == b.device && a.inode == b.inode;
 }
 
+// The identity of what st describes.
+inline FolderId id_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A descriptor for every drive, each -1: none open.
+constexpr std::array<int, dos_drive_count> no_folder_fds() {
+    std::array<int, dos_drive_count> fds{};
+    fds.fill(-1);
+    return fds;
+}
+
 // One drive as the table shows it.
 struct DosDrive {
     bool mapped;
@@ -37,25 +47,24 @@ struct DosDrive {
 };
 
 // The table: the mapped letters as one set of bits, and each drive's
-// folder and directory as places in one text; an unmapped drive reads as
-// an empty folder and directory.
+// folder and directory, as long as they are; an unmapped drive reads as an
+// empty folder and directory. Made once at start-up and only read after,
+// so that a lookup is a load, as from a fixed array.
 struct DosView {
-    bool configured;
-    std::int8_t current;  // index of the current drive, 0 for A:
-    std::uint32_t mapped; // bit d set: drive d has a folder
-    std::uint16_t folder_at[dos_drive_count];
-    std::uint16_t directory_at[dos_drive_count];
-    FolderId folder_id[dos_drive_count];
+    bool configured = false;
+    std::int8_t current = 0;  // index of the current drive, 0 for A:
+    std::uint32_t mapped = 0; // bit d set: drive d has a folder
+    FolderId folder_id[dos_drive_count] = {};
     // The drive's folder, opened (O_PATH) once when the table was made:
     // every DOS path is resolved beneath it, whatever its path names by
     // now. -1 for none.
-    int folder_fd[dos_drive_count];
-    std::uint16_t text_used;
-    char text[drive_text_size];
+    std::array<int, dos_drive_count> folder_fd = no_folder_fds();
+    std::string folders[dos_drive_count];
+    std::string directories[dos_drive_count];
 
     bool is_mapped(int d) const { return (mapped >> d) & 1u; }
-    const char* folder(int d) const { return text + folder_at[d]; }
-    const char* directory(int d) const { return text + directory_at[d]; }
+    const char* folder(int d) const { return folders[d].c_str(); }
+    const char* directory(int d) const { return directories[d].c_str(); }
     DosDrive drive(int d) const { return {is_mapped(d), folder(d), directory(d)}; }
 };
 
@@ -71,13 +80,12 @@ void dos_view_clear(DosView& view);
 void dos_view_release(DosView& view);
 
 // Maps a drive onto a folder (a real path) that was id when it was opened
-// as fd; a folder given before for another drive is kept once as text.
-// False when the drive is out of range or already mapped, or the table's
-// text is full; fd is then still the caller's.
+// as fd. False when the drive is out of range or already mapped; fd is
+// then still the caller's.
 bool dos_view_map(DosView& view, int drive, const char* folder, FolderId id = {}, int fd = -1);
 
 // Sets a mapped drive's current directory ("" for the root). False when the
-// drive is not mapped or the table's text is full.
+// drive is not mapped.
 bool dos_view_set_directory(DosView& view, int drive, const char* directory);
 
 // One drive of a configuration, pointing into the text it came from.

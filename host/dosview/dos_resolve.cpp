@@ -83,10 +83,6 @@ bool dos_normalize(const char* directory, const char* rest, char* out, std::size
 
 namespace {
 
-FolderId id_of(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // The name in the listing of the folder open as folder (which is id) equal
 // to name without case, the first in byte order of those still there; st
 // receives what fstatat says of it.

@@ -4,13 +4,17 @@
 // the clock.
 #pragma once
 
+#include "pc/machine.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace host {
 
-inline constexpr int screen_rows = 25;
-inline constexpr int screen_cols = 80;
+using pc::screen_cols;
+using pc::screen_rows;
+// The visible page in video memory: a character byte and an attribute
+// byte for each cell.
 inline constexpr std::size_t screen_bytes = screen_rows * screen_cols * 2;
 
 // Where the virtual PC takes its keys, its time and its speaker from, and

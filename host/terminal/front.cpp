@@ -1,5 +1,6 @@
 // The process side of the front end: the system calls that carry out what
-// host/terminal.h decides, and the devices they give the virtual PC.
+// host/terminal/terminal.h decides, and the devices they give the virtual PC;
+// the signal handlers are in signal_handlers.cpp.
 #include "host/terminal/front.h"
 
 #include "host/io/ending_signals.h"
@@ -11,13 +12,12 @@
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/prefix_keys.h"
 #include "host/terminal/presenter.h"
+#include "host/terminal/signal_handlers.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
 #include "pc/keys.h"
-#include "screen/screen.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -45,19 +45,7 @@ constexpr int cursor_report_ms = 1000;
 
 struct Front {
     FrontPlan plan{false, -1, false};
-    termios saved{};
-    termios raw{};
-    termios all_keys{}; // raw, the signal keys too: while a DOS program's screen is shown
-    // Read and written by the signal handlers.
-    volatile sig_atomic_t raw_on = 0;
-    volatile sig_atomic_t handed_over = 0; // a child has the terminal
-    volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t repaint = 0;   // back from a stop: the shell drew over the screen
-    volatile sig_atomic_t mirroring = 0; // a DOS program's screen is shown from its line
-    // What a signal that ends the program writes last (leave_at), kept up to
-    // date at every sync; empty while the install program's screen stands.
-    char leave[32] = {};
-    volatile sig_atomic_t leave_length = 0;
+    TextCursor (*text_cursor)() = nullptr;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
     bool too_small = false;    // below the screen's size since the last resize
@@ -94,14 +82,6 @@ void write_out(const void* bytes, std::size_t count) {
         front.output_error = errno ? errno : EIO;
 }
 
-// The signals that may arrive while a sync writes; they wait until its
-// bytes are out, so that no handler runs between two halves of a sequence.
-sigset_t asynchronous_signals() {
-    sigset_t set = holdable_ending_signals();
-    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
-    return set;
-}
-
 // The steady clock, which both the key decoder and the BIOS ticks run on.
 timespec steady_now() {
     timespec t{};
@@ -121,142 +101,21 @@ winsize terminal_size() {
     return w;
 }
 
-// Signal handlers and what they call: only async-signal-safe calls.
-
-void enter_raw() {
-    if (front.plan.termios_fd < 0) return;
-    const termios& mode = front.mirroring ? front.all_keys : front.raw;
-    if (tcsetattr(front.plan.termios_fd, TCSANOW, &mode) == 0) front.raw_on = 1;
-}
-
-void leave_raw() {
-    if (!front.raw_on) return;
-    tcsetattr(front.plan.termios_fd, TCSADRAIN, &front.saved);
-    front.raw_on = 0;
-}
-
-// A signal the program was started ignoring stays ignored.
-void catch_signal(int sig, struct sigaction& action) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-}
-
-void catch_signal(int sig, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    catch_signal(sig, action);
-}
-
-void catch_signal(int sig, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action {};
-    action.sa_sigaction = handler;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    catch_signal(sig, action);
-}
-
-// The user's settings go back, and the signal takes its default action.
-void reraise(int sig) {
-    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void restore_and_reraise(int sig) {
-    if (front.plan.draw && !front.handed_over) {
-        write_all(1, restore_modes, sizeof restore_modes - 1);
-        write_all(1, front.leave, static_cast<std::size_t>(front.leave_length));
-    }
-    reraise(sig);
-}
-
-// SIGPIPE and SIGXFSZ that a write of the program's own brought are no
-// reason to end: that write fails (EPIPE, EFBIG) and is told like any
-// other that fails. Sent by someone, they end the program as SIGTERM does.
-void write_signal(int sig, siginfo_t* info, void*) {
-    int saved_errno = errno;
-    if (!sent_by_own_write(sig, *info, getpid())) restore_and_reraise(sig);
-    errno = saved_errno;
-}
-
-// Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
-// user's settings, the process stops, and when it is continued it takes the
-// terminal again and paints the whole screen, which the shell has written
-// over meanwhile.
-void stop(int) {
-    int saved_errno = errno;
-    bool was_raw = front.raw_on;
-    if (was_raw) {
-        tcsetattr(front.plan.termios_fd, TCSANOW, &front.saved);
-        front.raw_on = 0;
-    }
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);
-    // Continued.
-    catch_signal(SIGTSTP, stop, 0);
-    if (was_raw) enter_raw();
-    if (!front.handed_over) front.repaint = 1;
-    errno = saved_errno;
-}
-
-// Continued after a stop that could not be caught (SIGSTOP): the settings
-// may have been changed meanwhile, and the screen drawn over.
-void continued(int) {
-    int saved_errno = errno;
-    if (front.raw_on) tcsetattr(front.plan.termios_fd, TCSANOW, &front.raw);
-    if (!front.handed_over) front.repaint = 1;
-    errno = saved_errno;
-}
-
-void note_resize(int) {
-    front.resized = 1;
-}
-
-// The signals a failed write brings, caught whether or not there is a
-// terminal to put back.
-void catch_write_signals() {
-    catch_signal(SIGPIPE, write_signal);
-    catch_signal(SIGXFSZ, write_signal);
-}
-
-// Every signal that would end the program ends it with the terminal put
-// back.
-void catch_signals() {
-    sigset_t ending = ending_signals();
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ)
-            catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
-    // On a hang-up the terminal is gone: writing to it would fail or block.
-    // The settings are put back in case it is not.
-    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
-    catch_signal(SIGTSTP, stop, 0);
-    catch_signal(SIGCONT, continued, SA_RESTART);
-    catch_signal(SIGWINCH, note_resize, SA_RESTART);
-}
-
 // The devices.
 
-// The length is 0 while the bytes change, so a signal meanwhile writes none.
+// What a signal that ends the program writes last (leave_at).
 void note_leave() {
     std::string leave;
-    if (front.mirroring)
+    SignalRecord& record = signal_record();
+    if (record.mirroring) {
         leave = leave_at(vpc().hw_row, vpc().hw_col, front.size);
-    else if (!front.child_screen)
-        leave = leave_at(scr_cursor_row(), scr_cursor_col(), front.size);
-    else if (front.child_col >= 0)
+    } else if (!front.child_screen) {
+        TextCursor at = front.text_cursor();
+        leave = leave_at(at.row, at.col, front.size);
+    } else if (front.child_col >= 0) {
         leave = prompt_line(front.child_col); // the cursor is there already
-    if (leave.size() > sizeof front.leave) leave.clear();
-    front.leave_length = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(front.leave, leave.data(), leave.size());
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    front.leave_length = static_cast<sig_atomic_t>(leave.size());
+    }
+    set_leave(leave.data(), leave.size());
 }
 
 // Whether the terminal still shows what the install program left: nothing
@@ -293,9 +152,10 @@ void sync_at(int row, int col, const char* extra, bool at_end) {
     if (!front.plan.draw) return;
     front.out.clear();
     child_screen_stands();
-    if (front.resized || front.repaint) {
-        front.resized = 0;
-        front.repaint = 0;
+    SignalRecord& noted = signal_record();
+    if (noted.resized || noted.repaint) {
+        noted.resized = 0;
+        noted.repaint = 0;
         winsize w = terminal_size();
         front.size = usable_size(w.ws_row, w.ws_col);
         front.too_small = !size_problem(w.ws_row, w.ws_col).empty();
@@ -317,7 +177,8 @@ void sync_at(int row, int col, const char* extra, bool at_end) {
 // where the user's eyes are. The PC's hardware cursor may stand elsewhere
 // (a help page puts it below the page); it is placed only at the end.
 void sync_with(const char* extra) {
-    sync_at(scr_cursor_row(), scr_cursor_col(), extra, false);
+    TextCursor at = front.text_cursor();
+    sync_at(at.row, at.col, extra, false);
 }
 
 void sync_screen() {
@@ -383,9 +244,12 @@ void tone_on(std::uint16_t) {
 // the user's.
 void suspend() {
     for (int fd = 0; fd < 3; ++fd) front.stream_flags[fd] = fcntl(fd, F_GETFL);
-    if (front.plan.draw) sync_at(scr_cursor_row(), scr_cursor_col(), "", true);
+    if (front.plan.draw) {
+        TextCursor at = front.text_cursor();
+        sync_at(at.row, at.col, "", true);
+    }
     print_screen();
-    front.handed_over = 1;
+    signal_record().handed_over = 1;
     leave_raw();
 }
 
@@ -408,13 +272,13 @@ void resume() {
     std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     if (front.plan.draw) {
         std::string out = after_child_modes;
-        front.cursor_asked = front.plan.termios_fd == 0 && front.raw_on;
+        front.cursor_asked = front.plan.termios_fd == 0 && signal_record().raw_on;
         if (front.cursor_asked) out += cursor_query;
         write_out(out.data(), out.size());
         forget_terminal_state(front.shown);
         front.child_screen = true;
     }
-    front.handed_over = 0;
+    signal_record().handed_over = 0;
 }
 
 // Where the install program left the terminal's cursor: its column as the
@@ -422,7 +286,7 @@ void resume() {
 // asked or does not answer (in time). Keys typed meanwhile are dropped; the
 // program reads none any more.
 int child_cursor_col() {
-    if (!front.cursor_asked || !front.raw_on) return front.child_col;
+    if (!front.cursor_asked || !signal_record().raw_on) return front.child_col;
     front.cursor_asked = false;
     std::string input;
     std::uint64_t until = now_ms() + cursor_report_ms;
@@ -444,7 +308,7 @@ int child_cursor_col() {
 // hidden while the program hides it (and after a stop or a resize hidden
 // again, as the shell may have shown it). Shown again at the end.
 void sync_mirror(bool hide) {
-    if (front.repaint || front.resized) front.cursor_off = false;
+    if (signal_record().repaint || signal_record().resized) front.cursor_off = false;
     const char* cursor = "";
     if (hide != front.cursor_off) cursor = hide ? "\x1b[?25l" : "\x1b[?25h";
     front.cursor_off = hide;
@@ -457,13 +321,14 @@ void sync_mirror() {
 
 // The program starts from the text cursor, where LOFTEX's text ended.
 void mirror_begin(int& row, int& col) {
-    row = scr_cursor_row();
-    col = scr_cursor_col();
+    TextCursor at = front.text_cursor();
+    row = at.row;
+    col = at.col;
     vpc().hw_row = static_cast<std::uint8_t>(row);
     vpc().hw_col = static_cast<std::uint8_t>(col);
     front.prefix = PrefixKeys{};
-    front.mirroring = 1;
-    if (front.raw_on) enter_raw();
+    signal_record().mirroring = 1;
+    if (signal_record().raw_on) enter_raw();
     sync_mirror();
 }
 
@@ -494,8 +359,8 @@ std::uint32_t mirror_key() {
 // prompt follows its cursor, which the last sync put on the terminal.
 void mirror_end() {
     sync_mirror(false);
-    front.mirroring = 0;
-    if (front.raw_on) enter_raw();
+    signal_record().mirroring = 0;
+    if (signal_record().raw_on) enter_raw();
     if (!front.plan.draw) return;
     front.child_ran = true;
     front.child_screen = true;
@@ -571,8 +436,9 @@ bool locale_is_utf8() {
     return utf8;
 }
 
-bool front_start(std::string& reason) {
+bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     reset(3);
+    front.text_cursor = text_cursor;
     bool to_terminal = isatty(1) == 1;
     std::string entry = to_terminal ? terminal_entry_here() : std::string();
     front.plan = plan_front(isatty(0) == 1, to_terminal,
@@ -591,9 +457,12 @@ bool front_start(std::string& reason) {
     }
     catch_write_signals();
     if (front.plan.termios_fd >= 0) {
-        if (tcgetattr(front.plan.termios_fd, &front.saved) == 0) {
-            front.raw = raw_mode(front.saved);
-            front.all_keys = all_keys_mode(front.raw);
+        SignalRecord& record = signal_record();
+        record.draw = front.plan.draw;
+        if (tcgetattr(front.plan.termios_fd, &record.saved) == 0) {
+            record.termios_fd = front.plan.termios_fd;
+            record.raw = raw_mode(record.saved);
+            record.all_keys = all_keys_mode(record.raw);
             enter_raw();
         } else {
             front.plan.termios_fd = -1;
@@ -609,7 +478,7 @@ bool front_start(std::string& reason) {
     d.suspend = suspend;
     d.resume = resume;
     d.finish = finish;
-    if (front.plan.draw && front.raw_on) {
+    if (front.plan.draw && signal_record().raw_on) {
         d.mirror_begin = mirror_begin;
         d.mirror_key = mirror_key;
         d.mirror_end = mirror_end;

@@ -6,11 +6,21 @@
 
 namespace host {
 
+// Where the program's own text cursor stands, which is not the hardware
+// cursor: the terminal's cursor goes there when the install program starts
+// and when a signal ends the program, where the program's output would
+// continue.
+struct TextCursor {
+    int row;
+    int col;
+};
+
 // Sets up the devices of the virtual PC for this process (terminal or plain
-// streams, keys, clock, speaker, the exit-time screen and LOFTEX_DUMP).
+// streams, keys, clock, speaker, the exit-time screen and LOFTEX_DUMP);
+// text_cursor tells where the text cursor stands whenever it is asked.
 // Returns false, with the reason, when the terminal is too small for the
 // screen; nothing has been drawn then, and the terminal is as it was.
-bool front_start(std::string& reason);
+bool front_start(TextCursor (*text_cursor)(), std::string& reason);
 
 // Whether the user's locale has UTF-8 for its character set, as curses
 // decides whether to send UTF-8: nl_langinfo(CODESET) once LC_CTYPE is taken

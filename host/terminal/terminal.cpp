@@ -81,10 +81,12 @@ TermSize usable_size(int rows, int cols) {
 }
 
 std::string size_problem(int rows, int cols) {
-    constexpr int need_rows = 24, need_cols = 80;
+    // The 25th row never holds more than the cursor.
+    constexpr int need_rows = screen_rows - 1, need_cols = screen_cols;
     if (rows <= 0 || cols <= 0 || (rows >= need_rows && cols >= need_cols)) return {};
-    return "the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
-           "; at least 80 columns and 24 rows are needed";
+    return "the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; at least " +
+           std::to_string(need_cols) + " columns and " + std::to_string(need_rows) +
+           " rows are needed";
 }
 
 std::uint32_t ticks_at(std::int64_t seconds, std::int64_t nanoseconds) {

@@ -305,3 +305,18 @@ TEST(HostileLaunch, ProgramThatMayBeRunButNotRead) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.row(4), "");
 }
+
+// A file that may be run but that the system cannot start: the screen says
+// the program could not be started, and standard error says why, as for a
+// DOS program that DOSBox cannot run.
+TEST(HostileLaunch, HostProgramThatCannotStartSaysWhy) {
+    FencedInstallation inst;
+    std::remove(program(inst.tree).c_str());
+    inst.tree.file("C/KAVORN/BRASKO.EXE", "neither a script nor a binary\n", 0755);
+    Outcome o = run_loftex(inst.tree, inst.typical());
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_TRUE(rows_are(o, 4, cannot_start));
+    EXPECT_NE(o.err.find("loftex: C:\\KAVORN\\BRASKO.EXE could not be started: Exec format error."),
+              std::string::npos)
+        << o.err;
+}

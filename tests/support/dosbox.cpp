@@ -1,5 +1,7 @@
 #include "support/dosbox.h"
 
+#include "support/needs.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testing_support {
 namespace {
@@ -37,6 +37,7 @@ std::string dos_install_program() {
 }
 
 std::string dosbox_folder() {
+    test_needs(Need::dosbox);
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');) {
@@ -48,6 +49,7 @@ std::string dosbox_folder() {
 }
 
 std::string dos_tests_unavailable() {
+    test_needs(Need::dosbox);
     if (loftex_com().empty() || dos_harness().empty() || dos_install_program().empty())
         return "the DOS programs were not built (the compiler cannot build for -m16)";
     if (dosbox_folder().empty()) return "dosbox is not installed";

@@ -1,5 +1,7 @@
 #include "support/loftex_run.h"
 
+#include "support/needs.h"
+
 #include "support/vt.h"
 
 #include <cerrno>
@@ -232,6 +234,7 @@ void prepare_out_folder(const FixtureTree& tree) {
 } // namespace
 
 Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
+    test_needs(Need::program);
     prepare_out_folder(tree);
     std::vector<std::string> args = run.wrapper;
     args.push_back(LOFTEX_BINARY);

@@ -9,9 +9,7 @@
 
 namespace picture {
 
-static_assert(screen_layout::rows == host::screen_rows &&
-                  screen_layout::cols == host::screen_cols &&
-                  screen_layout::page_bytes == host::screen_bytes,
+static_assert(screen_layout::page_bytes == host::screen_bytes,
               "the records' screen is the virtual PC's");
 
 namespace {

@@ -7,12 +7,14 @@
 // such records, and the tests, which read them, share one layout.
 #pragma once
 
+#include "pc/machine.h"
+
 #include <cstddef>
 
 namespace screen_layout {
 
-inline constexpr int rows = 25;
-inline constexpr int cols = 80;
+inline constexpr int rows = pc::screen_rows;
+inline constexpr int cols = pc::screen_cols;
 inline constexpr std::size_t page_bytes = rows * cols * 2;
 
 inline constexpr std::size_t cursor_row_at = page_bytes;

@@ -1,5 +1,7 @@
 #include "support/tmux.h"
 
+#include "support/needs.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -49,12 +51,14 @@ std::string without_trailing_blanks(std::string line) {
 } // namespace
 
 bool Tmux::available() {
+    test_needs(Need::tmux);
     int status = -1;
     capture({"tmux", "-V"}, &status);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 Tmux::Tmux(int cols, int rows) : socket_(scratch_.at("tmux")) {
+    test_needs(Need::tmux);
     // A shell with a short prompt and no start-up files, so the screen holds
     // only what the test and the program put there; in a UTF-8 locale, as
     // the terminal is.

@@ -1,16 +1,12 @@
 #include "host/child/dosbox/dosbox_process.h"
 
+#include "host/child/spawn.h"
 #include "host/io/ending_signals.h"
 #include "os/dos_name.h"
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace host {
 namespace {
@@ -43,61 +39,6 @@ void kill_dosbox(int sig, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
-// The handlers in place before the wait, put back after it. A signal
-// LOFTEX was started ignoring stays ignored.
-class DosboxHandlers {
-  public:
-    DosboxHandlers() : ending_(ending_signals()) {
-        struct sigaction action {};
-        action.sa_sigaction = kill_dosbox;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        for (int sig = 1; sig < NSIG; ++sig) {
-            if (!member(sig) || sigaction(sig, nullptr, &saved_[sig]) != 0 ||
-                saved_[sig].sa_handler == SIG_IGN)
-                continue;
-            replaced_[sig] = sigaction(sig, &action, nullptr) == 0;
-        }
-    }
-    ~DosboxHandlers() {
-        for (int sig = 1; sig < NSIG; ++sig)
-            if (replaced_[sig]) sigaction(sig, &saved_[sig], nullptr);
-    }
-    DosboxHandlers(const DosboxHandlers&) = delete;
-    DosboxHandlers& operator=(const DosboxHandlers&) = delete;
-
-  private:
-    bool member(int sig) const { return sigismember(&ending_, sig) == 1; }
-    sigset_t ending_;
-    struct sigaction saved_[NSIG] {};
-    bool replaced_[NSIG] = {};
-};
-
-// In the child, before exec: only async-signal-safe calls.
-[[noreturn]] void start_child(const char* binary, char* const* argv, char* const* envp,
-                              pid_t parent, const sigset_t& mask, int report) {
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127); // LOFTEX is gone already
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 && errno == EMFILE) { // no descriptor left: standard input's is taken
-        close(0);
-        null = open("/dev/null", O_RDWR);
-    }
-    if (null >= 0) {
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (null > 2) close(null);
-    }
-    sigprocmask(SIG_SETMASK, &mask, nullptr);
-    execve(binary, argv, envp);
-    int error = errno;
-    ssize_t ignored = write(report, &error, sizeof error);
-    (void)ignored;
-    _exit(127);
-}
-
 // LOFTEX's environment with the settings in place of their names' values.
 std::vector<std::string> environment_with(const std::vector<std::string>& settings) {
     std::vector<std::string> out;
@@ -111,22 +52,6 @@ std::vector<std::string> environment_with(const std::vector<std::string>& settin
     }
     out.insert(out.end(), settings.begin(), settings.end());
     return out;
-}
-
-// Waits for DOSBox, serving meanwhile when there is something to serve; a
-// serve that asks for the end kills DOSBox as SIGINT would.
-pid_t wait_serving(pid_t pid, int& status, const std::function<bool()>& serve) {
-    pid_t ended;
-    if (!serve) {
-        do ended = waitpid(pid, &status, 0);
-        while (ended < 0 && errno == EINTR);
-        return ended;
-    }
-    for (;;) {
-        ended = waitpid(pid, &status, WNOHANG);
-        if (ended != 0 && !(ended < 0 && errno == EINTR)) return ended;
-        if (!serve()) end_dosbox(SIGINT);
-    }
 }
 
 } // namespace
@@ -147,7 +72,6 @@ std::string find_dosbox(const char* setting, const char* path,
 
 DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& configs,
                      const std::vector<std::string>& settings, const std::function<bool()>& serve) {
-    DosboxRun run{false, 0, 0, 0};
     std::vector<std::string> environment = environment_with(settings);
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
@@ -159,48 +83,22 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
         argv.push_back(const_cast<char*>(config.c_str()));
     }
     argv.push_back(nullptr);
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        run.start_error = errno;
-        return run;
-    }
-    // DOSBox starts with none of the ending signals blocked, whatever the
-    // caller holds back meanwhile.
-    sigset_t ending = ending_signals(), old_mask, child_mask;
-    sigprocmask(SIG_BLOCK, &ending, &old_mask);
-    child_mask = old_mask;
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (sigismember(&ending, sig) == 1) sigdelset(&child_mask, sig);
+    SpawnOptions options;
+    options.detached = true;
+    options.let_through = true;
+    options.signals = ending_signals();
+    options.while_running = handled_signal(kill_dosbox);
+    options.child_pid = &dosbox_pid;
     caught = 0;
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid == 0) start_child(argv[0], argv.data(), envp.data(), parent, child_mask, report[1]);
-    close(report[1]);
-    if (pid < 0) {
-        run.start_error = errno;
-        close(report[0]);
-        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-        return run;
-    }
-    setpgid(pid, pid); // whichever of the two runs first
-    dosbox_pid = pid;
-    int error = 0;
-    ssize_t got;
-    pid_t ended;
-    {
-        DosboxHandlers handlers;
-        sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-        do got = read(report[0], &error, sizeof error);
-        while (got < 0 && errno == EINTR);
-        close(report[0]);
-        ended = wait_serving(pid, run.status, serve);
-        sigprocmask(SIG_BLOCK, &ending, nullptr);
-        dosbox_pid = 0;
-    }
+    options.envp = envp.data();
+    // A serve that asks for the end ends DOSBox as SIGINT would.
+    if (serve)
+        options.while_waiting = [&serve] {
+            if (!serve()) end_dosbox(SIGINT);
+        };
+    DosboxRun run{false, 0, 0, 0};
+    run.started = spawn_and_wait(argv.data(), options, run.status, run.start_error);
     run.signal = caught;
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    run.started = got <= 0 && ended == pid;
-    run.start_error = got > 0 ? error : ended == pid ? 0 : ECHILD;
     return run;
 }
 

@@ -23,14 +23,12 @@ struct DosboxRun {
 };
 
 // Runs DOSBox with the configuration files, in order (a later one's
-// settings win), its standard streams on /dev/null, in
-// a process group of its own (so the terminal's keys do not reach it), set
-// to be killed when LOFTEX dies, and waits for it. Any signal that would end
-// LOFTEX (host/io/ending_signals.h) meanwhile kills the group at once; the
-// caller, once it has cleaned up, ends LOFTEX with it (end_with_signal). A
-// signal LOFTEX was started ignoring stays ignored. The ending signals are
-// let through only while DOSBox runs: one that the caller holds back
-// before and after still reaches the wait.
+// settings win), detached (spawn_and_wait), and waits for it. Any signal
+// that would end LOFTEX (host/io/ending_signals.h) meanwhile kills the group
+// at once; the caller, once it has cleaned up, ends LOFTEX with it
+// (end_with_signal). A signal LOFTEX was started ignoring stays ignored.
+// The ending signals are let through only while DOSBox runs: one that the
+// caller holds back before and after still reaches the wait.
 //
 // DOSBox gets LOFTEX's environment with each of settings ("NAME=value")
 // in place of a variable of that name. With serve, LOFTEX calls it again and

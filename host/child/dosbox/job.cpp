@@ -28,11 +28,6 @@ char letter(int drive) {
     return static_cast<char>('A' + drive);
 }
 
-bool ends_with_com(const char* dos_path) {
-    std::size_t n = std::strlen(dos_path);
-    return n >= 4 && dos_same_name(dos_path + n - 4, ".COM");
-}
-
 } // namespace
 
 bool dosbox_shows_names(const std::string& path) {
@@ -61,12 +56,6 @@ std::string directory_of(const DosView& view, int drive) {
 }
 
 } // namespace
-
-bool is_dos_executable(const unsigned char* head, std::size_t length, const char* dos_path) {
-    if (length >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M')))
-        return true;
-    return dos_path && ends_with_com(dos_path);
-}
 
 int dosbox_work_drive(const DosView& view) {
     for (int d = dosbox_drive - 1; d >= 0; --d)

@@ -16,10 +16,6 @@
 
 namespace host {
 
-// A DOS executable: a file that begins with an MZ (or ZM) header, or one
-// whose DOS name ends in .COM.
-bool is_dos_executable(const unsigned char* head, std::size_t length, const char* dos_path);
-
 // Whether every name of a DOS path below its drive ("KAVORN\SUB"), between
 // backslashes, is a valid 8.3 name: DOSBox shows longer names only under
 // names of its own making.

@@ -28,8 +28,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace host {
 namespace {
 

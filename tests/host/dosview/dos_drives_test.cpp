@@ -78,14 +78,14 @@ TEST(DosDrives, DosFormOfHostFolders) {
     }
 }
 
-TEST(DosDrives, TheTableKeepsEachFolderOnce) {
+TEST(DosDrives, TheTableHoldsEachDrivesFolderAndDirectory) {
     host::DosView view;
     host::dos_view_clear(view);
     ASSERT_TRUE(host::dos_view_map(view, 2, "/srv/c"));
     ASSERT_TRUE(host::dos_view_map(view, 3, "/srv/c"));
     ASSERT_TRUE(host::dos_view_map(view, 1, "/media/floppy"));
     ASSERT_TRUE(host::dos_view_set_directory(view, 2, "KAVORN\\SUB"));
-    EXPECT_EQ(view.folder(2), view.folder(3)) << "the same folder is kept once";
+    EXPECT_STREQ(view.folder(3), "/srv/c") << "two drives on one folder";
     EXPECT_STREQ(view.folder(1), "/media/floppy");
     EXPECT_STREQ(view.directory(2), "KAVORN\\SUB");
     EXPECT_STREQ(view.directory(3), "") << "each drive has its own directory";
@@ -98,17 +98,25 @@ TEST(DosDrives, TheTableKeepsEachFolderOnce) {
     EXPECT_FALSE(host::dos_view_set_directory(view, 0, "X")) << "a directory of no drive";
     EXPECT_STREQ(view.folder(2), "/srv/c");
 
-    // The longest real path fits, and another that fills the table's text
-    // to the last byte; then a folder that does not fit is refused whole.
+    // Every drive holds a folder of the longest a real path may be, with a
+    // current directory as long: the table has no limit of its own.
     host::dos_view_clear(view);
     std::string longest = "/" + std::string(host::host_path_size - 2, 'x');
-    std::string filling =
-        "/" + std::string(host::drive_text_size - longest.size() - 1 - 1 - 2, 'y');
-    ASSERT_TRUE(host::dos_view_map(view, 0, longest.c_str()));
-    ASSERT_TRUE(host::dos_view_map(view, 1, filling.c_str()));
-    EXPECT_FALSE(host::dos_view_map(view, 2, "/z")) << "the table's text is full";
-    EXPECT_FALSE(view.is_mapped(2));
-    EXPECT_TRUE(view.folder(0) == longest && view.folder(1) == filling);
+    std::string directory(host::host_path_size - 1, 'D');
+    for (int d = 0; d < host::dos_drive_count; ++d) {
+        std::string folder = longest;
+        folder[1] = static_cast<char>('a' + d);
+        ASSERT_TRUE(host::dos_view_map(view, d, folder.c_str())) << d;
+        ASSERT_TRUE(host::dos_view_set_directory(view, d, directory.c_str())) << d;
+    }
+    for (int d = 0; d < host::dos_drive_count; ++d) {
+        EXPECT_EQ(view.folder(d),
+                  "/" + std::string(1, static_cast<char>('a' + d)) + longest.substr(2))
+            << d;
+        EXPECT_EQ(view.directory(d), directory) << d;
+    }
+    host::dos_view_clear(view);
+    EXPECT_EQ(view.mapped, 0u);
     EXPECT_STREQ(view.directory(0), "");
 }
 

@@ -70,10 +70,11 @@ void colours_of(const Rendition& r, const Theme& t, Rgb& fg, Rgb& bg) {
 // What the terminal shows for a screen the program left, painted from a
 // terminal full of other text.
 Vt shown(const Outcome& o) {
-    Vt vt(25, 80);
+    Vt vt(host::screen_rows, host::screen_cols);
     host::Shown state;
     std::string out;
-    host::present(o.screen->video.data(), o.cursor_row(), o.cursor_col(), {25, 80}, state, out);
+    host::present(o.screen->video.data(), o.cursor_row(), o.cursor_col(),
+                  {host::screen_rows, host::screen_cols}, state, out);
     vt.feed(out);
     return vt;
 }

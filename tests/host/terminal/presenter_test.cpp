@@ -20,6 +20,8 @@ using testing_support::VtCell;
 
 using host::screen_cols;
 using host::screen_rows;
+// A terminal of the page's own size.
+constexpr host::TermSize page_size{screen_rows, screen_cols};
 
 Rendition rendition_of(std::uint8_t attr, host::Colours colours = host::Colours::full) {
     Rendition r = rendition_after(host::sgr_for(attr, colours));
@@ -115,7 +117,7 @@ std::string new_lines(int n) {
 TEST(Presenter, StartupFrameSendsOnlyWhatIsNeeded) {
     Screen s = startup_frame();
     host::Shown shown;
-    std::string out = sync(s, {25, 80}, shown);
+    std::string out = sync(s, page_size, shown);
     // The scrolling region is reset (which homes the cursor); then each row
     // is drawn on the bottom line as a new line (NEL) scrolls what the
     // terminal showed up into its scrollback, the blank ones too, so that
@@ -126,7 +128,7 @@ TEST(Presenter, StartupFrameSendsOnlyWhatIsNeeded) {
                    "E\x1b[7mTitle" +
                        spaces(74) + "\x1b[?7l \x1b[m" + new_lines(2) + "Hello" + new_lines(22) +
                        "\x1b[4H\x1b[?7h");
-    Vt vt(25, 80);
+    Vt vt(screen_rows, screen_cols);
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
     EXPECT_EQ(vt.history, std::vector<std::string>(25, std::string(80, '#')));
@@ -167,20 +169,20 @@ TEST(Presenter, TheFirstPaintKeepsWhatWasShownInTheScrollback) {
 TEST(Presenter, LaterSyncsSendOnlyChanges) {
     Screen s = startup_frame();
     host::Shown shown;
-    Vt vt(25, 80);
-    vt.feed(sync(s, {25, 80}, shown));
+    Vt vt(screen_rows, screen_cols);
+    vt.feed(sync(s, page_size, shown));
 
-    EXPECT_EQ(sync(s, {25, 80}, shown), "") << "nothing changed";
+    EXPECT_EQ(sync(s, page_size, shown), "") << "nothing changed";
 
     s.set(10, 40, 'X', 7);
-    std::string out = sync(s, {25, 80}, shown);
+    std::string out = sync(s, page_size, shown);
     EXPECT_EQ(out, "\x1b[11;41HX\x1b[4H");
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
 
     s.cursor_row = 5;
     s.cursor_col = 10;
-    out = sync(s, {25, 80}, shown);
+    out = sync(s, page_size, shown);
     EXPECT_EQ(out, "\x1b[6;11H") << "only the cursor moved";
     vt.feed(out);
 
@@ -189,7 +191,7 @@ TEST(Presenter, LaterSyncsSendOnlyChanges) {
     // change from the one in effect.
     s.set(5, 10, 'a', 0x0F);
     s.set(5, 12, 'b', 0x0F);
-    out = sync(s, {25, 80}, shown);
+    out = sync(s, page_size, shown);
     EXPECT_EQ(out, "\x1b[1ma b\x1b[11G\x1b[m");
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
@@ -221,14 +223,14 @@ TEST(Presenter, MovesAreTheCheapest) {
     };
     Screen s = startup_frame();
     host::Shown shown;
-    Vt vt(25, 80);
-    vt.feed(sync(s, {25, 80}, shown));
+    Vt vt(screen_rows, screen_cols);
+    vt.feed(sync(s, page_size, shown));
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         put_text(s, st.row, st.col, st.text, st.attr);
         s.cursor_row = st.cursor_row;
         s.cursor_col = st.cursor_col;
-        std::string out = sync(s, {25, 80}, shown);
+        std::string out = sync(s, page_size, shown);
         EXPECT_EQ(out, st.sent);
         vt.feed(out);
         EXPECT_TRUE(shows(vt, s));
@@ -242,8 +244,8 @@ TEST(Presenter, ControlBytesInCellsShowAsGlyphs) {
     for (int c = 0; c < screen_cols; ++c) s.set(24, c, 0x1B, 0x70); // up to the last cell
     put_text(s, 5, 0, "\x1b[2J\x1b]0;title\x07", 0x0F);
     host::Shown shown;
-    std::string out = sync(s, {25, 80}, shown);
-    Vt vt(25, 80);
+    std::string out = sync(s, page_size, shown);
+    Vt vt(screen_rows, screen_cols);
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s));
     EXPECT_EQ(vt.at(1, 0).cp, 0x2190u); // ←
@@ -435,8 +437,8 @@ TEST(Presenter, FirstPaintCoversTallerAndWiderTerminal) {
 TEST(Presenter, AfterChildOnlyLaterChangesAreSent) {
     Screen s = startup_frame();
     host::Shown shown;
-    Vt vt(25, 80);
-    vt.feed(sync(s, {25, 80}, shown));
+    Vt vt(screen_rows, screen_cols);
+    vt.feed(sync(s, page_size, shown));
     vt.strict = false;
     vt.feed("\x1b[4H\x1b[0;31mchild output\x1b[5;10r\x1b[9;2H");
     vt.strict = true;
@@ -445,7 +447,7 @@ TEST(Presenter, AfterChildOnlyLaterChangesAreSent) {
     s.set(0, 1, 'i', 0x70); // same as before: nothing to send
     s.set(9, 0, 'Y', 7);    // the last row of the child's scrolling region
     s.set(10, 0, 'Z', 7);
-    std::string out = sync(s, {25, 80}, shown);
+    std::string out = sync(s, page_size, shown);
     EXPECT_EQ(out, "\x1b[10H\x1b[mY\x1b[11HZ\x1b[4H");
     vt.feed(out);
     EXPECT_TRUE(vt.errors.empty()) << vt.errors[0];
@@ -462,7 +464,7 @@ TEST(Presenter, ResizeRepaintsEverything) {
     vt.feed(sync(s, {20, 60}, shown));
     vt.resize(25, 80);
     host::forget_contents(shown); // what the front end does on a resize
-    vt.feed(sync(s, {25, 80}, shown));
+    vt.feed(sync(s, page_size, shown));
     EXPECT_TRUE(shows(vt, s));
 }
 
@@ -488,8 +490,8 @@ TEST(Presenter, ATerminalThatIsNotUtf8GetsLineDrawingAndStandIns) {
     for (int c = 0; c < screen_cols; ++c) s.set(24, c, 0xCD, 0x0F); // to the last cell
     host::Shown shown;
     shown.glyphs = &glyphs;
-    std::string out = sync(s, {25, 80}, shown);
-    Vt vt(25, 80);
+    std::string out = sync(s, page_size, shown);
+    Vt vt(screen_rows, screen_cols);
     vt.utf8 = false;
     vt.feed(out);
     EXPECT_TRUE(shows(vt, s, host::Colours::full, &glyphs));
@@ -503,7 +505,7 @@ TEST(Presenter, ATerminalThatIsNotUtf8GetsLineDrawingAndStandIns) {
     std::mt19937 rng(21);
     for (int step = 0; step < 30; ++step) {
         change(s, rng);
-        std::string more = sync(s, {25, 80}, shown);
+        std::string more = sync(s, page_size, shown);
         vt.feed(more);
         ASSERT_TRUE(shows(vt, s, host::Colours::full, &glyphs)) << "after change " << step;
         for (unsigned char b : more) ASSERT_LT(b, 0x80);

@@ -6,6 +6,7 @@
 #include "host/child/dosbox/dosbox_process.h"
 #include "host/child/dosbox/environment.h"
 #include "host/child/dosbox/job.h"
+#include "host/child/program_file.h"
 #include "host/dosview/dos_drives.h"
 
 #include <cstring>

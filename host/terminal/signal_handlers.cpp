@@ -1,0 +1,158 @@
+// Everything here may run in a signal handler. The rule: write only what
+// was prepared (the record's settings and its leave bytes), with
+// async-signal-safe calls, nothing else.
+#include "host/terminal/signal_handlers.h"
+
+#include "host/io/ending_signals.h"
+#include "host/io/write_all.h"
+#include "host/terminal/terminal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+SignalRecord record;
+
+// The settings LOFTEX keeps the terminal in while it runs.
+const termios& raw_mode_in_force() {
+    return record.mirroring ? record.all_keys : record.raw;
+}
+
+// A signal the program was started ignoring stays ignored.
+void catch_signal(int sig, struct sigaction& action) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+void catch_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    catch_signal(sig, action);
+}
+
+void catch_signal(int sig, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    catch_signal(sig, action);
+}
+
+// The user's settings go back, and the signal takes its default action.
+void reraise(int sig) {
+    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &record.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void restore_and_reraise(int sig) {
+    if (record.draw && !record.handed_over) {
+        write_all(1, restore_modes, sizeof restore_modes - 1);
+        write_all(1, record.leave, static_cast<std::size_t>(record.leave_length));
+    }
+    reraise(sig);
+}
+
+// SIGPIPE and SIGXFSZ that a write of the program's own brought are no
+// reason to end: that write fails (EPIPE, EFBIG) and is told like any
+// other that fails. Sent by someone, they end the program as SIGTERM does.
+void write_signal(int sig, siginfo_t* info, void*) {
+    int saved_errno = errno;
+    if (!sent_by_own_write(sig, *info, getpid())) restore_and_reraise(sig);
+    errno = saved_errno;
+}
+
+// Ctrl+Z, or kill -TSTP from the shell's side: the terminal goes back to the
+// user's settings, the process stops, and when it is continued it takes the
+// terminal again and paints the whole screen, which the shell has written
+// over meanwhile.
+void stop(int) {
+    int saved_errno = errno;
+    bool was_raw = record.raw_on;
+    if (was_raw) {
+        tcsetattr(record.termios_fd, TCSANOW, &record.saved);
+        record.raw_on = 0;
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    catch_signal(SIGTSTP, stop, 0);
+    if (was_raw) enter_raw();
+    if (!record.handed_over) record.repaint = 1;
+    errno = saved_errno;
+}
+
+// Continued after a stop that could not be caught (SIGSTOP): the settings
+// may have been changed meanwhile, and the screen drawn over.
+void continued(int) {
+    int saved_errno = errno;
+    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force());
+    if (!record.handed_over) record.repaint = 1;
+    errno = saved_errno;
+}
+
+void note_resize(int) {
+    record.resized = 1;
+}
+
+} // namespace
+
+SignalRecord& signal_record() {
+    return record;
+}
+
+void enter_raw() {
+    if (record.termios_fd < 0) return;
+    if (tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force()) == 0) record.raw_on = 1;
+}
+
+void leave_raw() {
+    if (!record.raw_on) return;
+    tcsetattr(record.termios_fd, TCSADRAIN, &record.saved);
+    record.raw_on = 0;
+}
+
+void set_leave(const char* bytes, std::size_t length) {
+    if (length > sizeof record.leave) length = 0;
+    record.leave_length = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(record.leave, bytes, length);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    record.leave_length = static_cast<sig_atomic_t>(length);
+}
+
+void catch_write_signals() {
+    catch_signal(SIGPIPE, write_signal);
+    catch_signal(SIGXFSZ, write_signal);
+}
+
+void catch_signals() {
+    sigset_t ending = ending_signals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ)
+            catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+    // On a hang-up the terminal is gone: writing to it would fail or block.
+    // The settings are put back in case it is not.
+    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
+    catch_signal(SIGTSTP, stop, 0);
+    catch_signal(SIGCONT, continued, SA_RESTART);
+    catch_signal(SIGWINCH, note_resize, SA_RESTART);
+}
+
+sigset_t asynchronous_signals() {
+    sigset_t set = holdable_ending_signals();
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
+    return set;
+}
+
+} // namespace host
