@@ -109,10 +109,10 @@ struct sigaction handled_signal(void (*handler)(int), int flags) {
     return action;
 }
 
-struct sigaction handled_signal(void (*handler)(int, siginfo_t*, void*), int flags) {
+struct sigaction handled_signal(void (*handler)(int, siginfo_t*, void*)) {
     struct sigaction action = ignored_signal();
     action.sa_sigaction = handler;
-    action.sa_flags = flags | SA_SIGINFO;
+    action.sa_flags = SA_SIGINFO;
     return action;
 }
 
@@ -124,11 +124,12 @@ bool spawn_and_wait(char* const* argv, const SpawnOptions& options, int& status,
         error = errno;
         return false;
     }
-    sigset_t old_mask, running_mask;
+    sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &options.signals, &old_mask);
-    running_mask = old_mask;
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (sigismember(&options.signals, sig) == 1) sigdelset(&running_mask, sig);
+    sigset_t running_mask = old_mask; // the child's, and LOFTEX's while it runs
+    if (options.let_through)
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sigismember(&options.signals, sig) == 1) sigdelset(&running_mask, sig);
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) start_child(argv, options, parent, running_mask, report[1]);

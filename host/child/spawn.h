@@ -18,7 +18,7 @@ sigset_t keyboard_signals();
 // What a signal does: nothing (SIG_IGN), or handler with the flags given.
 struct sigaction ignored_signal();
 struct sigaction handled_signal(void (*handler)(int), int flags = 0);
-struct sigaction handled_signal(void (*handler)(int, siginfo_t*, void*), int flags = 0);
+struct sigaction handled_signal(void (*handler)(int, siginfo_t*, void*));
 
 struct SpawnOptions {
     // When not -1, the program is run from this open descriptor instead of
@@ -35,12 +35,13 @@ struct SpawnOptions {
     // null). They are blocked from before the fork until the child's id is
     // stored and the handler is in place; a signal LOFTEX was started
     // ignoring stays ignored; the earlier dispositions come back once the
-    // child has ended. They are let through while the child runs, whatever
-    // the caller holds back before and after, and the child starts with
-    // them unblocked; it gets LOFTEX's dispositions.
+    // child has ended. The child gets LOFTEX's dispositions and mask.
     sigset_t signals = keyboard_signals();
     struct sigaction while_running = ignored_signal();
     volatile sig_atomic_t* child_pid = nullptr;
+    // The signals let through while the child runs, and unblocked in the
+    // child, even when the caller holds them back before and after.
+    bool let_through = false;
     // When set, called again and again while the child runs, in place of a
     // wait that blocks; each call waits a little itself (on what it serves).
     std::function<void()> while_waiting;

@@ -41,17 +41,18 @@ void leave_raw();
 // The length is 0 while the bytes change, so a signal meanwhile writes none.
 void set_leave(const char* bytes, std::size_t length);
 
-// Installs the handlers: every signal that would end the process puts the
-// user's settings and the terminal's modes back and ends it as the signal
-// would; Ctrl+Z stops with the user's settings; a continue and a resize are
-// noted for the next sync.
-void catch_signals();
-
-// SIGPIPE and SIGXFSZ that a write of the process's own brought are no
-// reason to end (that write fails and is told); sent by someone, they end
-// the process as catch_signals' do. Installed whether or not there is a
-// terminal to put back.
+// The handlers of the signals a failed write brings (SIGPIPE, SIGXFSZ),
+// installed whether or not there is a terminal to put back: brought by the
+// program's own write they are passed over (the write fails and is told),
+// sent by someone they end the program as SIGTERM does.
 void catch_write_signals();
+
+// Installs the handlers: every signal whose default action ends the process
+// (host/io/ending_signals.h) puts the user's settings and the terminal's
+// modes back and ends the process as the signal would;
+// Ctrl+Z stops with the user's settings; a continue and a resize are noted
+// for the next sync.
+void catch_signals();
 
 // The signals that may arrive while a sync writes; they wait until its
 // bytes are out, so that no handler runs between two halves of a sequence.

@@ -85,6 +85,7 @@ DosboxRun run_dosbox(const std::string& binary, const std::vector<std::string>& 
     argv.push_back(nullptr);
     SpawnOptions options;
     options.detached = true;
+    options.let_through = true;
     options.signals = ending_signals();
     options.while_running = handled_signal(kill_dosbox);
     options.child_pid = &dosbox_pid;

@@ -24,8 +24,8 @@ struct DosboxRun {
 
 // Runs DOSBox with the configuration files, in order (a later one's
 // settings win), detached (spawn_and_wait), and waits for it. Any signal
-// that would end LOFTEX (host/io/ending_signals.h) meanwhile kills the
-// group at once; the caller, once it has cleaned up, ends LOFTEX with it
+// that would end LOFTEX (host/io/ending_signals.h) meanwhile kills the group
+// at once; the caller, once it has cleaned up, ends LOFTEX with it
 // (end_with_signal). A signal LOFTEX was started ignoring stays ignored.
 // The ending signals are let through only while DOSBox runs: one that the
 // caller holds back before and after still reaches the wait.
