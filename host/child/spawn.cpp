@@ -74,15 +74,24 @@ template <typename Call> auto retried(Call call) {
     return result;
 }
 
+void child_changed(int) {}
+
 // Waits for the child to end, with options.while_waiting between looks
-// when it is set.
+// when it is set. SIGCHLD is then caught (without SA_RESTART), so that the
+// child's end cuts short the wait while_waiting makes rather than being
+// seen only after it.
 pid_t wait_for(pid_t pid, int& status, const SpawnOptions& options) {
     if (!options.while_waiting) return retried([&] { return waitpid(pid, &status, 0); });
+    struct sigaction wake = handled_signal(child_changed), saved{};
+    sigaction(SIGCHLD, &wake, &saved);
+    pid_t ended;
     for (;;) {
-        pid_t ended = retried([&] { return waitpid(pid, &status, WNOHANG); });
-        if (ended != 0) return ended;
+        ended = retried([&] { return waitpid(pid, &status, WNOHANG); });
+        if (ended != 0) break;
         options.while_waiting();
     }
+    sigaction(SIGCHLD, &saved, nullptr);
+    return ended;
 }
 
 } // namespace
