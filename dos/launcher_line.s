@@ -374,15 +374,10 @@ drain:
     cmp tx_tail - base, %ax
 2:  ret
 
-# INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
-# last one is still at work, what changed on the screen is queued.
-tick:
-    pushf
-    lcall *%cs:old08 - base
-    cmpb $0, %cs:busy - base
-    jne 1f
-    incb %cs:busy - base
-    sti
+# What an interrupt handler of the line keeps of the interrupted code: every
+# register it may change, saved on entry (DS then set to the launcher's
+# segment) and put back before IRET.
+.macro save_registers
     push %ax
     push %bx
     push %cx
@@ -395,12 +390,9 @@ tick:
     push %gs
     push %cs
     pop %ds
-    push %cs
-    pop %es
-    mov line_seg - base, %ax
-    mov %ax, %gs
-    cld
-    call line_work
+.endm
+
+.macro restore_registers
     pop %gs
     pop %es
     pop %ds
@@ -411,6 +403,25 @@ tick:
     pop %cx
     pop %bx
     pop %ax
+.endm
+
+# INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
+# last one is still at work, what changed on the screen is queued.
+tick:
+    pushf
+    lcall *%cs:old08 - base
+    cmpb $0, %cs:busy - base
+    jne 1f
+    incb %cs:busy - base
+    sti
+    save_registers
+    push %cs
+    pop %es
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    call line_work
+    restore_registers
     cli
     decb %cs:busy - base
 1:  iret
@@ -651,18 +662,7 @@ tx_fill:
 # INT 0Ch, COM1: every cause the UART reports, then the end of the
 # interrupt.
 uart_irq:
-    push %ax
-    push %bx
-    push %cx
-    push %dx
-    push %si
-    push %di
-    push %bp
-    push %ds
-    push %es
-    push %gs
-    push %cs
-    pop %ds
+    save_registers
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
@@ -693,16 +693,7 @@ uart_irq:
     jnz 1b
 9:  mov $0x20, %al
     out %al, $0x20
-    pop %gs
-    pop %es
-    pop %ds
-    pop %bp
-    pop %di
-    pop %si
-    pop %dx
-    pop %cx
-    pop %bx
-    pop %ax
+    restore_registers
     iret
 
 rx_bytes:
