@@ -166,8 +166,15 @@ TEST(HostileLaunch, InstallProgramSwappedDuringTheLaunch) {
         run.deadline_seconds = 5;
         run.without_openat2 = c.without_openat2;
         int runs = 0, installed = 0, refused = 0, not_found = 0, hung = 0;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (runs < 300 && hung == 0 && std::chrono::steady_clock::now() < until) {
+        // A loaded machine can starve the swapper where the real program
+        // stands: then the loop goes on, for a while, until one launch is tried.
+        auto start = std::chrono::steady_clock::now();
+        auto until = start + std::chrono::seconds(15), at_most = start + std::chrono::seconds(30);
+        auto more = [&] {
+            auto now = std::chrono::steady_clock::now();
+            return (runs < 300 && now < until) || (installed == 0 && now < at_most);
+        };
+        while (hung == 0 && more()) {
             ++runs;
             Outcome o = run_loftex(t, run);
             struct stat st;
