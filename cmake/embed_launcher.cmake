@@ -21,7 +21,7 @@ endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.new"
-"// Generated from dos/launcher.s at build time; not kept in the source tree.\n"
+"// Generated from host/child/dosbox/launcher/launcher.s at build time; not kept in the source tree.\n"
 "#include \"host/child/dosbox/launcher_image.h\"\n\n"
 "namespace host {\n\n"
 "const unsigned char launcher_image[] = {\n    ${bytes}\n};\n"
