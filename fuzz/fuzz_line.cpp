@@ -25,6 +25,7 @@ void check_message(const host::LineMessage& m) {
         FUZZ_CHECK(m.length == 3);
         break;
     case LineType::key:
+    case LineType::room:
         FUZZ_CHECK(m.length == 2);
         break;
     case LineType::cells:
