@@ -25,6 +25,8 @@ void check_message(const host::LineMessage& m) {
         FUZZ_CHECK(m.length == 3);
         break;
     case LineType::key:
+        FUZZ_CHECK(m.length == 3);
+        break;
     case LineType::room:
         FUZZ_CHECK(m.length == 2);
         break;

@@ -42,14 +42,20 @@ struct Devices {
     // into video memory and the hardware cursor as it comes. mirror_begin
     // shows the screen with the terminal's cursor at the text cursor, where
     // the program's output starts, gives that cursor back and hands every
-    // key to the program, the terminal's signal keys too; mirror_key syncs
-    // the screen, takes a key that has come, without waiting, and says what
-    // it means for the program (mirror_* below); mirror_end shows the
+    // key to the program, the terminal's signal keys too; mirror_key takes
+    // a key that has come, without waiting, and says what it means for the
+    // program (mirror_* below), reading the terminal only as far as its
+    // keys can be held; mirror_wait says whether the terminal is worth
+    // waiting on and for how long at most (-1: no limit), as a key sequence
+    // under way ends when its time is up; mirror_sync shows what changed
+    // on the screen; mirror_end shows the
     // program's last screen and leaves it standing, the shell's prompt to
     // follow its cursor. The terminal's cursor stands at the hardware
     // cursor meanwhile.
     void (*mirror_begin)(int& row, int& col) = nullptr;
     std::uint32_t (*mirror_key)() = nullptr;
+    bool (*mirror_wait)(int& timeout_ms) = nullptr;
+    void (*mirror_sync)() = nullptr;
     void (*mirror_end)() = nullptr;
 };
 

@@ -185,13 +185,18 @@ void sync_screen() {
     sync_with("");
 }
 
+// Reads no more than the key decoder's queue can take whatever the bytes
+// are, so that no key is dropped; the kernel holds the rest, as it does
+// for a shell that reads slowly.
 void read_input(int wait_ms = poll_wait_ms) {
+    std::size_t room = key_room(front.keys);
+    if (room == 0) return;
     pollfd p{0, POLLIN, 0};
     int ready = poll(&p, 1, wait_ms);
     if (ready < 0 && errno == EINTR) return;
     if (ready == 0) return;
     unsigned char buffer[256];
-    ssize_t n = ready > 0 ? ::read(0, buffer, sizeof buffer) : -1;
+    ssize_t n = ready > 0 ? ::read(0, buffer, std::min(room, sizeof buffer)) : -1;
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) { // end of input, or a terminal that went away
         front.input_ended = true;
@@ -327,38 +332,57 @@ void mirror_begin(int& row, int& col) {
     vpc().hw_row = static_cast<std::uint8_t>(row);
     vpc().hw_col = static_cast<std::uint8_t>(col);
     front.prefix = PrefixKeys{};
+    front.keys.program = true;
     signal_record().mirroring = 1;
     if (signal_record().raw_on) enter_raw();
+    write_out(bracketed_paste_on, sizeof bracketed_paste_on - 1);
     sync_mirror();
 }
 
+// The next key for the program, past those the prefix takes.
 std::uint32_t mirror_key() {
+    for (;;) {
+        std::uint16_t word = key_take(front.keys);
+        if (!word && !front.input_ended) {
+            read_input(0); // the line's server waits, on the keys and the line at once
+            key_expire(front.keys, now_ms());
+            word = key_take(front.keys);
+        }
+        if (!word) return 0;
+        ProgramKey key = through_prefix(front.prefix, word);
+        switch (key.kind) {
+        case ProgramKey::Kind::key:
+            return mirror_typed | key.word;
+        case ProgramKey::Kind::ctrl_break:
+            return mirror_typed;
+        case ProgramKey::Kind::end_all:
+            return mirror_end_all;
+        case ProgramKey::Kind::none:
+            break;
+        }
+    }
+}
+
+bool mirror_wait(int& timeout_ms) {
+    timeout_ms = -1;
+    if (front.input_ended) return false;
+    if (key_incomplete(front.keys)) {
+        std::uint64_t due = front.keys.last_ms + escape_timeout_ms, now = now_ms();
+        timeout_ms = due > now ? static_cast<int>(due - now) : 0;
+    }
+    return true;
+}
+
+void mirror_sync_screen() {
     sync_mirror();
-    if (front.input_ended) return 0;
-    std::uint16_t word = key_take(front.keys);
-    if (!word) {
-        read_input(0); // the line's server waits, on the keys and the line at once
-        key_expire(front.keys, now_ms());
-        word = key_take(front.keys);
-    }
-    ProgramKey key = through_prefix(front.prefix, word);
-    switch (key.kind) {
-    case ProgramKey::Kind::key:
-        return mirror_typed | key.word;
-    case ProgramKey::Kind::ctrl_break:
-        return mirror_typed;
-    case ProgramKey::Kind::end_all:
-        return mirror_end_all;
-    case ProgramKey::Kind::none:
-        break;
-    }
-    return 0;
 }
 
 // What the program left stays, as after a host install program, and the
 // prompt follows its cursor, which the last sync put on the terminal.
 void mirror_end() {
     sync_mirror(false);
+    write_out(bracketed_paste_off, sizeof bracketed_paste_off - 1);
+    front.keys.program = false;
     signal_record().mirroring = 0;
     if (signal_record().raw_on) enter_raw();
     if (!front.plan.draw) return;
@@ -481,6 +505,8 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     if (front.plan.draw && signal_record().raw_on) {
         d.mirror_begin = mirror_begin;
         d.mirror_key = mirror_key;
+        d.mirror_wait = mirror_wait;
+        d.mirror_sync = mirror_sync_screen;
         d.mirror_end = mirror_end;
     }
     return true;

@@ -76,8 +76,11 @@ std::uint16_t named_word(int key, int modifier) {
     return named_words[key][column];
 }
 
+constexpr char paste_end_mark[] = "\x1b[201~";
+constexpr int paste_end_length = sizeof paste_end_mark - 1;
+
 void emit(KeyDecoder& d, std::uint16_t word) {
-    if (d.paste || word == 0 || d.count == KeyDecoder::queue_size) return;
+    if ((d.paste && !d.program) || word == 0 || d.count == KeyDecoder::queue_size) return;
     d.queue[(d.head + d.count++) % KeyDecoder::queue_size] = word;
 }
 
@@ -307,6 +310,7 @@ void ground(KeyDecoder& d, std::uint8_t b) {
         d.state = State::escape;
         return;
     }
+    if (b == 0x0A && d.program) return emit(d, 0x240A); // Ctrl+J, as on a PC
     if (b < 0x80) return emit(d, plain_word(b));
     int need = b >= 0xC2 && b <= 0xDF   ? 1
                : b >= 0xE0 && b <= 0xEF ? 2
@@ -318,7 +322,42 @@ void ground(KeyDecoder& d, std::uint8_t b) {
     d.code_point = b & (0x3F >> need);
 }
 
+// A byte of pasted text: a key of its own, an Esc the Esc key.
+void pasted_byte(KeyDecoder& d, std::uint8_t b) {
+    if (b == 0x1B) {
+        d.state = State::ground;
+        return emit(d, pc::key_esc);
+    }
+    if (d.state == State::utf8) return in_utf8(d, b);
+    ground(d, b);
+}
+
+// A byte of a paste for a program: the paste's end mark ends it; bytes that
+// began to look like the mark and were not are text.
+void in_paste(KeyDecoder& d, std::uint8_t b) {
+    if (b == static_cast<std::uint8_t>(paste_end_mark[d.paste_end])) {
+        if (++d.paste_end < paste_end_length) return;
+        d.paste = false;
+        d.paste_end = 0;
+        d.state = State::ground;
+        return;
+    }
+    int held = d.paste_end;
+    d.paste_end = 0;
+    for (int i = 0; i < held; ++i) pasted_byte(d, static_cast<std::uint8_t>(paste_end_mark[i]));
+    if (b == static_cast<std::uint8_t>(paste_end_mark[0])) {
+        d.paste_end = 1;
+        return;
+    }
+    pasted_byte(d, b);
+}
+
 } // namespace
+
+std::size_t key_room(const KeyDecoder& d) {
+    int free = KeyDecoder::queue_size - d.count - paste_end_length;
+    return free > 0 ? static_cast<std::size_t>(free / 2) : 0;
+}
 
 std::uint16_t key_with_alt(std::uint16_t word) {
     std::uint8_t scan = word >> 8;
@@ -359,6 +398,7 @@ void key_flush(KeyDecoder& d) {
 void key_feed(KeyDecoder& d, std::uint8_t b, std::uint64_t now_ms) {
     key_expire(d, now_ms);
     d.last_ms = now_ms;
+    if (d.paste && d.program) return in_paste(d, b);
     switch (d.state) {
     case State::ground:
         return ground(d, b);

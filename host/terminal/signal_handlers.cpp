@@ -54,6 +54,7 @@ void reraise(int sig) {
 void restore_and_reraise(int sig) {
     if (record.draw && !record.handed_over) {
         write_all(1, restore_modes, sizeof restore_modes - 1);
+        if (record.mirroring) write_all(1, bracketed_paste_off, sizeof bracketed_paste_off - 1);
         write_all(1, record.leave, static_cast<std::size_t>(record.leave_length));
     }
     reraise(sig);
@@ -75,6 +76,10 @@ void write_signal(int sig, siginfo_t* info, void*) {
 void stop(int) {
     int saved_errno = errno;
     bool was_raw = record.raw_on;
+    // The shell gets the terminal as it would have it; continued turns
+    // the paste marks on again.
+    if (record.draw && record.mirroring)
+        write_all(1, bracketed_paste_off, sizeof bracketed_paste_off - 1);
     if (was_raw) {
         tcsetattr(record.termios_fd, TCSANOW, &record.saved);
         record.raw_on = 0;
@@ -97,6 +102,8 @@ void stop(int) {
 void continued(int) {
     int saved_errno = errno;
     if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force());
+    if (record.draw && record.mirroring)
+        write_all(1, bracketed_paste_on, sizeof bracketed_paste_on - 1);
     if (!record.handed_over) record.repaint = 1;
     errno = saved_errno;
 }

@@ -45,6 +45,12 @@ termios all_keys_mode(const termios& raw);
 // signal ends the process, in case it came while the terminal was not.
 inline constexpr char restore_modes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 
+// While a DOS program's screen is shown, a paste comes marked, so that its
+// text is typed as keys and an Esc in it is never the start of a sequence;
+// off again on every way out.
+inline constexpr char bracketed_paste_on[] = "\x1b[?2004h";
+inline constexpr char bracketed_paste_off[] = "\x1b[?2004l";
+
 // The modes a child may turn on and leave so, put back once it has ended:
 // the normal screen (the cursor saved first, so that leaving a screen the
 // child never switched to does not move it), the cursor shown, mouse

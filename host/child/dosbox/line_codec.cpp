@@ -23,7 +23,7 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::room:
         return length == 2;
     case LineType::key:
-        return length == 2;
+        return length == 3;
     case LineType::cells: {
         if (length < 4 || length % 2 != 0) return false;
         unsigned offset = line_word(payload);
@@ -94,10 +94,10 @@ std::string line_frame(LineType type, const std::uint8_t* payload, std::size_t l
     return out;
 }
 
-std::string line_key_frame(std::uint16_t key_word) {
-    const std::uint8_t word[2] = {static_cast<std::uint8_t>(key_word & 0xFF),
-                                  static_cast<std::uint8_t>(key_word >> 8)};
-    return line_frame(LineType::key, word, sizeof word);
+std::string line_key_frame(std::uint16_t key_word, std::uint8_t number) {
+    const std::uint8_t payload[3] = {static_cast<std::uint8_t>(key_word & 0xFF),
+                                     static_cast<std::uint8_t>(key_word >> 8), number};
+    return line_frame(LineType::key, payload, sizeof payload);
 }
 
 } // namespace host

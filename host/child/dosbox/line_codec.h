@@ -21,7 +21,7 @@ enum class LineType : char {
     state = 'T',  // mode, columns, rows, cursor column, row, shape end, start, mode control
     result = 'E', // what became of the program: kind, code (2), as RESULT.DAT
     room = 'R',   // the keyboard buffer: key frames taken (mod 256), free slots
-    key = 'K',    // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
+    key = 'K',    // to the launcher: a BIOS key word (2), 0 for Ctrl+Break; its number
 };
 
 inline constexpr int line_version = 1;
@@ -51,8 +51,8 @@ bool line_take(LineDecoder& decoder, std::uint8_t byte, LineMessage& out);
 // The frame of a message, ready for the line.
 std::string line_frame(LineType type, const std::uint8_t* payload, std::size_t length);
 
-// The frame that types a key word.
-std::string line_key_frame(std::uint16_t key_word);
+// The frame that types a key word, numbered as the room reports count.
+std::string line_key_frame(std::uint16_t key_word, std::uint8_t number);
 
 // Little-endian word at p.
 inline unsigned line_word(const std::uint8_t* p) {

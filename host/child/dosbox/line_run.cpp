@@ -1,17 +1,23 @@
+// The serving loop of the line while DOSBox runs: it sleeps until the line
+// or the terminal has something, paints only what a message changed, and
+// passes keys on only as fast as the program's keyboard buffer takes them.
 #include "host/child/dosbox/line_run.h"
 
 #include "host/machine/vpc.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
 namespace host {
 namespace {
 
-// Long enough to let the processor rest, short enough for an Esc on its own
-// to become the Esc key soon after its time is up.
-constexpr int line_wait_ms = 10;
+// While a message is coming in, the line is read at most this often, so
+// that its bytes are read many at a time rather than each as it comes (at
+// 115,200 baud about 23 bytes in 2 ms).
+constexpr std::uint64_t line_pace_ms = 2;
 
 // A key frame is a few bytes; should DOSBox not read them the key is lost,
 // never LOFTEX held.
@@ -23,6 +29,13 @@ void send(int fd, const std::string& bytes) {
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+std::uint64_t now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
 }
 
 } // namespace
@@ -47,39 +60,81 @@ std::string LineRun::begin() {
     return bytes;
 }
 
-void LineRun::read_line() {
+// What came on the line, read in bulk; true when a message may have changed
+// the screen.
+bool LineRun::read_line() {
     unsigned char buffer[4096];
+    bool changed = false;
     for (;;) {
         ssize_t n = read(line_.master, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return changed;
+        line_read_ms_ = now_ms();
         for (ssize_t i = 0; i < n; ++i) {
             LineMessage message;
             if (!line_take(decoder_, buffer[i], message)) continue;
+            if (message.type == LineType::room) {
+                key_flow_room(flow_, message.payload[0], message.payload[1]);
+                continue;
+            }
             bool was_heard = screen_.heard;
             apply_line_message(screen_, message, vpc());
-            if (screen_.heard && !was_heard) {
-                lock_serial_line(line_);
-                send(line_.master, keys_);
-                keys_.clear();
-            }
+            if (screen_.heard && !was_heard) lock_serial_line(line_);
+            changed = changed || message.type == LineType::cells || message.type == LineType::state;
         }
     }
 }
 
-bool LineRun::serve() {
-    pollfd p[2] = {{line_.master, POLLIN, 0}, {0, POLLIN, 0}};
-    poll(p, 2, line_wait_ms);
-    read_line();
-    std::uint32_t key = vpc().devices.mirror_key();
-    if (key & mirror_end_all) return false;
-    if (key & mirror_typed) {
-        std::string frame = line_key_frame(static_cast<std::uint16_t>(key & 0xFFFF));
-        if (screen_.heard)
-            send(line_.master, frame);
-        else
-            keys_ += frame;
+// Keys from the terminal while the flow can hold them; false when the user
+// asked for the end.
+bool LineRun::take_keys() {
+    while (key_flow_has_space(flow_)) {
+        std::uint32_t key = vpc().devices.mirror_key();
+        if (key & mirror_end_all) return false;
+        if (!(key & mirror_typed)) break;
+        key_flow_offer(flow_, static_cast<std::uint16_t>(key & 0xFFFF));
     }
+    return true;
+}
+
+// The keys the keyboard buffer has room for, in one write.
+void LineRun::send_keys() {
+    std::string frames;
+    std::uint16_t word;
+    std::uint8_t number;
+    while (key_flow_next(flow_, word, number)) frames += line_key_frame(word, number);
+    if (!frames.empty()) send(line_.master, frames);
+}
+
+bool LineRun::serve() {
+    if (!masked_) {
+        sigset_t child;
+        sigemptyset(&child);
+        sigaddset(&child, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &child, &unmasked_);
+        sigdelset(&unmasked_, SIGCHLD);
+        masked_ = true;
+    }
+    if (!take_keys()) return false;
+    send_keys();
+    int key_wait = -1;
+    bool terminal = vpc().devices.mirror_wait(key_wait) && key_flow_has_space(flow_);
+    int wait_ms = terminal ? key_wait : -1;
+    std::uint64_t now = now_ms();
+    bool line_due = now >= line_read_ms_ + line_pace_ms;
+    if (!line_due) {
+        int left = static_cast<int>(line_read_ms_ + line_pace_ms - now);
+        wait_ms = wait_ms < 0 ? left : std::min(wait_ms, left);
+    }
+    pollfd p[2] = {{line_due ? line_.master : -1, POLLIN, 0}, {terminal ? 0 : -1, POLLIN, 0}};
+    timespec limit{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    int ready = ppoll(p, 2, wait_ms < 0 ? nullptr : &limit, &unmasked_);
+    bool changed = ready < 0; // a signal: a resize or a continue may ask for a repaint
+    bool line_ready = line_due ? p[0].revents != 0 : now_ms() >= line_read_ms_ + line_pace_ms;
+    if (line_ready) changed = read_line() || changed;
+    if (!take_keys()) return false;
+    send_keys();
+    if (changed) vpc().devices.mirror_sync();
     return true;
 }
 
@@ -88,6 +143,13 @@ void LineRun::end() {
     read_line();
     vpc().devices.mirror_end();
     begun_ = false;
+    if (masked_) {
+        sigset_t child;
+        sigemptyset(&child);
+        sigaddset(&child, SIGCHLD);
+        sigprocmask(SIG_UNBLOCK, &child, nullptr);
+        masked_ = false;
+    }
 }
 
 } // namespace host

@@ -35,10 +35,15 @@
 #                             below `rows` when the program hid it there);
 #                             mode_control is 0040:0065 (bit 5: blink)
 #   'E' kind code(2)          what became of the program, as in RESULT.DAT
-#   'R' keys free             the room in the BIOS keyboard buffer: how many
-#                             'K' frames came so far (mod 256), and the free
-#                             slots the buffer had with those keys in it
-#   'K' word(2)               to the launcher: a key word; 0 is Ctrl+Break
+#   'R' number free           the room in the BIOS keyboard buffer: the
+#                             number of the last 'K' frame taken, and the
+#                             free slots the buffer had with its key in;
+#                             sent whenever either changed
+#   'K' word(2) number        to the launcher: a key word (0 is Ctrl+Break)
+#                             and the frame's number, one more each key
+#                             (mod 256). LOFTEX sends no more keys than the
+#                             last 'R' left room for, less those sent since
+#                             its number, so none has to be dropped.
 
 COM1        = 0x3F8
 UART_IER    = COM1 + 1
@@ -56,6 +61,8 @@ RUN_CELLS   = 80                    # most cells in one message
 RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + STATE_BYTES) + 2
+ROOM_ROOM   = 2 * (3 + 2) + 2           # a room report, every byte escaped
+KEY_SLOTS   = 15                        # the BIOS ring's 16 words, one kept free
 STATE_BYTES = 8
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
 ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
@@ -437,9 +444,11 @@ tick:
     decb %cs:busy - base
 1:  iret
 
-# One round: the state when it changed; the cells, unless the mode is one
-# LOFTEX cannot show; the transmitter kicked.
+# One round: the keyboard buffer's room and the state when they changed;
+# the cells, unless the mode is one LOFTEX cannot show; the transmitter
+# kicked.
 line_work:
+    call queue_room
     call queue_state
     cmpw $0, page_bytes - base
     je 1f
@@ -503,6 +512,41 @@ queue_state:
     loop 5b
     call frame_end
 4:  ret
+
+# An 'R' message when the room in the BIOS keyboard buffer or the number of
+# the last key frame taken differ from those reported last. Both are read
+# with interrupts off, so that the report never counts a key the free slots
+# do not show. First in each round, so that a screen's worth of cells does
+# not hold up the keys. Clobbers AX, BX, ES.
+queue_room:
+    pushf
+    cli
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x1C, %ax               # tail - head: the bytes in use
+    sub %es:0x1A, %ax
+    and $0x1F, %ax
+    shr $1, %al
+    mov $KEY_SLOTS, %bl
+    sub %al, %bl
+    mov rx_number - base, %bh
+    popf
+    push %cs
+    pop %es
+    cmp room_sent - base, %bx
+    je 1f
+    call room
+    cmp $ROOM_ROOM, %ax
+    jb 1f
+    mov %bx, room_sent - base
+    mov $'R', %al
+    call frame_begin
+    mov %bh, %al
+    call frame_byte
+    mov %bl, %al
+    call frame_byte
+    call frame_end
+1:  ret
 
 # page_bytes: the bytes of the text page the state at DI describes, columns
 # x rows x 2, or 0 for a graphics mode or a page larger than the copy holds.
@@ -746,21 +790,22 @@ rx_bytes:
     jmp rx_bytes
 1:  ret
 
-# One byte of a frame from LOFTEX; a whole 'K' frame with a good check puts
-# its key word into the BIOS keyboard buffer.
+# One byte of a frame from LOFTEX, in AL; a whole 'K' frame with a good
+# check puts its key word into the BIOS keyboard buffer, and its number is
+# the one the next room report gives. Clobbers AX, BX, CX, SI, ES.
 rx_byte:
     mov rx_length - base, %bl
     xor %bh, %bh
     cmp $FLAG, %al
     jne 2f
     movw $0, rx_length - base       # length and escape
-    cmp $5, %bl
+    cmp $6, %bl
     jne 1f
     cmpb $'K', rx_frame - base
     jne 1f
     mov $0xA55A, %cx
     mov $rx_frame - base, %si
-    mov $3, %bl
+    mov $4, %bl
 3:  lodsb
     add %al, %cl
     add %cl, %ch
@@ -768,6 +813,8 @@ rx_byte:
     jnz 3b
     cmp (%si), %cx
     jne 1f
+    mov rx_frame - base + 3, %al
+    mov %al, rx_number - base
     mov rx_frame - base + 1, %ax
     call put_key
 1:  ret
@@ -821,6 +868,9 @@ old_ier:      .byte 0
 old_mcr:      .byte 0
 rx_length:    .byte 0
 rx_escape:    .byte 0
+rx_number:    .byte 0
+# The room last reported: free slots, then the key frame's number; none yet.
+room_sent:    .word 0xFFFF
 rx_frame:     .space 8
 old_divisor:  .word 0
 old08:        .word 0, 0

@@ -55,8 +55,9 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D}},
         {LineType::result, {0, 42, 0}},
         {LineType::result, {1, 0x7D, 0x7E}},
-        {LineType::key, {0x03, 0x2E}},
-        {LineType::key, {0, 0}},
+        {LineType::key, {0x03, 0x2E, 1}},
+        {LineType::key, {0, 0, 0x7E}},
+        {LineType::key, {0x7D, 0x7E, 0x7D}},
         {LineType::room, {0x7E, 15}},
         {LineType::cells, run},
         {LineType::cells, full_row},
@@ -72,16 +73,16 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
 
 TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
     std::string hello = frame(LineType::hello, {1});
-    std::string key = frame(LineType::key, {0x0D, 0x1C});
+    std::string key = frame(LineType::key, {0x0D, 0x1C, 1});
     std::string noise = "Serial1: Opening pts/3\r\n\x7E\x7E\x7D\x7E\x01\x02\x03\x7E";
     std::vector<std::string> expected = {as_text(LineType::hello, {1}),
-                                         as_text(LineType::key, {0x0D, 0x1C})};
+                                         as_text(LineType::key, {0x0D, 0x1C, 1})};
     EXPECT_EQ(decode(noise + hello + noise + key + noise), expected);
     // Frames back to back share nothing but may share their FLAGs.
     EXPECT_EQ(decode(hello.substr(0, hello.size() - 1) + key), expected);
     // A frame longer than any message, then a good one.
     EXPECT_EQ(decode("\x7E" + std::string(400, 'S') + key),
-              std::vector<std::string>{as_text(LineType::key, {0x0D, 0x1C})});
+              std::vector<std::string>{as_text(LineType::key, {0x0D, 0x1C, 1})});
 }
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
@@ -114,6 +115,7 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
         {LineType::key, {1}},
+        {LineType::key, {0x0D, 0x1C}},
         {LineType::room, {0, 15, 0}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell

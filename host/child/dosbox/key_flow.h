@@ -1,0 +1,46 @@
+// How many of the typed keys may go to the launcher now: no more than the
+// BIOS keyboard buffer has room for, so that the launcher never has to drop
+// one. Key frames are numbered (mod 256); the launcher's room reports say
+// the number of the last one it took and how many slots were free with it
+// in. The keys sent after that one are still on their way and take slots
+// too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+// The BIOS keyboard buffer: 16 words, one always left free.
+inline constexpr unsigned bios_key_slots = 15;
+
+struct KeyFlow {
+    static constexpr std::size_t capacity = 64; // typed keys held here at most
+    std::uint16_t waiting[capacity] = {};
+    std::size_t head = 0, count = 0;
+    std::uint8_t sent = 0;  // the number of the last key frame sent
+    std::uint8_t taken = 0; // ... and of the last the launcher took, as last reported
+    unsigned free = 0;      // free slots that report gave; none until one comes
+};
+
+// A room report from the launcher.
+void key_flow_room(KeyFlow& flow, std::uint8_t taken, std::uint8_t free);
+
+// Whether another typed key can be held.
+inline bool key_flow_has_space(const KeyFlow& flow) {
+    return flow.count < KeyFlow::capacity;
+}
+
+// A typed key to pass on, behind those held; false (and nothing held) when
+// there is no space.
+bool key_flow_offer(KeyFlow& flow, std::uint16_t word);
+
+// The keys the buffer has room for now, as the slots the last report gave
+// less the keys sent since.
+unsigned key_flow_allowed(const KeyFlow& flow);
+
+// The next key to send, when one is held and there is room for it, and the
+// number of its frame; it counts as sent.
+bool key_flow_next(KeyFlow& flow, std::uint16_t& word, std::uint8_t& number);
+
+} // namespace host
