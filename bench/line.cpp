@@ -3,14 +3,19 @@
 // line and without it. The stand-in (line_stand_in.s) runs under DOSBox
 // from loftex on a pseudo-terminal of 80x25, as a user's terminal, with no
 // display; each key it is sent changes its screen, and the time from the
-// key to the change's marker in the terminal's output is taken.
-//   bench_line LOFTEX INSTALLATION HOME
+// key to the change's marker in the terminal's output is taken. While it
+// waits for a key, LOFTEX's wake-ups and processor time are counted, and
+// its reads during a whole-screen change. With a second installation, whose
+// install program keeps every key it reads (tests/dos/key_stand_in.s), 10,000
+// characters are pasted, plainly and bracketed, and what it read compared.
+//   bench_line LOFTEX INSTALLATION HOME [PASTE_INSTALLATION]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
@@ -103,6 +108,31 @@ double round_trip(Run& run, char key, char marker, int pause_ms = 150) {
     return ms;
 }
 
+// What /proc says of a process: wake-ups (context switches), processor
+// time in clock ticks, read calls.
+struct Usage {
+    long switches = 0, cpu_ticks = 0, reads = 0;
+};
+
+Usage usage_of(pid_t pid) {
+    Usage u;
+    std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream status(dir + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            u.switches += std::stol(line.substr(line.find(':') + 1));
+    std::ifstream stat(dir + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) u.cpu_ticks += std::stol(field);
+    std::ifstream io(dir + "/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("syscr:", 0) == 0) u.reads = std::stol(line.substr(6));
+    return u;
+}
+
 int finish(Run& run) {
     int status = 0;
     for (auto t = Clock::now(); Clock::now() - t < std::chrono::seconds(30);) {
@@ -141,11 +171,55 @@ void print_times(const char* what, std::vector<double> ms, const char* target) {
                 median / tick_ms, worst / tick_ms, target);
 }
 
+// Pastes text into the key stand-in, then Ctrl+D, which ends it; the
+// seconds until its record of keys came, -1 when it never did or when it
+// differs from the text.
+double paste(const std::string& loftex, const std::string& inst, const std::string& home,
+             const std::string& text, bool bracketed) {
+    std::string record = inst + "/C/KAVORN/KEYS.DAT";
+    std::remove(record.c_str());
+    Run run = start(loftex, inst, home, true);
+    for (auto t = Clock::now(); run.output.find("Keys:") == std::string::npos &&
+                                Clock::now() - t < std::chrono::seconds(20);)
+        read_some(run, 20);
+    std::string bytes = (bracketed ? "\x1b[200~" : "") + text + (bracketed ? "\x1b[201~" : "");
+    bytes += '\x04';
+    auto begin = Clock::now();
+    std::size_t sent = 0;
+    double seconds = -1;
+    while (Clock::now() - begin < std::chrono::seconds(120)) {
+        if (sent < bytes.size()) {
+            pollfd p{run.master, POLLOUT, 0};
+            if (poll(&p, 1, 0) > 0) {
+                ssize_t n = write(run.master, bytes.data() + sent, bytes.size() - sent);
+                if (n > 0) sent += static_cast<std::size_t>(n);
+            }
+        }
+        read_some(run, 5);
+        if (access(record.c_str(), F_OK) == 0) {
+            seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            break;
+        }
+    }
+    finish(run);
+    std::ifstream in(record, std::ios::binary);
+    std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string got;
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) got += words[i];
+    return got == text + '\x04' ? seconds : -1;
+}
+
+double percentile(std::vector<double> ms, double p) {
+    if (ms.empty()) return -1;
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * static_cast<double>(ms.size())))];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_line LOFTEX INSTALLATION HOME\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bench_line LOFTEX INSTALLATION HOME [PASTE_INSTALLATION]\n");
         return 2;
     }
     std::string loftex = argv[1], inst = argv[2], home = argv[3];
@@ -161,6 +235,7 @@ int main(int argc, char** argv) {
         up = round_trip(run, 'c', marker) >= 0;
     }
     std::vector<double> cell, line, full;
+    long full_reads = 0;
     for (int i = 0; up && i < rounds; ++i) {
         int pause = 150 + 17 * i; // 17 ms: about a third of a tick
         marker = marker == '#' ? '%' : '#';
@@ -168,8 +243,17 @@ int main(int argc, char** argv) {
         marker = marker == '#' ? '%' : '#';
         line.push_back(round_trip(run, 'l', marker, pause));
         marker = marker == '#' ? '%' : '#';
+        long reads = usage_of(run.pid).reads;
         full.push_back(round_trip(run, 'f', marker, pause));
+        full_reads += usage_of(run.pid).reads - reads;
     }
+    // Waiting for a key, for less than the five seconds after which the
+    // stand-in gives up.
+    constexpr double idle_s = 4;
+    Usage idle_before = usage_of(run.pid);
+    for (auto t = Clock::now(); Clock::now() - t < std::chrono::duration<double>(idle_s);)
+        read_some(run, 100);
+    Usage idle_after = usage_of(run.pid);
     if (write(run.master, "q", 1) != 1) up = false;
     finish(run);
     Memory with_line = read_memory(inst);
@@ -190,5 +274,39 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %9ld %9ld\n", "with the line", with_line.launcher, with_line.program);
     std::printf("  %-44s %9ld %9ld\n", "without it", without_line.launcher,
                 without_line.program);
+
+    // Before the key path was paced, measured on the same scenarios: about
+    // 100 wake-ups a second and 3.4% of a core while waiting, about 2,300
+    // reads per whole-screen change, and of a 500-character paste 128 came.
+    double ticks_per_s = static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::printf("\nKeys and waiting %30s %12s %12s   %s\n", "now", "before", "", "target");
+    std::printf("  %-44s %12.1f %12s   %s\n", "wake-ups a second, waiting for a key",
+                static_cast<double>(idle_after.switches - idle_before.switches) / idle_s, "~100",
+                "<= 1");
+    std::printf("  %-44s %11.2f%% %12s   %s\n", "processor, waiting for a key",
+                100.0 * static_cast<double>(idle_after.cpu_ticks - idle_before.cpu_ticks) /
+                    ticks_per_s / idle_s,
+                "3.4%", "< 0.1%");
+    std::printf("  %-44s %12.0f %12s   %s\n", "reads per whole-screen change",
+                full.empty() ? -1.0 : static_cast<double>(full_reads) / full.size(), "~2300",
+                "<= 230");
+    std::printf("  %-44s %9.0f ms %9s\n", "key to echo, median", percentile(cell, 0.5), "32 ms");
+    std::printf("  %-44s %9.0f ms %9s\n", "key to echo, 95th percentile", percentile(cell, 0.95),
+                "56 ms");
+    if (argc == 5) {
+        std::string text;
+        const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 }~{|ABCXYZ,.;'[]";
+        for (std::size_t i = 0; i < 10000; ++i) text += alphabet[(i * 7 + i / 13) % alphabet.size()];
+        for (bool bracketed : {false, true}) {
+            double s = paste(loftex, argv[4], home, text, bracketed);
+            std::string what = std::string("10,000 characters pasted") + (bracketed ? ", bracketed" : "");
+            if (s < 0)
+                std::printf("  %-44s %12s %12s   %s\n", what.c_str(), "lost keys", "128 of 500",
+                            "all, in order");
+            else
+                std::printf("  %-44s %5.0f keys/s %12s   %s\n", what.c_str(), 10000 / s, "128 of 500",
+                            "all, in order");
+        }
+    }
     return up ? 0 : 1;
 }

@@ -100,6 +100,13 @@ void Tmux::press(const std::string& key) const {
     run({"send-keys", key});
 }
 
+void Tmux::paste(const std::string& text, bool bracketed) const {
+    run({"set-buffer", "-b", "paste", text});
+    std::vector<std::string> args{"paste-buffer", "-d", "-r", "-b", "paste"};
+    if (bracketed) args.push_back("-p");
+    run(args);
+}
+
 void Tmux::resize(int cols, int rows) const {
     run({"resize-window", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }

@@ -25,6 +25,9 @@ class Tmux {
     void type(const std::string& text, bool enter = true) const;
     // Presses keys by tmux's names: "Escape", "PageDown", "C-c".
     void press(const std::string& key) const;
+    // Pastes text byte for byte, bracketed (ESC [200~ ... ESC [201~) when
+    // asked and the program has turned bracketed paste on.
+    void paste(const std::string& text, bool bracketed) const;
     void resize(int cols, int rows) const;
 
     // The screen's rows as text, trailing blanks cut; with_attributes keeps

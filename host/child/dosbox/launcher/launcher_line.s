@@ -453,7 +453,8 @@ line_work:
     cmpw $0, page_bytes - base
     je 1f
     call queue_changes
-1:  call tx_kick
+1:  call queue_room                 # keys taken meanwhile
+    call tx_kick
     ret
 
 # The mode, columns, rows, cursor, cursor shape and mode control of the
@@ -779,6 +780,10 @@ uart_irq:
     restore_registers
     iret
 
+# Every byte the UART holds, then the room in the keyboard buffer reported
+# at once, unless a round of the line is queueing (the tick's then reports
+# it): a program that reads as fast as keys come is sent the next keys
+# without waiting for the tick. Clobbers AX, BX, CX, DX, SI, ES.
 rx_bytes:
     mov $UART_LSR, %dx
     in %dx, %al
@@ -788,7 +793,13 @@ rx_bytes:
     in %dx, %al
     call rx_byte
     jmp rx_bytes
-1:  ret
+1:  cmpb $0, busy - base
+    jne 2f
+    movb $1, busy - base
+    call queue_room
+    call tx_fill
+    movb $0, busy - base
+2:  ret
 
 # One byte of a frame from LOFTEX, in AL; a whole 'K' frame with a good
 # check puts its key word into the BIOS keyboard buffer, and its number is
