@@ -9,7 +9,8 @@
 #   READER=1  one key a timer tick, until Ctrl+D
 #   READER=2  INT 21h AH=0Ah lines until an empty one
 #   READER=3  as 0, but on the first key it fills the keyboard buffer with
-#             words of its own (INT 16h AH=05h, 7801h, 7802h, ...)
+#             words of its own (INT 16h AH=05h, 7801h, 7802h, ...) and reads
+#             on only three ticks later
 
     .code16
     .text
@@ -69,9 +70,12 @@ next_key:
 1:  mov $0x05, %ah              # until the BIOS says the buffer is full
     int $0x16
     test %al, %al
-    jnz next_key
+    jnz 2f
     inc %cx
     jmp 1b
+2:  call next_tick              # while the keys on their way find it full
+    call next_tick
+    call next_tick
     .endif
     jmp next_key
 
@@ -135,7 +139,7 @@ keep_word:
     popf
     ret
 
-    .if READER == 1
+    .if READER == 1 || READER == 3
 # Until the BIOS's tick count at 0040:006C moves.
 next_tick:
     push %es

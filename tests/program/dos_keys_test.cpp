@@ -245,14 +245,16 @@ TEST_F(DosKeys, APasteArrivesWholeAtAProgramThatTakesOneKeyATick) {
 
 // A program that fills the keyboard buffer with words of its own while keys
 // are on their way: the keys that find it full are the ones a PC would drop
-// too, and the program's words all stay, in order.
+// too, and the program's words all stay, in order. The keys are typed
+// before the program starts, so that the first room the launcher reports
+// is given to them at once, and the program fills the buffer on the first.
 TEST_F(DosKeys, AProgramsOwnWordsInAFullBufferStay) {
     Tmux tmux;
     KeyStandIn inst("KEYS_FULL");
     TerminalRun run(tmux, inst, inst.run());
-    ASSERT_TRUE(shows(tmux, "Keys:"));
     std::string text = paste_text(40, false, false);
     tmux.paste(text, false);
+    ASSERT_TRUE(shows(tmux, "Keys:"));
     tmux.press("C-d");
     std::vector<std::uint16_t> got = words_of(inst.record(30));
     EXPECT_EQ(run.status(), 0);
