@@ -1,7 +1,6 @@
-// What the messages from the launcher do to the virtual PC: cells into video
-// memory, the cursor to the hardware cursor, and, for a video mode the
-// terminal cannot show, a one-line notice on the bottom row in place of the
-// program's screen until it is back in 80x25 text.
+// What the messages from the launcher do to the virtual PC: cells into the
+// DOS program's page (VirtualPC::mirror), the mode, the cursor and its
+// shape, and what attribute bit 7 means, to the mirror's state.
 #pragma once
 
 #include "host/child/dosbox/line_codec.h"
@@ -13,16 +12,16 @@
 namespace host {
 
 struct LineScreen {
-    bool heard = false;                         // the launcher has said it has the line
-    bool has_result = false;                    // and what became of the program
-    std::string result;                         // three bytes, laid out as RESULT.DAT
-    bool notice = false;                        // the notice stands on the bottom row
-    std::uint8_t covered[screen_cols * 2] = {}; // what the notice covers
+    bool heard = false;      // the launcher has said it has the line
+    bool has_result = false; // and what became of the program
+    std::string result;      // three bytes, laid out as RESULT.DAT
 };
 
-// The notice for a mode that is not 80x25 text (modes 2, 3 and 7), "" for one
-// that is.
-std::string line_mode_notice(unsigned mode, unsigned cols, unsigned rows);
+// The cursor's look from the BIOS's start and end scan lines (0040:0060):
+// an underline covers at most the two lines at the bottom of the cell
+// (06h-07h, 0Bh-0Ch, 0Dh-0Eh as the BIOS sets it for modes 3, 7 and VGA
+// fonts), a block anything taller (a half block for insert, 00h-07h).
+CursorShape cursor_shape(std::uint8_t start, std::uint8_t end);
 
 // One message from the launcher, applied to pc.
 void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualPC& pc);
