@@ -118,7 +118,7 @@ std::string framed(const std::vector<std::uint8_t>& body) {
 TEST(LineCodec, AFrameWithEitherCheckByteWrongGivesNothing) {
     const std::string frames[] = {
         frame(LineType::hello, {1}),
-        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
         frame(LineType::cells, {0x40, 0x01, 'A', 0x07}),
         frame(LineType::result, {0, 42, 0}),
         frame(LineType::key, {0x0D, 0x1C}),
@@ -251,7 +251,7 @@ TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) 
     EXPECT_EQ(host::cell_attr(24, 0), 0x70);
     EXPECT_EQ(pc.hw_row, 5) << "the cursor stays where text left it";
     // The program moves its cursor in that mode: the notice stays one notice.
-    apply(LineType::state, {0x13, 40, 25, 3, 1, 7, 6});
+    apply(LineType::state, {0x13, 40, 25, 3, 1, 7, 6, 0x29});
     EXPECT_EQ(row_text(24),
               "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
     // Cells for the covered row wait behind the notice.
