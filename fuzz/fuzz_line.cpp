@@ -37,6 +37,7 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
     case LineType::result:
         return length == 3;
     case LineType::key:
+    case LineType::room:
         return length == 2;
     case LineType::cells:
         return length >= 4 && length % 2 == 0 && length <= host::line_payload_max &&
@@ -57,6 +58,7 @@ std::pair<std::size_t, std::size_t> may_write(const LineMessage& m) {
         return {0, host::line_page_max};
     case LineType::hello:
     case LineType::result:
+    case LineType::room:
     case LineType::key:
         break;
     }

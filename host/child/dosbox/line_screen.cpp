@@ -82,6 +82,7 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         screen.result.assign(reinterpret_cast<const char*>(p), message.length);
         break;
     case LineType::key:
+    case LineType::room:
         break;
     }
 }

@@ -58,6 +58,7 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::result, {1, 0x7D, 0x7E}},
         {LineType::key, {0x03, 0x2E}},
         {LineType::key, {0, 0}},
+        {LineType::room, {0x7E, 15}},
         {LineType::cells, run},
         {LineType::cells, full_row},
     };
@@ -182,6 +183,7 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
         {LineType::key, {1}},
+        {LineType::room, {0, 15, 0}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
         {LineType::cells, {1, 0, 'A', 7}},       // odd offset
