@@ -5,11 +5,12 @@
 namespace host {
 namespace {
 
+static_assert(line_page_max == page_bytes_max, "the line's pages are the mirror's");
+
 // The state message: mode, columns, rows, cursor column and row as the BIOS
 // has them, the shape's end and start lines, and the BIOS's copy of the mode
-// control register (0040:0065), which a launcher of the first version did
-// not send: blinking is on then, as after every mode set.
-void apply_state(const std::uint8_t* state, std::size_t length, VirtualPC& pc) {
+// control register (0040:0065), whose bit 5 is set while bit 7 blinks.
+void apply_state(const std::uint8_t* state, VirtualPC& pc) {
     Mirror& m = pc.mirror;
     m.mode = state[0];
     m.mode_cols = state[1];
@@ -24,7 +25,7 @@ void apply_state(const std::uint8_t* state, std::size_t length, VirtualPC& pc) {
     // The BIOS hides the cursor when its start line has bit 5 set.
     m.cursor_hidden = (state[6] & 0x20) != 0;
     m.shape = cursor_shape(state[6], state[5]);
-    m.bright_backgrounds = length >= 8 && (state[7] & 0x20) == 0;
+    m.bright_backgrounds = (state[7] & 0x20) == 0;
 }
 
 } // namespace
@@ -48,13 +49,14 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         break;
     }
     case LineType::state:
-        apply_state(p, message.length, pc);
+        apply_state(p, pc);
         break;
     case LineType::result:
         screen.has_result = true;
         screen.result.assign(reinterpret_cast<const char*>(p), message.length);
         break;
     case LineType::key:
+    case LineType::room:
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include "host/child/dosbox/line_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         LineType type;
         std::vector<std::uint8_t> payload;
     };
-    std::vector<std::uint8_t> run = {0x9E, 0x0F}; // offset 3998: the last cell
+    std::vector<std::uint8_t> run = {0x3E, 0x1F}; // offset 7998: the last cell of 80x50
     run.push_back(0x7E);
     run.push_back(0x7D);
     std::vector<std::uint8_t> full_row(2 + 160, 0x7E);
@@ -51,12 +52,14 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
     full_row[1] = 0;
     const Case cases[] = {
         {LineType::hello, {1}},
-        {LineType::state, {3, 80, 25, 79, 24, 7, 6}},
-        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E}},
+        {LineType::state, {3, 80, 25, 79, 24, 7, 6, 0x29}},
+        {LineType::state, {3, 80, 50, 0, 50, 7, 6, 0x09}}, // the cursor below the page
+        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D}},
         {LineType::result, {0, 42, 0}},
         {LineType::result, {1, 0x7D, 0x7E}},
         {LineType::key, {0x03, 0x2E}},
         {LineType::key, {0, 0}},
+        {LineType::room, {0x7E, 15}},
         {LineType::cells, run},
         {LineType::cells, full_row},
     };
@@ -66,6 +69,74 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         // FLAG only at the two ends: nothing inside can end a frame early.
         EXPECT_EQ(bytes.find('\x7E', 1), bytes.size() - 1);
         EXPECT_EQ(decode(bytes), std::vector<std::string>{as_text(c.type, c.payload)});
+    }
+}
+
+// Every key word the BIOS can hold, whatever its check bytes come to.
+TEST(LineCodec, EveryKeyWordComesThroughItsFrame) {
+    std::vector<unsigned> lost;
+    for (unsigned word = 0; word <= 0xFFFF; ++word) {
+        std::string bytes = host::line_key_frame(static_cast<std::uint16_t>(word));
+        std::vector<std::string> expected = {
+            as_text(LineType::key, {static_cast<std::uint8_t>(word & 0xFF),
+                                    static_cast<std::uint8_t>(word >> 8)})};
+        if (bytes.find('\x7E', 1) != bytes.size() - 1 || decode(bytes) != expected)
+            lost.push_back(word);
+    }
+    std::string first;
+    for (std::size_t i = 0; i < lost.size() && i < 8; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, " %04Xh", lost[i]);
+        first += hex;
+    }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " key words lost on the line, among them" << first;
+}
+
+// What a frame's bytes mean once its escapes are undone: type, payload and
+// the two check bytes.
+std::vector<std::uint8_t> body_of(const std::string& frame) {
+    std::vector<std::uint8_t> body;
+    for (std::size_t i = 1; i + 1 < frame.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(frame[i]);
+        if (b == host::line_escape) b = static_cast<std::uint8_t>(frame[++i] ^ 0x20);
+        body.push_back(b);
+    }
+    return body;
+}
+
+// The body sent as a frame, escaped where it must be.
+std::string framed(const std::vector<std::uint8_t>& body) {
+    std::string out(1, '\x7E');
+    for (std::uint8_t b : body) {
+        if (b == host::line_flag || b == host::line_escape) {
+            out += static_cast<char>(host::line_escape);
+            b ^= 0x20;
+        }
+        out += static_cast<char>(b);
+    }
+    return out + '\x7E';
+}
+
+TEST(LineCodec, AFrameWithEitherCheckByteWrongGivesNothing) {
+    const std::string frames[] = {
+        frame(LineType::hello, {1}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
+        frame(LineType::cells, {0x40, 0x01, 'A', 0x07}),
+        frame(LineType::result, {0, 42, 0}),
+        frame(LineType::key, {0x0D, 0x1C}),
+    };
+    for (const std::string& good : frames) {
+        std::vector<std::uint8_t> body = body_of(good);
+        ASSERT_EQ(decode(framed(body)).size(), 1u) << testing::PrintToString(good);
+        for (std::size_t at : {body.size() - 2, body.size() - 1}) {
+            for (int change : {1, 0x20, 0x80, 0xFF}) {
+                std::vector<std::uint8_t> bad = body;
+                bad[at] = static_cast<std::uint8_t>(bad[at] + change);
+                EXPECT_TRUE(decode(framed(bad)).empty())
+                    << testing::PrintToString(good) << ": check byte " << at - body.size() + 3
+                    << " of 2 changed by " << change;
+            }
+        }
     }
 }
 
@@ -85,7 +156,7 @@ TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
     const std::string frames[] = {
-        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
         frame(LineType::cells, {0x40, 0x01, 'A', 0x07, 'B', 0x1F}),
         frame(LineType::result, {0, 42, 0}),
     };
@@ -109,14 +180,16 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
     const std::pair<LineType, std::vector<std::uint8_t>> cases[] = {
         {LineType::hello, {}},
         {LineType::hello, {1, 2}},
-        {LineType::state, {3, 80, 25, 0, 0, 7}},
+        {LineType::state, {3, 80, 25, 0, 0, 7, 6}},
+        {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
         {LineType::key, {1}},
+        {LineType::room, {0, 15, 0}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
         {LineType::cells, {1, 0, 'A', 7}},       // odd offset
-        {LineType::cells, {0xA0, 0x0F, 'A', 7}}, // offset 4000: past the page
-        {LineType::cells, {0x9E, 0x0F, 'A', 7, 'B', 7}},
+        {LineType::cells, {0x40, 0x1F, 'A', 7}}, // offset 8000: past the largest page
+        {LineType::cells, {0x3E, 0x1F, 'A', 7, 'B', 7}},
         {static_cast<LineType>('Z'), {1}},
     };
     for (const auto& [type, payload] : cases) {
@@ -219,13 +292,13 @@ TEST_F(LineScreenTest, CellsReachEveryRowOfALargePageAndNoFurther) {
 }
 
 // Attribute bit 7 is blink while bit 5 of the BIOS's mode control byte is
-// set, a bright background once INT 10h AX=1003h BL=0 has cleared it; a
-// launcher that does not send the byte leaves blinking on.
+// set, a bright background once INT 10h AX=1003h BL=0 has cleared it.
 TEST_F(LineScreenTest, TheModeControlByteSaysWhatBitSevenMeans) {
     const std::pair<std::vector<std::uint8_t>, bool> cases[] = {
-        {{3, 80, 25, 0, 0, 7, 6, 0x29}, false}, {{3, 80, 25, 0, 0, 7, 6, 0x09}, true},
-        {{3, 80, 25, 0, 0, 7, 6, 0x00}, true},  {{3, 80, 25, 0, 0, 7, 6, 0x20}, false},
-        {{3, 80, 25, 0, 0, 7, 6}, false},
+        {{3, 80, 25, 0, 0, 7, 6, 0x29}, false},
+        {{3, 80, 25, 0, 0, 7, 6, 0x09}, true},
+        {{3, 80, 25, 0, 0, 7, 6, 0x00}, true},
+        {{3, 80, 25, 0, 0, 7, 6, 0x20}, false},
     };
     for (const auto& [state, bright] : cases) {
         SCOPED_TRACE(testing::PrintToString(state));
