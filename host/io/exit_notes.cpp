@@ -36,6 +36,8 @@ std::string exit_notes_text(const std::vector<std::string>& notes, bool eight_bi
         }
         lines += line + "\n";
     }
+    // And the line the shell's prompt takes after them.
+    if (width > 0 && !lines.empty()) lines += "\x1b[K";
     return lines;
 }
 

@@ -18,7 +18,8 @@ const std::vector<std::string>& exit_notes();
 // for none) that still shows a screen, each note's lines are erased as it
 // is written, so that none ends in what the screen had there: erase to the
 // end of the line before the note and after it, unless it ends at the edge
-// (where an erase would take its last character).
+// (where an erase would take its last character); and the line after the
+// last note, where the shell's prompt follows.
 std::string exit_notes_text(const std::vector<std::string>& notes, bool eight_bit, int width);
 
 // Writes exit_notes_text of the notes so far to file descriptor fd, all in

@@ -293,7 +293,8 @@ TEST(ExitNotes, OnAScreenEachNoteIsOnLinesOfItsOwn) {
     // would take its last character.
     EXPECT_EQ(host::exit_notes_text(notes, false, 80),
               "\x1b[Kloftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 2.\x1b[K\n\x1b[Kloftex: " +
-                  std::string(72, 'w') + "\n");
+                  std::string(72, 'w') + "\n\x1b[K");
+    EXPECT_EQ(host::exit_notes_text({}, false, 80), "");
     EXPECT_EQ(host::exit_notes_text(notes, false, 40).substr(0, 3), "\x1b[K");
     // Through a terminal: the screen's leftovers on the note's rows are gone.
     for (int width : {80, 40, 33}) {
@@ -302,7 +303,11 @@ TEST(ExitNotes, OnAScreenEachNoteIsOnLinesOfItsOwn) {
         vt.strict = false;
         vt.feed(std::string(static_cast<std::size_t>(width * 6), 'Q'));
         vt.feed("\x1b[H");
-        vt.feed(host::exit_notes_text({notes[0]}, false, width));
+        std::string text = host::exit_notes_text({notes[0]}, false, width);
+        // As the terminal's output processing sends a new line.
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+            text.insert(at, "\r");
+        vt.feed(text);
         std::string all;
         int rows = (static_cast<int>(notes[0].size()) + 8 + width - 1) / width;
         for (int r = 0; r < rows; ++r) {
@@ -311,7 +316,8 @@ TEST(ExitNotes, OnAScreenEachNoteIsOnLinesOfItsOwn) {
             all += line;
         }
         EXPECT_EQ(all, "loftex: " + notes[0]);
-        EXPECT_EQ(vt.text(rows), std::string(static_cast<std::size_t>(width), 'Q'));
+        EXPECT_EQ(vt.text(rows), "") << "the prompt's line";
+        EXPECT_EQ(vt.text(rows + 1), std::string(static_cast<std::size_t>(width), 'Q'));
     }
 }
 
