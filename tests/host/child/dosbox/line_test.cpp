@@ -7,6 +7,7 @@
 #include "host/child/dosbox/line_codec.h"
 #include "host/child/dosbox/line_screen.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         LineType type;
         std::vector<std::uint8_t> payload;
     };
-    std::vector<std::uint8_t> run = {0x9E, 0x0F}; // offset 3998: the last cell
+    std::vector<std::uint8_t> run = {0x3E, 0x1F}; // offset 7998: the last cell of 80x50
     run.push_back(0x7E);
     run.push_back(0x7D);
     std::vector<std::uint8_t> full_row(2 + 160, 0x7E);
@@ -50,12 +51,14 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
     full_row[1] = 0;
     const Case cases[] = {
         {LineType::hello, {1}},
-        {LineType::state, {3, 80, 25, 79, 24, 7, 6}},
-        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E}},
+        {LineType::state, {3, 80, 25, 79, 24, 7, 6, 0x29}},
+        {LineType::state, {3, 80, 50, 0, 50, 7, 6, 0x09}}, // the cursor below the page
+        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D}},
         {LineType::result, {0, 42, 0}},
         {LineType::result, {1, 0x7D, 0x7E}},
         {LineType::key, {0x03, 0x2E}},
         {LineType::key, {0, 0}},
+        {LineType::room, {0x7E, 15}},
         {LineType::cells, run},
         {LineType::cells, full_row},
     };
@@ -65,6 +68,74 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         // FLAG only at the two ends: nothing inside can end a frame early.
         EXPECT_EQ(bytes.find('\x7E', 1), bytes.size() - 1);
         EXPECT_EQ(decode(bytes), std::vector<std::string>{as_text(c.type, c.payload)});
+    }
+}
+
+// Every key word the BIOS can hold, whatever its check bytes come to.
+TEST(LineCodec, EveryKeyWordComesThroughItsFrame) {
+    std::vector<unsigned> lost;
+    for (unsigned word = 0; word <= 0xFFFF; ++word) {
+        std::string bytes = host::line_key_frame(static_cast<std::uint16_t>(word));
+        std::vector<std::string> expected = {
+            as_text(LineType::key, {static_cast<std::uint8_t>(word & 0xFF),
+                                    static_cast<std::uint8_t>(word >> 8)})};
+        if (bytes.find('\x7E', 1) != bytes.size() - 1 || decode(bytes) != expected)
+            lost.push_back(word);
+    }
+    std::string first;
+    for (std::size_t i = 0; i < lost.size() && i < 8; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, " %04Xh", lost[i]);
+        first += hex;
+    }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " key words lost on the line, among them" << first;
+}
+
+// What a frame's bytes mean once its escapes are undone: type, payload and
+// the two check bytes.
+std::vector<std::uint8_t> body_of(const std::string& frame) {
+    std::vector<std::uint8_t> body;
+    for (std::size_t i = 1; i + 1 < frame.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(frame[i]);
+        if (b == host::line_escape) b = static_cast<std::uint8_t>(frame[++i] ^ 0x20);
+        body.push_back(b);
+    }
+    return body;
+}
+
+// The body sent as a frame, escaped where it must be.
+std::string framed(const std::vector<std::uint8_t>& body) {
+    std::string out(1, '\x7E');
+    for (std::uint8_t b : body) {
+        if (b == host::line_flag || b == host::line_escape) {
+            out += static_cast<char>(host::line_escape);
+            b ^= 0x20;
+        }
+        out += static_cast<char>(b);
+    }
+    return out + '\x7E';
+}
+
+TEST(LineCodec, AFrameWithEitherCheckByteWrongGivesNothing) {
+    const std::string frames[] = {
+        frame(LineType::hello, {1}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
+        frame(LineType::cells, {0x40, 0x01, 'A', 0x07}),
+        frame(LineType::result, {0, 42, 0}),
+        frame(LineType::key, {0x0D, 0x1C}),
+    };
+    for (const std::string& good : frames) {
+        std::vector<std::uint8_t> body = body_of(good);
+        ASSERT_EQ(decode(framed(body)).size(), 1u) << testing::PrintToString(good);
+        for (std::size_t at : {body.size() - 2, body.size() - 1}) {
+            for (int change : {1, 0x20, 0x80, 0xFF}) {
+                std::vector<std::uint8_t> bad = body;
+                bad[at] = static_cast<std::uint8_t>(bad[at] + change);
+                EXPECT_TRUE(decode(framed(bad)).empty())
+                    << testing::PrintToString(good) << ": check byte " << at - body.size() + 3
+                    << " of 2 changed by " << change;
+            }
+        }
     }
 }
 
@@ -84,7 +155,7 @@ TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
     const std::string frames[] = {
-        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
         frame(LineType::cells, {0x40, 0x01, 'A', 0x07, 'B', 0x1F}),
         frame(LineType::result, {0, 42, 0}),
     };
@@ -108,14 +179,16 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
     const std::pair<LineType, std::vector<std::uint8_t>> cases[] = {
         {LineType::hello, {}},
         {LineType::hello, {1, 2}},
-        {LineType::state, {3, 80, 25, 0, 0, 7}},
+        {LineType::state, {3, 80, 25, 0, 0, 7, 6}},
+        {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
         {LineType::key, {1}},
+        {LineType::room, {0, 15, 0}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
         {LineType::cells, {1, 0, 'A', 7}},       // odd offset
-        {LineType::cells, {0xA0, 0x0F, 'A', 7}}, // offset 4000: past the page
-        {LineType::cells, {0x9E, 0x0F, 'A', 7, 'B', 7}},
+        {LineType::cells, {0x40, 0x1F, 'A', 7}}, // offset 8000: past the largest page
+        {LineType::cells, {0x3E, 0x1F, 'A', 7, 'B', 7}},
         {static_cast<LineType>('Z'), {1}},
     };
     for (const auto& [type, payload] : cases) {
@@ -159,11 +232,11 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
     cells(12, 20, "OK", 0x1F);
     EXPECT_EQ(row_text(12), std::string(20, ' ') + "OK");
     EXPECT_EQ(host::cell_attr(12, 21), 0x1F);
-    apply(LineType::state, {3, 80, 25, 22, 12, 7, 6});
+    apply(LineType::state, {3, 80, 25, 22, 12, 7, 6, 0x29});
     EXPECT_EQ(pc.hw_row, 12);
     EXPECT_EQ(pc.hw_col, 22);
     EXPECT_FALSE(pc.cursor_hidden);
-    apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20}); // INT 10h AH=01h, CX=2000h
+    apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20, 0x29}); // INT 10h AH=01h, CX=2000h
     EXPECT_TRUE(pc.cursor_hidden);
     EXPECT_TRUE(screen.result.empty());
     apply(LineType::result, {0, 42, 0});
@@ -173,18 +246,33 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
 
 TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) {
     cells(24, 0, "Z", 7);
-    apply(LineType::state, {3, 80, 25, 5, 5, 7, 6});
-    apply(LineType::state, {0x13, 40, 25, 0, 0, 7, 6});
+    apply(LineType::state, {3, 80, 25, 5, 5, 7, 6, 0x29});
+    apply(LineType::state, {0x13, 40, 25, 0, 0, 7, 6, 0x29});
     EXPECT_EQ(row_text(24),
               "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
     EXPECT_EQ(host::cell_attr(24, 0), 0x70);
     EXPECT_EQ(pc.hw_row, 5) << "the cursor stays where text left it";
+    // The program moves its cursor in that mode: the notice stays one notice.
+    apply(LineType::state, {0x13, 40, 25, 3, 1, 7, 6, 0x29});
+    EXPECT_EQ(row_text(24),
+              "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
     // Cells for the covered row wait behind the notice.
     cells(24, 1, "Y", 7);
-    apply(LineType::state, {3, 80, 25, 1, 24, 7, 6});
+    apply(LineType::state, {3, 80, 25, 1, 24, 7, 6, 0x29});
     EXPECT_EQ(row_text(24), "ZY");
     EXPECT_EQ(host::cell_attr(24, 0), 7);
     EXPECT_EQ(pc.hw_row, 24);
+}
+
+// A taller page's rows lie past the notice's row: they never land in what
+// the notice covers.
+TEST_F(LineScreenTest, CellsOfATallerPageLeaveTheCoveredRowAlone) {
+    cells(24, 0, "Z", 7);
+    apply(LineType::state, {3, 80, 50, 0, 0, 7, 6, 0x29});
+    cells(49, 79, "W", 7);
+    cells(30, 0, "V", 7);
+    apply(LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29});
+    EXPECT_EQ(row_text(24), "Z");
 }
 
 TEST(LineModeNotice, OnlyEightyByTwentyFiveTextIsShown) {
