@@ -25,7 +25,11 @@ void check_message(const host::LineMessage& m) {
         FUZZ_CHECK(m.length == 3);
         break;
     case LineType::key:
+    case LineType::answer:
         FUZZ_CHECK(m.length == 2);
+        break;
+    case LineType::check:
+        FUZZ_CHECK(m.length == 5);
         break;
     case LineType::cells:
         FUZZ_CHECK(m.length >= 4 && m.length % 2 == 0);
