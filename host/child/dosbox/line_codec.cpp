@@ -20,6 +20,8 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
         return length == line_state_bytes;
     case LineType::result:
         return length == 3;
+    case LineType::room:
+        return length == 2;
     case LineType::key:
     case LineType::answer:
         return length == 2;

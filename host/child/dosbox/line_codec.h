@@ -20,6 +20,7 @@ enum class LineType : char {
     cells = 'S',  // cells of the page: byte offset (2), then character, attribute...
     state = 'T',  // mode, columns, rows, cursor column, row, shape end, start, mode control
     result = 'E', // what became of the program: kind, code (2), as RESULT.DAT
+    room = 'R',   // the keyboard buffer: key frames taken (mod 256), free slots
     key = 'K',    // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
     check = 'C',  // the check of the state and page the host should hold: number, sums (4)
     answer = 'A', // to the launcher: whether the host's matched (1 or 0), the check's number

@@ -95,6 +95,7 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         break;
     case LineType::key:
     case LineType::answer:
+    case LineType::room:
         break;
     }
 }

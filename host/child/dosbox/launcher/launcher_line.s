@@ -35,6 +35,9 @@
 #                             below `rows` when the program hid it there);
 #                             mode_control is 0040:0065 (bit 5: blink)
 #   'E' kind code(2)          what became of the program, as in RESULT.DAT
+#   'R' keys free             the room in the BIOS keyboard buffer: how many
+#                             'K' frames came so far (mod 256), and the free
+#                             slots the buffer had with those keys in it
 #   'K' word(2)               to the launcher: a key word; 0 is Ctrl+Break
 #   'C' number sums(4)        the check of the state and page the host should
 #                             hold by now: from s1 = page bytes, s2 = 0, for
