@@ -13,15 +13,15 @@ endif()
 file(READ "${IMAGE}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
-# Loaded at 0x100, it must end before its EXEC blocks at 0x980 (FCB1 in the
+# Loaded at 0x100, it must end before its EXEC blocks at 0xA80 (FCB1 in the
 # source).
-if(size GREATER 2176)
-  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its EXEC blocks at 0x980")
+if(size GREATER 2432)
+  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its EXEC blocks at 0xA80")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.new"
-"// Generated from dos/launcher.s at build time; not kept in the source tree.\n"
+"// Generated from host/child/dosbox/launcher/launcher.s at build time; not kept in the source tree.\n"
 "#include \"host/child/dosbox/launcher_image.h\"\n\n"
 "namespace host {\n\n"
 "const unsigned char launcher_image[] = {\n    ${bytes}\n};\n"

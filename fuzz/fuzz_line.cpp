@@ -19,7 +19,7 @@ void check_message(const host::LineMessage& m) {
         FUZZ_CHECK(m.length == 1);
         break;
     case LineType::state:
-        FUZZ_CHECK(m.length == 7);
+        FUZZ_CHECK(m.length == host::line_state_bytes);
         break;
     case LineType::result:
         FUZZ_CHECK(m.length == 3);
@@ -29,7 +29,7 @@ void check_message(const host::LineMessage& m) {
         break;
     case LineType::cells:
         FUZZ_CHECK(m.length >= 4 && m.length % 2 == 0);
-        FUZZ_CHECK(host::line_word(m.payload) + m.length - 2 <= host::line_page_bytes);
+        FUZZ_CHECK(host::line_word(m.payload) + m.length - 2 <= host::line_page_max);
         break;
     default:
         FUZZ_CHECK(!"a message of no known type");

@@ -5,10 +5,10 @@
 // machine it found in BRASKO.DOS (one byte: 0x80 when an XMS driver is
 // there), and ends with the tail's length as its exit code, so that a caller
 // can tell the code came back.
-#include "dos/file_io.h"
 #include "dos/intr.h"
 #include "dos/services.h"
 #include "dos/start.h"
+#include "file_io.h"
 
 #include <cstring>
 

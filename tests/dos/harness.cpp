@@ -10,10 +10,10 @@
 // text page at B800h, the hardware cursor's row and column and the
 // program's exit code and how it ended, laid out as support/screen_layout.h
 // says.
-#include "dos/file_io.h"
 #include "dos/intr.h"
 #include "dos/services.h"
 #include "dos/start.h"
+#include "file_io.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "support/screen_layout.h"

@@ -1,5 +1,5 @@
 // LAUNCH.COM, the DOS program that runs a DOS install program under DOSBox
-// with DOS's own EXEC; its bytes are assembled from dos/launcher.s at build
+// with DOS's own EXEC; its bytes are assembled from launcher/launcher.s at build
 // time.
 #pragma once
 

@@ -17,7 +17,7 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::hello:
         return length == 1;
     case LineType::state:
-        return length == 7;
+        return length == line_state_bytes;
     case LineType::result:
         return length == 3;
     case LineType::key:
@@ -25,7 +25,7 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::cells: {
         if (length < 4 || length % 2 != 0) return false;
         unsigned offset = line_word(payload);
-        return offset % 2 == 0 && offset + (length - 2) <= line_page_bytes;
+        return offset % 2 == 0 && offset + (length - 2) <= line_page_max;
     }
     }
     return false;

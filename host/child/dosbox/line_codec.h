@@ -18,13 +18,17 @@ inline constexpr std::uint8_t line_escape = 0x7D;
 enum class LineType : char {
     hello = 'H',  // the launcher has the line: a version byte
     cells = 'S',  // cells of the page: byte offset (2), then character, attribute...
-    state = 'T',  // mode, columns, rows, cursor column, row, shape end, start
+    state = 'T',  // mode, columns, rows, cursor column, row, shape end, start, mode control
     result = 'E', // what became of the program: kind, code (2), as RESULT.DAT
     key = 'K',    // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
 };
 
 inline constexpr int line_version = 1;
-inline constexpr std::size_t line_page_bytes = 4000;
+inline constexpr std::size_t line_screen_bytes = 4000; // LOFTEX's 80x25 screen for the launcher
+// Cell offsets are byte offsets into a text page of columns x rows x 2
+// bytes; the largest is 80x50.
+inline constexpr std::size_t line_page_max = 8000;
+inline constexpr std::size_t line_state_bytes = 8;
 inline constexpr std::size_t line_payload_max = 2 + 2 * 80; // a run of cells
 
 struct LineMessage {

@@ -41,7 +41,7 @@ std::string LineRun::begin() {
     int row = 0, col = 0;
     pc.devices.mirror_begin(row, col);
     begun_ = true;
-    std::string bytes(reinterpret_cast<const char*>(pc.video), line_page_bytes);
+    std::string bytes(reinterpret_cast<const char*>(pc.video), line_screen_bytes);
     bytes += static_cast<char>(row);
     bytes += static_cast<char>(col);
     return bytes;

@@ -68,7 +68,7 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         // Cells behind the notice wait in what it covers.
         for (std::size_t i = 2; i < message.length; ++i) {
             std::size_t at = line_word(p) + i - 2;
-            if (screen.notice && at >= bottom_row)
+            if (screen.notice && at >= bottom_row && at < screen_bytes)
                 screen.covered[at - bottom_row] = p[i];
             else
                 pc.video[at] = p[i];

@@ -159,7 +159,7 @@ std::string cstring_at(const std::string& bytes, std::size_t at) {
     return std::string(bytes.c_str() + at);
 }
 
-// The layout dos/launcher.s reads.
+// The layout the launcher (host/child/dosbox/launcher/launcher.s) reads.
 TEST(Dosbox, TheJobCarriesTheTailByteForByte) {
     const std::string tails[] = {"", " !DRV300 B:\\ C:\\KAVORN\\", " A ", " <>|%/ %PATH% |x>y",
                                  " " + std::string(125, 'x')};

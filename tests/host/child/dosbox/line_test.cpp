@@ -42,7 +42,7 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         LineType type;
         std::vector<std::uint8_t> payload;
     };
-    std::vector<std::uint8_t> run = {0x9E, 0x0F}; // offset 3998: the last cell
+    std::vector<std::uint8_t> run = {0x3E, 0x1F}; // offset 7998: the last cell of 80x50
     run.push_back(0x7E);
     run.push_back(0x7D);
     std::vector<std::uint8_t> full_row(2 + 160, 0x7E);
@@ -50,8 +50,9 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
     full_row[1] = 0;
     const Case cases[] = {
         {LineType::hello, {1}},
-        {LineType::state, {3, 80, 25, 79, 24, 7, 6}},
-        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E}},
+        {LineType::state, {3, 80, 25, 79, 24, 7, 6, 0x29}},
+        {LineType::state, {3, 80, 50, 0, 50, 7, 6, 0x09}}, // the cursor below the page
+        {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D}},
         {LineType::result, {0, 42, 0}},
         {LineType::result, {1, 0x7D, 0x7E}},
         {LineType::key, {0x03, 0x2E}},
@@ -84,7 +85,7 @@ TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
     const std::string frames[] = {
-        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
         frame(LineType::cells, {0x40, 0x01, 'A', 0x07, 'B', 0x1F}),
         frame(LineType::result, {0, 42, 0}),
     };
@@ -108,14 +109,15 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
     const std::pair<LineType, std::vector<std::uint8_t>> cases[] = {
         {LineType::hello, {}},
         {LineType::hello, {1, 2}},
-        {LineType::state, {3, 80, 25, 0, 0, 7}},
+        {LineType::state, {3, 80, 25, 0, 0, 7, 6}},
+        {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
         {LineType::key, {1}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
         {LineType::cells, {1, 0, 'A', 7}},       // odd offset
-        {LineType::cells, {0xA0, 0x0F, 'A', 7}}, // offset 4000: past the page
-        {LineType::cells, {0x9E, 0x0F, 'A', 7, 'B', 7}},
+        {LineType::cells, {0x40, 0x1F, 'A', 7}}, // offset 8000: past the largest page
+        {LineType::cells, {0x3E, 0x1F, 'A', 7, 'B', 7}},
         {static_cast<LineType>('Z'), {1}},
     };
     for (const auto& [type, payload] : cases) {
@@ -159,11 +161,11 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
     cells(12, 20, "OK", 0x1F);
     EXPECT_EQ(row_text(12), std::string(20, ' ') + "OK");
     EXPECT_EQ(host::cell_attr(12, 21), 0x1F);
-    apply(LineType::state, {3, 80, 25, 22, 12, 7, 6});
+    apply(LineType::state, {3, 80, 25, 22, 12, 7, 6, 0x29});
     EXPECT_EQ(pc.hw_row, 12);
     EXPECT_EQ(pc.hw_col, 22);
     EXPECT_FALSE(pc.cursor_hidden);
-    apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20}); // INT 10h AH=01h, CX=2000h
+    apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20, 0x29}); // INT 10h AH=01h, CX=2000h
     EXPECT_TRUE(pc.cursor_hidden);
     EXPECT_TRUE(screen.result.empty());
     apply(LineType::result, {0, 42, 0});
@@ -173,18 +175,29 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
 
 TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) {
     cells(24, 0, "Z", 7);
-    apply(LineType::state, {3, 80, 25, 5, 5, 7, 6});
-    apply(LineType::state, {0x13, 40, 25, 0, 0, 7, 6});
+    apply(LineType::state, {3, 80, 25, 5, 5, 7, 6, 0x29});
+    apply(LineType::state, {0x13, 40, 25, 0, 0, 7, 6, 0x29});
     EXPECT_EQ(row_text(24),
               "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
     EXPECT_EQ(host::cell_attr(24, 0), 0x70);
     EXPECT_EQ(pc.hw_row, 5) << "the cursor stays where text left it";
     // Cells for the covered row wait behind the notice.
     cells(24, 1, "Y", 7);
-    apply(LineType::state, {3, 80, 25, 1, 24, 7, 6});
+    apply(LineType::state, {3, 80, 25, 1, 24, 7, 6, 0x29});
     EXPECT_EQ(row_text(24), "ZY");
     EXPECT_EQ(host::cell_attr(24, 0), 7);
     EXPECT_EQ(pc.hw_row, 24);
+}
+
+// A taller page's rows lie past the notice's row: they never land in what
+// the notice covers.
+TEST_F(LineScreenTest, CellsOfATallerPageLeaveTheCoveredRowAlone) {
+    cells(24, 0, "Z", 7);
+    apply(LineType::state, {3, 80, 50, 0, 0, 7, 6, 0x29});
+    cells(49, 79, "W", 7);
+    cells(30, 0, "V", 7);
+    apply(LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29});
+    EXPECT_EQ(row_text(24), "Z");
 }
 
 TEST(LineModeNotice, OnlyEightyByTwentyFiveTextIsShown) {

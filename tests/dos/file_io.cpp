@@ -1,4 +1,5 @@
-#include "dos/file_io.h"
+// Reading and writing whole files through DOS handles.
+#include "file_io.h"
 
 #include "dos/intr.h"
 

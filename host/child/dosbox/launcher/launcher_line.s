@@ -24,10 +24,16 @@
 # (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
 # each byte that is FLAG or ESC sent as ESC and the byte xor 0x20, then FLAG.
 # A frame whose check or length is wrong is dropped, so line noise is never
-# taken for a message.
+# taken for a message. Cell offsets are byte offsets into a page of
+# columns x rows x 2 bytes (40x25, 80x25, 80x43, 80x50: at most 8000). When
+# the mode, columns or rows change, the whole page is sent again after the
+# 'T' that says so, so the host may start each mode from any page it likes.
 #   'H' version               the line is up
 #   'S' offset(2) cells...    cells of the page from byte offset
-#   'T' mode cols rows col row shape_end shape_start
+#   'T' mode cols rows col row shape_end shape_start mode_control
+#                             the cursor's row as the BIOS has it (at or
+#                             below `rows` when the program hid it there);
+#                             mode_control is 0040:0065 (bit 5: blink)
 #   'E' kind code(2)          what became of the program, as in RESULT.DAT
 #   'K' word(2)               to the launcher: a key word; 0 is Ctrl+Break
 
@@ -40,19 +46,21 @@ UART_LSR    = COM1 + 5
 FLAG        = 0x7E
 ESC         = 0x7D
 LINE_VERSION = 1
-PAGE_BYTES  = 4000
+SCREEN_BYTES = 4000                 # LOFTEX's own 80x25 screen in SCREEN.DAT
+PAGE_MAX    = 8000                  # the largest text page: 80x50
 RING_SIZE   = 768                   # the transmit queue at LINE_RING
 RUN_CELLS   = 80                    # most cells in one message
 RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
-STATE_ROOM  = 2 * (3 + 7) + 2
+STATE_ROOM  = 2 * (3 + STATE_BYTES) + 2
+STATE_BYTES = 8
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
 ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
 ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
     .if (ENV_LOW | ENV_LINE) & 15
     .error "the environment block must start on a paragraph"
     .endif
-LINE_PARAGRAPHS = (PAGE_BYTES + 2 + 15) / 16
+LINE_PARAGRAPHS = (PAGE_MAX + 15) / 16
 
 # Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
 # header is done with: the environment block moves down over the job's
@@ -72,7 +80,7 @@ line_open:
     popf
     jc no_line
     mov $0x3F, %ah
-    mov $PAGE_BYTES + 3, %cx
+    mov $SCREEN_BYTES + 3, %cx
     xor %dx, %dx
     push %ds
     push %gs
@@ -86,7 +94,7 @@ line_open:
     pop %ax
     popf
     jc no_line
-    cmp $PAGE_BYTES + 2, %ax
+    cmp $SCREEN_BYTES + 2, %ax
     jne no_line
     addw $LINE_PARAGRAPHS, kept - base
     call keep_memory
@@ -171,12 +179,12 @@ hook_vectors:
 put_screen:
     call video_at
     mov $LINE_COPY, %si
-    mov $PAGE_BYTES / 2, %cx
+    mov $SCREEN_BYTES / 2, %cx
     cld
     rep movsw %gs:(%si), %es:(%di)
     push %cs
     pop %es
-    mov %gs:LINE_COPY + PAGE_BYTES, %dx
+    mov %gs:LINE_COPY + SCREEN_BYTES, %dx
     xchg %dl, %dh                   # the file has the row first
     mov $0x0200, %ax
     xor %bx, %bx
@@ -430,14 +438,15 @@ tick:
 # LOFTEX cannot show; the transmitter kicked.
 line_work:
     call queue_state
-    cmpb $0, showable - base
+    cmpw $0, page_bytes - base
     je 1f
     call queue_changes
 1:  call tx_kick
     ret
 
-# The mode, columns, rows, cursor and cursor shape of the active page; a 'T'
-# message when they differ from those sent last.
+# The mode, columns, rows, cursor, cursor shape and mode control of the
+# active page; a 'T' message when they differ from those sent last, and the
+# whole page sent again after it when the mode, columns or rows changed.
 queue_state:
     mov $0x40, %ax
     mov %ax, %es
@@ -459,32 +468,30 @@ queue_state:
     mov %ax, 3(%di)
     mov %es:0x60, %ax               # shape: end line, start line
     mov %ax, 5(%di)
+    mov %es:0x65, %al               # mode control: bit 5 blink
+    mov %al, 7(%di)
     push %cs
     pop %es
-    movb $0, showable - base
-    mov (%di), %al
-    cmp $2, %al
-    je 2f
-    cmp $3, %al
-    je 2f
-    cmp $7, %al
-    jne 3f
-2:  cmpw $80 | 25 << 8, 1(%di)
-    jne 3f
-    movb $1, showable - base
-3:  mov %di, %si
+    call page_size
+    mov %di, %si
     mov $state_sent - base, %di
-    mov $7, %cx
+    mov $STATE_BYTES, %cx
     repe cmpsb
     je 4f
     call room
     cmp $STATE_ROOM, %ax
     jb 4f
-    mov $'T', %al
+    mov $state_now - base, %si
+    mov $state_sent - base, %di
+    mov $3, %cx
+    repe cmpsb
+    je 6f
+    movb $1, resend_all - base
+6:  mov $'T', %al
     call frame_begin
     mov $state_now - base, %si
     mov $state_sent - base, %di
-    mov $7, %cx
+    mov $STATE_BYTES, %cx
 5:  lodsb
     stosb
     push %cx
@@ -494,14 +501,43 @@ queue_state:
     call frame_end
 4:  ret
 
+# page_bytes: the bytes of the text page the state at DI describes, columns
+# x rows x 2, or 0 for a graphics mode or a page larger than the copy holds.
+page_size:
+    xor %ax, %ax
+    mov (%di), %bl
+    cmp $7, %bl
+    je 1f
+    cmp $3, %bl
+    ja 2f
+1:  mov 1(%di), %al
+    mulb 2(%di)
+    cmp $PAGE_MAX / 2, %ax
+    jbe 3f
+2:  xor %ax, %ax
+3:  shl $1, %ax
+    mov %ax, page_bytes - base
+    ret
+
 # The cells that differ from the copy, as runs of at most RUN_CELLS cells
 # (up to RUN_GAP equal cells inside one), queued while there is room; the
-# copy takes what was queued. DS is ours, ES the page.
+# copy takes what was queued. After a change of mode the copy is made to
+# differ from every cell first. DS is ours, ES the page.
 queue_changes:
     call video_at
     mov %di, page_start - base
     xor %bx, %bx                    # cell offset into the page
-1:  mov $PAGE_BYTES, %cx
+    cmpb $0, resend_all - base
+    je 1f
+    movb $0, resend_all - base
+7:  mov %es:(%bx,%di), %ax
+    not %ax
+    mov %ax, %gs:LINE_COPY(%bx)
+    add $2, %bx
+    cmp page_bytes - base, %bx
+    jb 7b
+    xor %bx, %bx
+1:  mov page_bytes - base, %cx
     sub %bx, %cx
     jbe 9f
     shr $1, %cx
@@ -516,7 +552,7 @@ queue_changes:
     mov %bx, %dx                    # its last differing cell so far
     mov %bx, %bp
 2:  add $2, %bp                     # the next cell to look at
-    cmp $PAGE_BYTES, %bp
+    cmp page_bytes - base, %bp
     jae 4f
     mov %bp, %ax
     sub %bx, %ax
@@ -774,7 +810,7 @@ line_seg:     .word 0
 line_on:      .byte 0
 uart_saved:   .byte 0
 busy:         .byte 0
-showable:     .byte 1
+resend_all:   .byte 0
 burst:        .byte 1
 old_mask:     .byte 0
 old_lcr:      .byte 0
@@ -790,5 +826,7 @@ tx_head:      .word 0
 tx_tail:      .word 0
 check:        .word 0
 page_start:   .word 0
-state_now:    .space 7
-state_sent:   .byte 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
+page_bytes:   .word 2 * 80 * 25
+state_now:    .space STATE_BYTES
+# The host starts on LOFTEX's 80x25 screen in mode 3, which the copy holds.
+state_sent:   .byte 3, 80, 25, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
