@@ -22,6 +22,7 @@ BOX       = 0x70                # black on grey
 FIELD     = 0x7F                # white on grey
 SHADOW    = 0x08                # dark grey on black
 BAR_CELLS = 40
+TAIL_WIDTH = 54
 BOX_ROW   = 4
 BOX_COL   = 9
 BOX_WIDTH = 60                  # inside the frame
@@ -67,7 +68,7 @@ start:
     mov $BOX, %ah
     call put_text
     call show_tail
-    cmpb $8, words
+    cmpb $8, tail_words - base
     jae tail_usable
     at BOX_ROW + 7, BOX_COL + 3
     mov $not_ours - base, %si
@@ -125,21 +126,26 @@ merge:
 last_screen:
     push %ax
     push %dx
+    push %si
     call draw_desk
+    pop %si
     at BOX_ROW + 2, BOX_COL
     call draw_small_box
     pop %si
     at BOX_ROW + 4, BOX_COL + 3
     call put_lines
     pop %ax
+# The end: the last three rows cleared for what comes after, the cursor
+# there and shown again, exit code AL.
 finish:
     push %ax
-    at 24, 0
-    mov $keys_none - base, %si
-    call put_status
-    mov $0x02, %ah              # the cursor below the dialog, shown again
+    at 22, 0
+    mov $3 * COLUMNS, %cx
+    mov $0x0720, %ax
+    call fill
+    mov $0x02, %ah
     xor %bh, %bh
-    mov $(21 << 8), %dx
+    mov $(22 << 8), %dx
     int $0x10
     mov $0x01, %ah
     mov $0x0607, %cx
@@ -148,8 +154,9 @@ finish:
     mov $0x4C, %ah
     int $0x21
 
-# Splits the command tail at PSP:0080h into words at blanks: word_at[i]
-# their offsets, word_length[i] their lengths, words how many (at most 8).
+# Splits the command tail at PSP:0080h into words at blanks: word_starts[i]
+# their offsets, word_sizes[i] their lengths, tail_words how many (at most
+# 8).
 # Clobbers AX, BX, CX, SI, DI.
 split_tail:
     mov $0x81, %si
@@ -159,16 +166,16 @@ split_tail:
 next_blank:
     jcxz tail_split
     cmpb $' ', (%si)
-    jne word_starts
+    jne word_begins
     inc %si
     dec %cx
     jmp next_blank
-word_starts:
+word_begins:
     cmp $8, %bx
     jae tail_split
     mov %bx, %di
     shl %di
-    mov %si, word_at(%di)
+    mov %si, word_starts - base(%di)
 in_word:
     inc %si
     dec %cx
@@ -177,33 +184,52 @@ in_word:
     jne in_word
 word_ends:
     mov %si, %ax
-    sub word_at(%di), %ax
-    mov %al, word_length(%bx)
+    sub word_starts - base(%di), %ax
+    mov %al, word_sizes - base(%bx)
     inc %bx
     jmp next_blank
 tail_split:
-    mov %bl, words
+    mov %bl, tail_words - base
     ret
 
-# The tail as received, up to 126 characters, on three lines of the box.
-# Clobbers AX, CX, SI, DI.
+# The tail as received, up to 126 characters, on three lines of the box,
+# but for the blanks DOS puts in front of it. Clobbers AX, CX, SI, DI.
 show_tail:
     mov $0x81, %si
     xor %ch, %ch
     mov 0x80, %cl
+1:  jcxz 2f
+    cmpb $' ', (%si)
+    jne 2f
+    inc %si
+    dec %cx
+    jmp 1b
+2:
     at BOX_ROW + 3, BOX_COL + 3
     call tail_line
     at BOX_ROW + 4, BOX_COL + 3
     call tail_line
     at BOX_ROW + 5, BOX_COL + 3
+# One line of the tail from SI (CX characters left) at DI, broken after a
+# blank when a word would not fit. Clobbers AX, BX, SI, DI.
 tail_line:
-    push %cx
-    cmp $BOX_WIDTH - 6, %cx
-    jbe 1f
-    mov $BOX_WIDTH - 6, %cx
-1:  mov %cx, %ax
-    pop %cx
-    sub %ax, %cx
+    mov %cx, %ax
+    cmp $TAIL_WIDTH, %ax
+    jbe 2f                      # the rest fits
+    mov $TAIL_WIDTH, %ax
+    mov %si, %bx
+    add %ax, %bx
+    cmpb $' ', (%bx)
+    je 2f                       # the line ends at a blank
+1:  dec %bx
+    cmp %si, %bx
+    je 2f                       # one word longer than a line: cut it
+    cmpb $' ', (%bx)
+    jne 1b
+    mov %bx, %ax
+    sub %si, %ax
+    inc %ax
+2:  sub %ax, %cx
     push %cx
     mov %ax, %cx
     mov $FIELD, %ah
@@ -241,9 +267,9 @@ put_file:
 put_word:
     mov %bx, %si
     shl %si
-    mov word_at(%si), %si
+    mov word_starts - base(%si), %si
     xor %ch, %ch
-    mov word_length(%bx), %cl
+    mov word_sizes - base(%bx), %cl
     jmp put_counted
 
 # The bar filled one cell a clock tick (about 2 s in all), the share done
@@ -260,7 +286,8 @@ next_cell:
     shl %di
     add $(((BOX_ROW + 12) * COLUMNS + BOX_COL + 3) * 2), %di
     mov $(BOX << 8 | 0xDB), %ax
-    stosw
+    mov $1, %cx
+    call fill
     inc %bx
     mov %bx, %ax                # the share: cells * 100 / 40
     mov $5, %cx
@@ -433,8 +460,8 @@ fill:
     pop %es
     ret
 
-# Lines at SI, each ended by NUL and the last by a second NUL, one under
-# the other from DI. Clobbers AX, SI, DI.
+# Lines at SI, each ended by NUL and the last by a second NUL (a blank
+# line is a blank), one under the other from DI. Clobbers AX, SI, DI.
 put_lines:
     push %di
     mov $BOX, %ah
@@ -499,17 +526,17 @@ keys_working:    .asciz "Please wait ..."
 keys_none:       .asciz ""
 completed:       .asciz "The print drivers of the update were merged."
                  .asciz "(This demo has changed no file.)"
-                 .asciz ""
+                 .asciz " "
                  .asciz "BRASKO ends with exit code 0."
                  .byte 0
 cancelled:       .asciz "Nothing was merged: the installed library is"
                  .asciz "as it was."
-                 .asciz ""
+                 .asciz " "
                  .asciz "BRASKO ends with exit code 1."
                  .byte 0
-image_end:
 
-# Past the image, in the memory DOS gives the program.
-words       = image_end - base
-word_at     = words + 2
-word_length = word_at + 16
+# The words of the tail (split_tail).
+tail_words:  .byte 0
+word_starts: .fill 8, 2, 0
+word_sizes:  .fill 8, 1, 0
+image_end:
