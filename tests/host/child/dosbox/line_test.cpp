@@ -154,6 +154,8 @@ TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
     // A frame longer than any message, then a good one.
     EXPECT_EQ(decode("\x7E" + std::string(400, 'S') + key),
               std::vector<std::string>{as_text(LineType::key, {0x0D, 0x1C})});
+    // Noise that ends in an ESC escapes nothing past its FLAG.
+    EXPECT_EQ(decode("\x7E\x01\x7D" + hello + key), expected);
 }
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
@@ -267,6 +269,25 @@ TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) 
     EXPECT_EQ(row_text(24), "ZY");
     EXPECT_EQ(host::cell_attr(24, 0), 7);
     EXPECT_EQ(pc.hw_row, 24);
+}
+
+// Every cell of the covered row, the first and the last too, waits behind
+// the notice; once text is back the row is the program's again.
+TEST_F(LineScreenTest, TheWholeCoveredRowWaitsAndIsTheProgramsAgain) {
+    const std::string notice =
+        "Video mode 12h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.";
+    std::string row;
+    for (int col = 0; col < 80; ++col) row += static_cast<char>('A' + col % 26);
+    apply(LineType::state, {0x12, 80, 30, 0, 0, 7, 6, 0x29});
+    cells(24, 0, row, 0x1E);
+    EXPECT_EQ(row_text(24), notice);
+    EXPECT_EQ(host::cell_attr(24, 0), 0x70);
+    apply(LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29});
+    EXPECT_EQ(row_text(24), row);
+    EXPECT_EQ(host::cell_attr(24, 0), 0x1E);
+    EXPECT_EQ(host::cell_attr(24, 79), 0x1E);
+    cells(24, 0, "after", 7);
+    EXPECT_EQ(row_text(24).substr(0, 6), "afterF");
 }
 
 // The launcher's check against what the host was sent: the answer says
