@@ -351,6 +351,9 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
                       " ran under DOSBox, and how it ended is unknown: " + outcome.reason + ".");
     code = outcome.result;
     if (mirror && outcome.reason.empty()) add_exit_note(dosbox_ending_note(program, code));
+    if (mirror && line.heard() && !line.screen_whole())
+        add_exit_note("The terminal may not show the program's last screen whole: part of it "
+                      "was lost on the line from DOSBox.");
     return true;
 }
 
