@@ -38,7 +38,10 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
         return length == 3;
     case LineType::key:
     case LineType::room:
+    case LineType::answer:
         return length == 2;
+    case LineType::check:
+        return length == 5;
     case LineType::cells:
         return length >= 4 && length % 2 == 0 && length <= host::line_payload_max &&
                host::line_word(payload) % 2 == 0 &&
@@ -60,6 +63,8 @@ std::pair<std::size_t, std::size_t> may_write(const LineMessage& m) {
     case LineType::result:
     case LineType::room:
     case LineType::key:
+    case LineType::check:
+    case LineType::answer:
         break;
     }
     return {0, 0};

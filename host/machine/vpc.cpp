@@ -149,13 +149,8 @@ bool mode_text(unsigned mode, int cols, int rows) {
     return text && cols >= 1 && cols <= page_cols_max && rows >= 1 && rows <= page_rows_max;
 }
 
-void start_mirror(Mirror& mirror, const std::uint8_t* video, int row, int col) {
+void start_mirror(Mirror& mirror, int row, int col) {
     mirror = Mirror{};
-    for (std::size_t i = 0; i < page_bytes_max; i += 2) {
-        mirror.page[i] = ' ';
-        mirror.page[i + 1] = 7;
-    }
-    std::memcpy(mirror.page, video, screen_bytes);
     mirror.mode = 3;
     mirror.text = true;
     mirror.cols = mirror.mode_cols = screen_cols;

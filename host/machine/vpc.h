@@ -42,7 +42,8 @@ struct Devices {
     void (*resume)() = nullptr;
     // The process ends: show the last screen and put the terminal back.
     void (*finish)() = nullptr;
-    // While a DOS program's screen is shown from the serial line, written
+    // While a DOS program's screen is shown from the serial line (on the
+    // terminal, or as text where nothing is drawn), written
     // into video memory and the hardware cursor as it comes. mirror_begin
     // shows the screen with the terminal's cursor at the text cursor, where
     // the program's output starts, gives that cursor back and hands every
@@ -58,9 +59,12 @@ struct Devices {
 };
 
 // What mirror_key gives: 0 for no key, mirror_typed with a key word in the
-// low 16 bits (0 for Ctrl+Break), or mirror_end_all: end DOSBox and LOFTEX.
+// low 16 bits (0 for Ctrl+Break), mirror_end_all: end DOSBox and LOFTEX (the
+// user typed Ctrl+] .), or mirror_input_ended: the same, as the program
+// waits for a key and standard input has ended.
 inline constexpr std::uint32_t mirror_typed = 0x10000;
 inline constexpr std::uint32_t mirror_end_all = 0x20000;
+inline constexpr std::uint32_t mirror_input_ended = 0x40000;
 
 // One tone as the speaker sounded it, measured in ticks of the PC's clock.
 struct Tone {
@@ -70,13 +74,12 @@ struct Tone {
 
 enum class CursorShape : std::uint8_t { underline, block };
 
-// A DOS program's screen as its launcher reports it over the serial line. It
-// has a page of its own, as large as the program's text mode, apart from
-// video memory, which holds LOFTEX's own 80x25 screens and stays as LOFTEX
-// left it.
+// A DOS program's screen as its launcher reports it over the serial line:
+// its page is in video memory, as on a PC, laid out as the mode has it
+// (row after row of cols cells, up to 80x50); LOFTEX's own screens use the
+// first 80x25 of it. This is how to read it.
 struct Mirror {
-    std::uint8_t page[page_bytes_max]; // the cells, row after row of cols cells
-    std::uint8_t mode;                 // the BIOS video mode, its columns and rows
+    std::uint8_t mode; // the BIOS video mode, its columns and rows
     int mode_cols, mode_rows;
     bool text;      // a text mode that fits the page (mode_text); else page keeps the last
     int cols, rows; // the page's size: the last text mode's that fits
@@ -90,10 +93,10 @@ struct Mirror {
 // (0 and 1 of 40 columns, 2, 3 and 7 of 80) with their rows and columns.
 bool mode_text(unsigned mode, int cols, int rows);
 
-// The mirror as a program starts on it: the 80x25 screen of video with the
+// The mirror as a program starts on it: LOFTEX's 80x25 screen with the
 // cursor at (row, col), in mode 3 as LOFTEX leaves it, blinking on, the
 // cursor an underline.
-void start_mirror(Mirror& mirror, const std::uint8_t* video, int row, int col);
+void start_mirror(Mirror& mirror, int row, int col);
 
 struct VirtualPC {
     std::uint8_t bios_data[256]; // segment 0x0040
@@ -132,6 +135,8 @@ struct VirtualPC {
     Devices devices;
     Mirror mirror; // while a DOS program's screen is shown from its line
 };
+
+static_assert(page_bytes_max <= sizeof VirtualPC::video, "video memory holds the largest page");
 
 VirtualPC& vpc();
 

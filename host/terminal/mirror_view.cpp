@@ -17,7 +17,8 @@ std::vector<std::string> mirror_mode_notice(unsigned mode, int cols, int rows) {
     return {first, "LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox's own window."};
 }
 
-MirrorView mirror_view(const Mirror& m, std::uint8_t (&scratch)[page_bytes_max]) {
+MirrorView mirror_view(const Mirror& m, const std::uint8_t* video,
+                       std::uint8_t (&scratch)[screen_bytes]) {
     MirrorView view{};
     if (!m.text) {
         // A page of LOFTEX's size with the notice on its top rows, in the
@@ -39,7 +40,7 @@ MirrorView mirror_view(const Mirror& m, std::uint8_t (&scratch)[page_bytes_max])
         view.cursor_row = static_cast<int>(lines.size()); // the prompt goes below the notice
         return view;
     }
-    view.page = TextPage{m.page, m.cols, m.rows, m.bright_backgrounds ? Blink::off : Blink::on};
+    view.page = TextPage{video, m.cols, m.rows, m.bright_backgrounds ? Blink::off : Blink::on};
     view.need = {m.rows, m.cols};
     view.cursor_row = m.cursor_row;
     view.cursor_col = std::min(m.cursor_col, m.cols - 1);

@@ -25,8 +25,9 @@ struct MirrorView {
 // 80x50; its rows, each within 80 columns.
 std::vector<std::string> mirror_mode_notice(unsigned mode, int cols, int rows);
 
-// The view of m; a notice is laid out in scratch, which holds a page.
-MirrorView mirror_view(const Mirror& m, std::uint8_t (&scratch)[page_bytes_max]);
+// The view of m over video memory; a notice is laid out in scratch.
+MirrorView mirror_view(const Mirror& m, const std::uint8_t* video,
+                       std::uint8_t (&scratch)[screen_bytes]);
 
 // Where the terminal's cursor goes when the program has ended, so that the
 // shell's prompt follows on a line of its own: at the program's cursor, or,

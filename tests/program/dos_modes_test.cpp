@@ -172,7 +172,9 @@ TEST_F(DosModesOnTheTerminal, EachModeAsTheProgramSeesItself) {
                 << testing::PrintToString(tmux.screen());
         }
         // In a graphics mode the terminal has no cursor to show.
-        if (view->text()) EXPECT_EQ(view->cursor_shown(), s.cursor_shown);
+        if (view->text()) {
+            EXPECT_EQ(view->cursor_shown(), s.cursor_shown);
+        }
         EXPECT_TRUE(tmux.wait_until([&] {
             return cursor_shown(tmux) == s.cursor_shown &&
                    (!s.cursor_shown || (tmux.cursor_row() == view->cursor_row &&
@@ -246,7 +248,9 @@ TEST_F(DosModesOnTheTerminal, ATerminalTooSmallAtTheEndShowsTheLastScreenOnceLar
             EXPECT_TRUE(tmux.wait_for_row(2, "$"));
         }
         // The settings name the terminal's size, which the resize changed.
-        if (!resize) EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        if (!resize) {
+            EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        }
     }
 }
 

@@ -22,6 +22,8 @@ enum class LineType : char {
     result = 'E', // what became of the program: kind, code (2), as RESULT.DAT
     room = 'R',   // the keyboard buffer: key frames taken (mod 256), free slots
     key = 'K',    // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
+    check = 'C',  // the check of the state and page the host should hold: number, sums (4)
+    answer = 'A', // to the launcher: whether the host's matched (1 or 0), the check's number
 };
 
 inline constexpr int line_version = 1;
@@ -31,6 +33,15 @@ inline constexpr std::size_t line_screen_bytes = 4000; // LOFTEX's 80x25 screen 
 inline constexpr std::size_t line_page_max = 8000;
 inline constexpr std::size_t line_state_bytes = 8;
 inline constexpr std::size_t line_payload_max = 2 + 2 * 80; // a run of cells
+
+// The bytes of the text page a state describes (columns x rows x 2 for
+// text modes 0-3 and 7), 0 for a mode whose cells are not sent.
+std::size_t line_page_size(const std::uint8_t state[line_state_bytes]);
+
+// The check of a state and its page as the launcher makes it: from
+// s1 = page bytes, s2 = 0, for each little-endian word of the state, then of
+// the page, s1 += word and s2 += s1 (16 bits each); s1 in the low half.
+std::uint32_t line_page_check(const std::uint8_t state[line_state_bytes], const std::uint8_t* page);
 
 struct LineMessage {
     LineType type;

@@ -3,6 +3,7 @@
 #include "host/machine/vpc.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -58,6 +59,10 @@ void LineRun::read_line() {
             if (!line_take(decoder_, buffer[i], message)) continue;
             bool was_heard = screen_.heard;
             apply_line_message(screen_, message, vpc());
+            if (!screen_.answer.empty()) {
+                send(line_.master, screen_.answer);
+                screen_.answer.clear();
+            }
             if (screen_.heard && !was_heard) {
                 lock_serial_line(line_);
                 send(line_.master, keys_);
@@ -72,7 +77,10 @@ bool LineRun::serve() {
     poll(p, 2, line_wait_ms);
     read_line();
     std::uint32_t key = vpc().devices.mirror_key();
-    if (key & mirror_end_all) return false;
+    if (key & (mirror_end_all | mirror_input_ended)) {
+        ending_ = key & mirror_end_all ? Ending::by_user : Ending::input_ended;
+        return false;
+    }
     if (key & mirror_typed) {
         std::string frame = line_key_frame(static_cast<std::uint16_t>(key & 0xFFFF));
         if (screen_.heard)

@@ -22,6 +22,10 @@ void apply_state(const std::uint8_t* state, VirtualPC& pc) {
     }
     m.cursor_col = state[3];
     m.cursor_row = state[4];
+    // The PC's own cursor, as what reads the screen as 80x25 (the dump)
+    // takes it.
+    pc.hw_col = std::min<std::uint8_t>(state[3], screen_cols - 1);
+    pc.hw_row = std::min<std::uint8_t>(state[4], screen_rows - 1);
     // The BIOS hides the cursor when its start line has bit 5 set.
     m.cursor_hidden = (state[6] & 0x20) != 0;
     m.shape = cursor_shape(state[6], state[5]);
@@ -37,6 +41,8 @@ CursorShape cursor_shape(std::uint8_t start, std::uint8_t end) {
 
 void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualPC& pc) {
     const std::uint8_t* p = message.payload;
+    bool was_whole = screen.whole;
+    screen.whole = false;
     switch (message.type) {
     case LineType::hello:
         screen.heard = true;
@@ -45,17 +51,27 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         std::size_t at = line_word(p);
         std::size_t count = message.length - 2;
         if (at >= page_bytes_max) break;
-        std::copy_n(p + 2, std::min(count, page_bytes_max - at), pc.mirror.page + at);
+        std::copy_n(p + 2, std::min(count, page_bytes_max - at), pc.video + at);
         break;
     }
     case LineType::state:
+        std::copy_n(p, line_state_bytes, screen.state);
         apply_state(p, pc);
         break;
+    case LineType::check: {
+        std::uint32_t sums = line_word(p + 1) | std::uint32_t{line_word(p + 3)} << 16;
+        screen.whole = line_page_check(screen.state, pc.video) == sums;
+        const std::uint8_t answer[2] = {screen.whole, p[0]};
+        screen.answer = line_frame(LineType::answer, answer, sizeof answer);
+        break;
+    }
     case LineType::result:
         screen.has_result = true;
+        screen.whole_at_result = was_whole;
         screen.result.assign(reinterpret_cast<const char*>(p), message.length);
         break;
     case LineType::key:
+    case LineType::answer:
     case LineType::room:
         break;
     }

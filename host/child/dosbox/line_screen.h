@@ -1,6 +1,7 @@
-// What the messages from the launcher do to the virtual PC: cells into the
-// DOS program's page (VirtualPC::mirror), the mode, the cursor and its
-// shape, and what attribute bit 7 means, to the mirror's state.
+// What the messages from the launcher do to the virtual PC: cells into video
+// memory, laid out as the program's mode has it, and the mode, the cursor
+// and its shape and what attribute bit 7 means to the mirror's state
+// (VirtualPC::mirror); and the launcher's checks held against them.
 #pragma once
 
 #include "host/child/dosbox/line_codec.h"
@@ -15,6 +16,13 @@ struct LineScreen {
     bool heard = false;      // the launcher has said it has the line
     bool has_result = false; // and what became of the program
     std::string result;      // three bytes, laid out as RESULT.DAT
+    // The state as the launcher last sent it, which its checks cover with
+    // the page in video memory. The host starts on its own 80x25 screen in
+    // mode 3.
+    std::uint8_t state[line_state_bytes] = {3, 80, 25, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    bool whole = false;           // the last message was a check the page and state matched
+    bool whole_at_result = false; // and it came right before the result
+    std::string answer;           // a frame for the launcher, sent and cleared by the caller
 };
 
 // The cursor's look from the BIOS's start and end scan lines (0040:0060):

@@ -223,15 +223,15 @@ TEST(MirrorView, EachModeItsPageItsNeedAndItsCursor) {
         m.cursor_col = c.cursor_col;
         m.cursor_hidden = c.hidden_by_shape;
         m.bright_backgrounds = c.bright;
-        std::uint8_t scratch[host::page_bytes_max];
-        host::MirrorView v = host::mirror_view(m, scratch);
+        std::uint8_t video[host::page_bytes_max] = {}, scratch[host::screen_bytes];
+        host::MirrorView v = host::mirror_view(m, video, scratch);
         EXPECT_EQ(v.page.cols, c.page_cols);
         EXPECT_EQ(v.page.rows, c.page_rows);
         EXPECT_EQ(v.need.rows, c.need_rows);
         EXPECT_EQ(v.need.cols, c.need_cols);
         EXPECT_EQ(v.cursor_hidden, c.cursor_hidden);
         EXPECT_EQ(v.page.blink, c.blink);
-        EXPECT_EQ(v.page.cells == scratch, !m.text);
+        EXPECT_EQ(v.page.cells, m.text ? video : scratch);
     }
 }
 
@@ -242,9 +242,9 @@ TEST(MirrorView, AGraphicsModeShowsANoticeThatSaysSo) {
     m.mode_rows = 25;
     m.cols = 80;
     m.rows = 25;
-    m.page[0] = 'X'; // the last text, no longer shown
-    std::uint8_t scratch[host::page_bytes_max];
-    host::MirrorView v = host::mirror_view(m, scratch);
+    std::uint8_t video[host::page_bytes_max] = {'X', 7}; // the last text, no longer shown
+    std::uint8_t scratch[host::screen_bytes];
+    host::MirrorView v = host::mirror_view(m, video, scratch);
     auto row = [&](int r) {
         std::string text;
         for (int c = 0; c < 80; ++c) text += static_cast<char>(v.page.cells[(r * 80 + c) * 2]);

@@ -93,7 +93,7 @@ TEST_F(LineRunTest, WhatTheLauncherSentLastIsReadAtTheEnd) {
     close(far_end);
     far_end = -1;
     line.end();
-    EXPECT_EQ(host::vpc().mirror.page[0], 'Z');
+    EXPECT_EQ(host::cell_char(0, 0), 'Z');
     EXPECT_EQ(line.result(), std::string("\0\x2A\0", 3));
 }
 

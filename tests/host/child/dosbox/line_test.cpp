@@ -62,6 +62,8 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::room, {0x7E, 15}},
         {LineType::cells, run},
         {LineType::cells, full_row},
+        {LineType::check, {9, 0x7E, 0x7D, 0x7D, 0x7E}},
+        {LineType::answer, {1, 0x7D}},
     };
     for (const Case& c : cases) {
         std::string bytes = frame(c.type, c.payload);
@@ -152,6 +154,8 @@ TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
     // A frame longer than any message, then a good one.
     EXPECT_EQ(decode("\x7E" + std::string(400, 'S') + key),
               std::vector<std::string>{as_text(LineType::key, {0x0D, 0x1C})});
+    // Noise that ends in an ESC escapes nothing past its FLAG.
+    EXPECT_EQ(decode("\x7E\x01\x7D" + hello + key), expected);
 }
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
@@ -184,6 +188,8 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
         {LineType::key, {1}},
+        {LineType::check, {1, 2, 3, 4}},
+        {LineType::answer, {1}},
         {LineType::room, {0, 15, 0}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
@@ -201,7 +207,7 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
 struct LineScreenTest : testing::Test {
     void SetUp() override {
         host::reset(3);
-        host::start_mirror(pc.mirror, pc.video, 0, 0);
+        host::start_mirror(pc.mirror, 0, 0);
     }
     host::VirtualPC& pc = host::vpc();
     host::LineScreen screen;
@@ -226,19 +232,15 @@ struct LineScreenTest : testing::Test {
         const host::Mirror& m = pc.mirror;
         std::string text;
         for (int col = 0; col < m.cols; ++col)
-            text += static_cast<char>(m.page[(row * m.cols + col) * 2]);
+            text += static_cast<char>(pc.video[(row * m.cols + col) * 2]);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
 };
 
 TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
-    std::uint8_t video_before[host::screen_bytes];
-    std::memcpy(video_before, pc.video, sizeof video_before);
     cells(12, 20, "OK", 0x1F);
     EXPECT_EQ(row_text(12), std::string(20, ' ') + "OK");
-    EXPECT_EQ(pc.mirror.page[(12 * 80 + 21) * 2 + 1], 0x1F);
-    EXPECT_EQ(std::memcmp(video_before, pc.video, sizeof video_before), 0)
-        << "LOFTEX's own screen stays as it was";
+    EXPECT_EQ(host::cell_attr(12, 21), 0x1F);
     apply(LineType::state, {3, 80, 25, 22, 12, 7, 6, 0x29});
     EXPECT_EQ(pc.mirror.cursor_row, 12);
     EXPECT_EQ(pc.mirror.cursor_col, 22);
@@ -288,7 +290,7 @@ TEST_F(LineScreenTest, CellsReachEveryRowOfALargePageAndNoFurther) {
     // Whatever a message says, nothing lands past the page's bytes.
     std::vector<std::uint8_t> past = {0x3E, 0x1F, 'a', 7, 'b', 7}; // offset 7998
     apply(LineType::cells, past);
-    EXPECT_EQ(pc.mirror.page[host::page_bytes_max - 2], 'a');
+    EXPECT_EQ(pc.video[host::page_bytes_max - 2], 'a');
 }
 
 // Attribute bit 7 is blink while bit 5 of the BIOS's mode control byte is
@@ -326,6 +328,63 @@ TEST(LineCursorShape, UnderlineForTheBottomLinesBlockForMore) {
     for (const Case& c : cases)
         EXPECT_EQ(host::cursor_shape(c.start, c.end), c.shape)
             << std::hex << int(c.start) << "-" << int(c.end);
+}
+
+// The launcher's check against what the host was sent: the answer says
+// whether they agree, and the screen counts as whole at the result only
+// when a matching check came right before it.
+TEST_F(LineScreenTest, AChecksAnswerSaysWhetherTheHostHoldsWhatWasSent) {
+    const std::vector<std::uint8_t> state = {3, 80, 25, 2, 12, 7, 6, 0x29};
+    std::uint8_t start[host::line_page_max] = {}, page[host::line_page_max] = {};
+    std::memcpy(start, pc.video, host::line_screen_bytes);
+    std::memcpy(page, start, sizeof page);
+    page[(12 * 80) * 2] = 'O';
+    page[(12 * 80) * 2 + 1] = 0x1F;
+    page[(12 * 80 + 1) * 2] = 'K';
+    page[(12 * 80 + 1) * 2 + 1] = 0x1F;
+    auto check = [&](std::uint8_t number) {
+        std::uint32_t sums = host::line_page_check(state.data(), page);
+        apply(LineType::check,
+              {number, static_cast<std::uint8_t>(sums), static_cast<std::uint8_t>(sums >> 8),
+               static_cast<std::uint8_t>(sums >> 16), static_cast<std::uint8_t>(sums >> 24)});
+    };
+    auto answer = [](std::uint8_t matched, std::uint8_t number) {
+        const std::uint8_t payload[2] = {matched, number};
+        return host::line_frame(LineType::answer, payload, sizeof payload);
+    };
+    struct Step {
+        const char* what;
+        bool lose_cells, lose_state;
+        std::string answer;
+    };
+    const Step steps[] = {
+        {"every message came", false, false, answer(1, 1)},
+        {"the cells were lost", true, false, answer(0, 2)},
+        {"the state was lost", false, true, answer(0, 3)},
+    };
+    std::uint8_t number = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::memcpy(pc.video, start, sizeof start);
+        std::fill(screen.state + 3, screen.state + 8, 0xFF);
+        if (!step.lose_cells) cells(12, 0, "OK", 0x1F);
+        if (!step.lose_state) apply(LineType::state, state);
+        screen.answer.clear();
+        check(++number);
+        EXPECT_EQ(screen.answer, step.answer);
+    }
+    // Whole at the result only right after a check that matched.
+    screen.answer.clear();
+    check(++number);
+    EXPECT_EQ(screen.answer, answer(0, number)) << "the last step lost the state";
+    apply(LineType::state, state);
+    check(++number);
+    apply(LineType::result, {0, 0, 0});
+    EXPECT_TRUE(screen.whole_at_result);
+    check(++number);
+    cells(0, 0, "X", 7);
+    apply(LineType::result, {0, 0, 0});
+    EXPECT_FALSE(screen.whole_at_result) << "cells after the check";
 }
 
 } // namespace
