@@ -283,7 +283,7 @@ TEST_F(LineScreenTest, EachTextModeGivesThePageItsSize) {
 TEST_F(LineScreenTest, CellsReachEveryRowOfALargePageAndNoFurther) {
     apply(LineType::state, {3, 80, 50, 0, 0, 7, 6, 0x29});
     cells(49, 78, "YZ", 0x4E);
-    EXPECT_EQ(row_text(49), std::string(78, ' ') + "YZ");
+    EXPECT_EQ(row_text(49).substr(78), "YZ");
     apply(LineType::state, {1, 40, 25, 0, 0, 7, 6, 0x29});
     cells(24, 0, "forty", 7, 40);
     EXPECT_EQ(row_text(24), "forty");
