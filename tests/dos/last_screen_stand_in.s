@@ -10,6 +10,12 @@
 #           there, draws the second screen and, at each of the next ticks,
 #           puts one byte more into the transmitter without looking whether
 #           it is free, among the launcher's
+#   ESC=1   draws only the first screen, then, a few ticks later, one cell
+#           more on its own: '}' in attribute C9h at row 19, column 79, whose
+#           message holds FLAG and ESC (the offset's low byte and the
+#           character) and has ESC for its first check byte; it ends a few
+#           ticks later with exit code 222, which gives the result's
+#           message ESC for its first check byte too
 #   MASK=n  between the two screens turns COM1's interrupt off (1: IRQ 4
 #           masked at the PIC, 2: IER cleared, 3: OUT2 cleared), then reads
 #           three keys with INT 16h and shows them on row 20 from column 0
@@ -28,6 +34,22 @@ start:
     sti
     mov $'A', %bl
     call draw
+    .if ESC
+    mov $0x0200, %ax
+    xor %bx, %bx
+    mov $0x1400, %dx
+    int $0x10
+    mov $3, %cx
+    call wait_ticks
+    push %es                    # one cell, in a message of its own
+    mov $0xB800, %ax
+    mov %ax, %es
+    movw $0xC97D, %es:(19 * 80 + 79) * 2
+    pop %es
+    mov $3, %cx
+    call wait_ticks
+    jmp done
+    .endif
     .if COM1
     mov $3, %cx
     call wait_ticks
@@ -94,8 +116,9 @@ start:
     .endif
     mov $1, %cx                 # the second screen starts on its way out
     call wait_ticks
+done:
     call save_view
-    mov $0x4C00, %ax
+    mov $0x4C00 + 222 * ESC, %ax
     int $0x21
 
 # Rows 0 to 19 of the page, every cell a letter from BL on, rotating along

@@ -58,6 +58,7 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
         const char* variant;
         const char* what;
         std::string keys; // typed once the first screen is shown
+        int exit_code = 0;
     };
     const Case cases[] = {
         {"QUICK", "ends right after drawing", ""},
@@ -65,6 +66,8 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
         {"MASKPIC", "masks IRQ 4 and reads keys", "xyz"},
         {"MASKIER", "clears COM1's interrupt enable and reads keys", "k}~"},
         {"NOOUT2", "clears OUT2 and reads keys", "q7Q"},
+        {"ESCAPES", "changes one cell whose message holds FLAG and ESC, ESC as a check byte", "",
+         222},
     };
     // One case: a failed assertion ends it and the next one runs.
     auto check = [](const Case& c) {
@@ -88,7 +91,9 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
         EXPECT_EQ(rows[drawn_rows].substr(0, c.keys.size()), c.keys);
         std::string text;
         for (const std::string& row : rows) text += row + "\n";
-        EXPECT_NE(text.find("ended with exit code 0."), std::string::npos) << text;
+        EXPECT_NE(text.find("ended with exit code " + std::to_string(c.exit_code) + "."),
+                  std::string::npos)
+            << text;
         EXPECT_EQ(text.find("may not show"), std::string::npos) << text;
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     };
