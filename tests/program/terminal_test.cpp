@@ -567,6 +567,31 @@ TEST(Terminal, AnInstallProgramThatLeavesTheTerminalNonBlocking) {
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
+// Standard output a descriptor of its own on the terminal (the shell's
+// output opened apart from its input): an O_NONBLOCK the install program
+// leaves on it goes too, not only the one on standard input, so that the
+// shell's later writes do not fail.
+TEST(Terminal, AnInstallProgramsNonBlockingStandardOutputGoesBack) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    inst.tree.file("C/KAVORN/BRASKO.EXE",
+                   "#!/bin/sh\n"
+                   "exec perl -e 'use Fcntl; "
+                   "fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK)'\n",
+                   0755);
+    Invocation inv = inst.typical();
+    // Whether the descriptor is non-blocking once LOFTEX has ended.
+    inv.wrapper = {"/bin/sh", "-c",
+                   "\"$0\" \"$@\"; s=$?; perl -e 'use Fcntl; print STDERR "
+                   "fcntl(STDOUT, F_GETFL, 0) & O_NONBLOCK ? \"non-blocking\" : \"blocking\"' "
+                   "2> " +
+                       inst.tree.path(".flags") + "; exit $s"};
+    TerminalRun run(tmux, inst, inv, ">\"$(tty)\"");
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_EQ(read_file(inst.tree.path(".flags")), "blocking");
+}
+
 // A terminal resized while the install program runs keeps what it wrote:
 // the PC's screen is not painted over it at the end.
 TEST(Terminal, AResizeWhileTheInstallProgramRunsKeepsItsOutput) {
