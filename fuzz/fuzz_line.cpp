@@ -1,7 +1,8 @@
 // The serial line's decoder over arbitrary bytes, as line noise or a
 // program that writes to COM1 itself would send them: every message it
 // passes on is one the launcher could have sent, frames the same again, and
-// leaves the virtual PC's screen and cursor inside their bounds.
+// leaves the virtual PC's screen and cursor inside their bounds; of the
+// results only the first with the run's mark is taken.
 #include "check.h"
 #include "host/child/dosbox/line_codec.h"
 #include "host/child/dosbox/line_screen.h"
@@ -22,7 +23,7 @@ void check_message(const host::LineMessage& m) {
         FUZZ_CHECK(m.length == host::line_state_bytes);
         break;
     case LineType::result:
-        FUZZ_CHECK(m.length == 3);
+        FUZZ_CHECK(m.length == host::line_result_bytes);
         break;
     case LineType::key:
         FUZZ_CHECK(m.length == 2);
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::reset(3);
     host::LineDecoder decoder;
     host::LineScreen screen;
+    screen.mark = "run mark";
+    std::string first_result;
     for (std::size_t i = 0; i < size; ++i) {
         host::LineMessage m;
         if (!host::line_take(decoder, data[i], m)) continue;
@@ -59,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host::apply_line_message(screen, m, host::vpc());
         FUZZ_CHECK(host::vpc().hw_row < host::screen_rows);
         FUZZ_CHECK(host::vpc().hw_col < host::screen_cols);
-        FUZZ_CHECK(screen.result.size() <= 3);
+        FUZZ_CHECK(screen.result.size() == (screen.has_result ? host::line_result_bytes : 0));
+        // Only the first result with the run's mark is taken, and kept.
+        if (first_result.empty()) first_result = screen.result;
+        FUZZ_CHECK(screen.result == first_result);
+        FUZZ_CHECK(!screen.has_result || screen.result.compare(3, 8, screen.mark) == 0);
     }
     FUZZ_CHECK(decoder.length <= sizeof decoder.frame);
     return 0;

@@ -34,7 +34,7 @@
 #                             the cursor's row as the BIOS has it (at or
 #                             below `rows` when the program hid it there);
 #                             mode_control is 0040:0065 (bit 5: blink)
-#   'E' kind code(2)          what became of the program, as in RESULT.DAT
+#   'E' kind code(2) mark(8)  what became of the program, as in RESULT.DAT
 #   'K' word(2)               to the launcher: a key word; 0 is Ctrl+Break
 
 COM1        = 0x3F8
@@ -55,7 +55,7 @@ RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + STATE_BYTES) + 2
 STATE_BYTES = 8
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
-ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
+ENV_LOW     = LINE_RING             # the environment block, moved: over the directories,
 ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
     .if (ENV_LOW | ENV_LINE) & 15
     .error "the environment block must start on a paragraph"
@@ -317,19 +317,13 @@ line_close:
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
     jne 1b                          # more was queued
-    pop %ax
-    push %ax
-    push %ax
     mov $'E', %al
     call frame_begin
-    mov kind - base, %al
+    mov $kind - base, %si           # the record as RESULT.DAT has it, marked
+5:  lodsb
     call frame_byte
-    pop %ax
-    push %ax
-    call frame_byte
-    pop %ax
-    mov %ah, %al
-    call frame_byte
+    cmp $kind - base + RECORD, %si
+    jb 5b
     call frame_end
     call tx_kick
     call drain
