@@ -62,6 +62,8 @@ const char* help_text() {
            "  LOFTEX_DOSBOX_WINDOW  1: DOSBox shows its own window as well; else it runs\n"
            "                 without one while the terminal shows the DOS program\n"
            "  LOFTEX_DUMP    a file that receives the final text screen at exit\n"
+           "  LOFTEX_PREFIX  the prefix key while a DOS program runs, a control key in\n"
+           "                 caret notation such as ^^ (unset: ^], Ctrl+])\n"
            "  NO_COLOR       when set and not empty: no colour\n"
            "  TERM           dumb: the screens as plain text, no escape sequences\n"
            "  TMPDIR         where DOSBox's work folder is made (else /tmp)\n"

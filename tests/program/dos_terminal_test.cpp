@@ -419,6 +419,52 @@ TEST_F(DosOnTheTerminal, AResultTheProgramForgedIsNotTaken) {
     }
 }
 
+// LOFTEX_PREFIX for a terminal or multiplexer that takes Ctrl+]: the key it
+// names is the prefix, and Ctrl+] is a key like any other; a value LOFTEX
+// cannot take is told at the end, and Ctrl+] stays the prefix.
+TEST_F(DosOnTheTerminal, ThePrefixKeyIsASetting) {
+    struct Case {
+        const char* setting;
+        const char* prefix; // as tmux names the key
+        const char* keys;   // what the program shows for Alt+X, Ctrl+Break, Ctrl+] or Ctrl+^
+        const char* note;   // a note after the program's, or ""
+    };
+    const Case cases[] = {
+        {"^^", "C-^", "Type: <2D00><0000><1B1D>", ""},
+        {"^M", "C-]", "Type: <2D00><0000><071E>",
+         "loftex: LOFTEX_PREFIX names no control key in caret notation that LOFTEX can take for "
+         "the prefix (such as ^^ or ^A); Ctrl+] was the prefix."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Tmux tmux;
+        StandIn inst("PLAIN");
+        Invocation inv = inst.run();
+        inv.env["LOFTEX_PREFIX"] = c.setting;
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+        tmux.press(c.prefix);
+        tmux.type("x", false);
+        tmux.press(c.prefix);
+        tmux.press("C-c");
+        tmux.press(std::string(c.prefix) == "C-^" ? "C-]" : "C-^");
+        EXPECT_TRUE(tmux.wait_for_row(5, c.keys)) << testing::PrintToString(tmux.screen());
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+        tmux.type("z", false);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(tmux.wait_until([&] { return shows_row(tmux, ended_note); }))
+            << testing::PrintToString(tmux.screen());
+        if (*c.note) {
+            EXPECT_NE(screen_text(tmux).find(unspaced(c.note)), std::string::npos)
+                << screen_text(tmux);
+        } else {
+            EXPECT_EQ(screen_text(tmux).find("LOFTEX_PREFIX"), std::string::npos);
+        }
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
 // A signal that would end LOFTEX, sent while the DOS program's screen is
 // shown: DOSBox goes, the work folder too, the terminal's settings are put
 // back, and LOFTEX ends as the signal would.

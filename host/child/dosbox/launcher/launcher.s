@@ -146,8 +146,8 @@ dirs_done:
     call store_result           # the mark is not left where the program looks
     call check_program          # the file EXEC loads is the one LOFTEX checked
     jc not_checked
-    call guard_vectors
-    call line_open              # last before EXEC: it moves the environment
+    call line_open              # it moves the environment
+    call guard_vectors          # last before EXEC
 
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax
@@ -230,8 +230,9 @@ read_file:
     popf
 1:  ret
 
-# The whole vector table kept at IVT_COPY as DOSBox left it, then the
-# launcher's own handlers in it for the program's run (the table at
+# The whole vector table kept at IVT_COPY as it is before EXEC (the line's
+# handlers in it, which line_close takes out once it is done with them),
+# then the launcher's own handlers in it for the program's run (the table at
 # `guards`: each vector's offset and its handler). DS is ours.
 guard_vectors:
     push %cs
@@ -277,8 +278,9 @@ restore_vectors:
 # INT 21h while the program runs. DOSBox's DOS never looks for Ctrl+C, so
 # the launcher looks as MS-DOS does after the console reads that check
 # (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there, or a
-# Ctrl+Break that the keyboard's INT 1Bh marked, calls INT 23h, and the
-# call is made again should its handler return. Everything else goes to
+# Ctrl+Break that the keyboard's INT 1Bh marked while it read, calls
+# INT 23h, and the call is made again should its handler return. (A
+# Ctrl+Break the program took through INT 16h is its own.) Everything else goes to
 # DOS as it came.
 dos_call:
     cmp $0x01, %ah
@@ -290,6 +292,7 @@ dos_call:
     ljmp *%cs:IVT_COPY + 0x21 * 4
 1:  push %bp
     push %ax
+    movb $0, %cs:broken - base  # only a Ctrl+Break during the read
     pushf
     lcall *%cs:IVT_COPY + 0x21 * 4
     mov %sp, %bp
@@ -308,7 +311,7 @@ dos_call:
     pop %bp
     jmp dos_call
 
-# INT 1Bh, Ctrl+Break from the keyboard: marked for the next console read.
+# INT 1Bh, Ctrl+Break from the keyboard: marked for the console read.
 ctrl_break:
     movb $1, %cs:broken - base
     iret
