@@ -136,17 +136,39 @@ void catch_write_signals() {
     catch_signal(SIGXFSZ, write_signal);
 }
 
+namespace {
+
+// The same in one call where the program was not started ignoring sig, with
+// every signal held back meanwhile: one that comes while the handler stands
+// where it should not is then dropped when the ignoring is put back, as it
+// would have been.
+void catch_signal_held(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {
+    }, old{};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(sig, &action, &old) == 0 && old.sa_handler == SIG_IGN)
+        sigaction(sig, &old, nullptr);
+}
+
+} // namespace
+
 void catch_signals() {
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     sigset_t ending = ending_signals();
     for (int sig = 1; sig < NSIG; ++sig)
-        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ)
-            catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ && sig != SIGHUP)
+            catch_signal_held(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
     // On a hang-up the terminal is gone: writing to it would fail or block.
     // The settings are put back in case it is not.
-    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
-    catch_signal(SIGTSTP, stop, 0);
-    catch_signal(SIGCONT, continued, SA_RESTART);
-    catch_signal(SIGWINCH, note_resize, SA_RESTART);
+    catch_signal_held(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
+    catch_signal_held(SIGTSTP, stop, 0);
+    catch_signal_held(SIGCONT, continued, SA_RESTART);
+    catch_signal_held(SIGWINCH, note_resize, SA_RESTART);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 sigset_t asynchronous_signals() {

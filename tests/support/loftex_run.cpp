@@ -115,7 +115,8 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
               pid_t child) {
     const std::string& input = run.input;
     std::size_t written = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.deadline_seconds);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::seconds(run.deadline_seconds * LOFTEX_TEST_TIME_SCALE);
     if (run.while_running) run.while_running(child);
     if (run.while_waiting) {
         wait_until_shown(out_fd, run.waiting_shows, outcome.out, deadline);

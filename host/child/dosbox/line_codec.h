@@ -20,7 +20,10 @@ enum class LineType : char {
     cells = 'S',  // cells of the page: byte offset (2), then character, attribute...
     state = 'T',  // mode, columns, rows, cursor column, row, shape end, start, mode control
     result = 'E', // what became of the program: kind, code (2), the run's mark (8)
+    room = 'R',   // the keyboard buffer: key frames taken (mod 256), free slots
     key = 'K',    // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
+    check = 'C',  // the check of the state and page the host should hold: number, sums (4)
+    answer = 'A', // to the launcher: whether the host's matched (1 or 0), the check's number
 };
 
 inline constexpr int line_version = 1;
@@ -31,6 +34,15 @@ inline constexpr std::size_t line_page_max = 8000;
 inline constexpr std::size_t line_state_bytes = 8;
 inline constexpr std::size_t line_result_bytes = 11;        // the launcher's record, as RESULT.DAT
 inline constexpr std::size_t line_payload_max = 2 + 2 * 80; // a run of cells
+
+// The bytes of the text page a state describes (columns x rows x 2 for
+// text modes 0-3 and 7), 0 for a mode whose cells are not sent.
+std::size_t line_page_size(const std::uint8_t state[line_state_bytes]);
+
+// The check of a state and its page as the launcher makes it: from
+// s1 = page bytes, s2 = 0, for each little-endian word of the state, then of
+// the page, s1 += word and s2 += s1 (16 bits each); s1 in the low half.
+std::uint32_t line_page_check(const std::uint8_t state[line_state_bytes], const std::uint8_t* page);
 
 struct LineMessage {
     LineType type;

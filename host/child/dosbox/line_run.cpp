@@ -3,6 +3,7 @@
 #include "host/machine/vpc.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ std::string LineRun::begin(const std::string& mark) {
     int row = 0, col = 0;
     pc.devices.mirror_begin(row, col);
     begun_ = true;
+    std::memcpy(screen_.page, pc.video, line_screen_bytes);
     std::string bytes(reinterpret_cast<const char*>(pc.video), line_screen_bytes);
     bytes += static_cast<char>(row);
     bytes += static_cast<char>(col);
@@ -59,6 +61,10 @@ void LineRun::read_line() {
             if (!line_take(decoder_, buffer[i], message)) continue;
             bool was_heard = screen_.heard;
             apply_line_message(screen_, message, vpc());
+            if (!screen_.answer.empty()) {
+                send(line_.master, screen_.answer);
+                screen_.answer.clear();
+            }
             if (screen_.heard && !was_heard) {
                 lock_serial_line(line_);
                 send(line_.master, keys_);

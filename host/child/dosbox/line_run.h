@@ -37,6 +37,9 @@ class LineRun {
     // there with the run's mark ("" when none came).
     bool heard() const { return screen_.heard; }
     std::string result() const { return screen_.has_result ? screen_.result : ""; }
+    // Whether the launcher's last check before its result matched what the
+    // terminal was given: the program's last screen is shown whole.
+    bool screen_whole() const { return screen_.whole_at_result; }
 
   private:
     void read_line();

@@ -66,6 +66,8 @@ std::string line_mode_notice(unsigned mode, unsigned cols, unsigned rows) {
 
 void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualPC& pc) {
     const std::uint8_t* p = message.payload;
+    bool was_whole = screen.whole;
+    screen.whole = false;
     switch (message.type) {
     case LineType::hello:
         screen.heard = true;
@@ -74,6 +76,7 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         // Cells behind the notice wait in what it covers.
         for (std::size_t i = 2; i < message.length; ++i) {
             std::size_t at = line_word(p) + i - 2;
+            screen.page[at] = p[i];
             if (screen.notice && at >= bottom_row && at < screen_bytes)
                 screen.covered[at - bottom_row] = p[i];
             else
@@ -81,18 +84,29 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         }
         break;
     case LineType::state:
+        std::memcpy(screen.state, p, line_state_bytes);
         apply_state(screen, p, pc);
         break;
+    case LineType::check: {
+        std::uint32_t sums = line_word(p + 1) | std::uint32_t{line_word(p + 3)} << 16;
+        screen.whole = line_page_check(screen.state, screen.page) == sums;
+        const std::uint8_t answer[2] = {screen.whole, p[0]};
+        screen.answer = line_frame(LineType::answer, answer, sizeof answer);
+        break;
+    }
     case LineType::result:
         // The launcher reports once, after the program: the first result
         // with the run's mark is its own, and one the program sent while it
         // ran, or left behind to send later, changes nothing.
         if (!screen.has_result && carries_mark(message, screen.mark)) {
             screen.has_result = true;
+            screen.whole_at_result = was_whole;
             screen.result.assign(reinterpret_cast<const char*>(p), message.length);
         }
         break;
     case LineType::key:
+    case LineType::answer:
+    case LineType::room:
         break;
     }
 }

@@ -347,6 +347,9 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     // window is gone with it.
     if (outcome.reason.empty() && (mirror || code >> 8 != 0))
         add_exit_note(dosbox_ending_note(program, code));
+    if (mirror && line.heard() && !line.screen_whole())
+        add_exit_note("The terminal may not show the program's last screen whole: part of it "
+                      "was lost on the line from DOSBox.");
     return true;
 }
 

@@ -35,7 +35,25 @@
 #                             below `rows` when the program hid it there);
 #                             mode_control is 0040:0065 (bit 5: blink)
 #   'E' kind code(2) mark(8)  what became of the program, as in RESULT.DAT
+#   'R' keys free             the room in the BIOS keyboard buffer: how many
+#                             'K' frames came so far (mod 256), and the free
+#                             slots the buffer had with those keys in it
 #   'K' word(2)               to the launcher: a key word; 0 is Ctrl+Break
+#   'C' number sums(4)        the check of the state and page the host should
+#                             hold by now: from s1 = page bytes, s2 = 0, for
+#                             each word of the state then of the page,
+#                             s1 += word, s2 += s1; s1 first
+#   'A' matched number        to the launcher: whether the host's state and
+#                             page gave the check of that number (1) or not
+#                             (0); on a 0 the state and the whole page are
+#                             sent again
+#
+# So what a program's own bytes on COM1 break is made good: about every
+# half second a check follows the changes, and the line closes only once
+# the host has answered that it holds the program's last screen (or three
+# tries failed, which the host tells the user). COM1's settings, its
+# interrupt enable, OUT2 and IRQ 4 are put back at every tick should the
+# program have changed them, and the tick also takes what came in.
 
 COM1        = 0x3F8
 UART_IER    = COM1 + 1
@@ -54,6 +72,9 @@ RUN_GAP     = 3                     # equal cells a run may span
 RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + STATE_BYTES) + 2
 STATE_BYTES = 8
+CHECK_ROOM  = 2 * (3 + 5) + 2
+CHECK_TICKS = 9                     # ticks between two checks
+CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
 ENV_LOW     = LINE_RING             # the environment block, moved: over the directories,
 ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
@@ -228,7 +249,31 @@ uart_on:
     mov $UART_MCR, %dx
     in %dx, %al
     mov %al, old_mcr - base
-1:  mov $UART_IER, %dx
+1:  call uart_set
+    mov $UART_IIR, %dx
+    mov $0x07, %al                  # FIFO on and emptied
+    out %al, %dx
+    in %dx, %al
+    movb $1, burst - base
+    and $0xC0, %al
+    cmp $0xC0, %al
+    jne 2f
+    movb $16, burst - base
+2:  mov $UART_LSR, %dx              # nothing stale pending
+    in %dx, %al
+    mov $COM1, %dx
+    in %dx, %al
+    mov $COM1 + 6, %dx
+    in %dx, %al
+    ret
+
+# COM1 as the line has it (115,200 baud, 8N1, the FIFO on without emptying
+# it, DTR, RTS, OUT2, both interrupts), IRQ 4 unmasked. Interrupts off.
+uart_set:
+    in $0x21, %al
+    and $0xEF, %al
+    out %al, $0x21
+    mov $UART_IER, %dx
     xor %al, %al
     out %al, %dx
     mov $UART_LCR, %dx
@@ -241,27 +286,46 @@ uart_on:
     mov $0x03, %al
     out %al, %dx
     mov $UART_IIR, %dx
-    mov $0x07, %al                  # FIFO on and emptied
+    mov $0x01, %al
     out %al, %dx
-    in %dx, %al
-    movb $1, burst - base
-    and $0xC0, %al
-    cmp $0xC0, %al
-    jne 2f
-    movb $16, burst - base
-2:  mov $UART_MCR, %dx
+    mov $UART_MCR, %dx
     mov $0x0B, %al
     out %al, %dx
-    mov $UART_LSR, %dx              # nothing stale pending
-    in %dx, %al
-    mov $COM1, %dx
-    in %dx, %al
-    mov $COM1 + 6, %dx
-    in %dx, %al
     mov $UART_IER, %dx
     mov $0x03, %al
     out %al, %dx
     ret
+
+# At a tick: COM1 and IRQ 4 put back as uart_set leaves them when the
+# program changed any of them. Interrupts off.
+line_guard:
+    mov $UART_LCR, %dx
+    in %dx, %al
+    mov %al, %bl                    # as the program left it
+    mov $0x83, %al
+    out %al, %dx
+    mov $COM1, %dx
+    in %dx, %ax
+    mov %ax, %cx                    # the divisor
+    mov $UART_LCR, %dx
+    mov $0x03, %al
+    out %al, %dx
+    mov $UART_IER, %dx
+    in %dx, %al
+    mov %al, %bh
+    mov $UART_MCR, %dx
+    in %dx, %al
+    and $0x1F, %al
+    cmp $0x0B, %al
+    jne 1f
+    cmp $0x0303, %bx
+    jne 1f
+    in $0x21, %al
+    test $0x10, %al
+    jnz 1f
+    loop 1f                         # a divisor other than 1
+    ret
+1:  jmp uart_set
 
 # COM1 as the launcher found it.
 uart_off:
@@ -310,28 +374,36 @@ line_close:
     mov line_seg - base, %ax        # the program may have used GS
     mov %ax, %gs
     sti
-    call uart_on
+    call tx_empty                   # the program's last bytes out first,
+    cli                             # then COM1 as the line has it, its
+    call uart_set                   # FIFO kept
+    sti
+    movb $CLOSE_TRIES, tries - base
 1:  call drain
     jne 4f                          # a line that does not move is given up
     call line_work
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
     jne 1b                          # more was queued
-    mov $'E', %al
+    call queue_check                # all is out: the host checks its screen
+    call drain
+    jne 4f
+    call wait_answer
+    cmpb $1, answer - base
+    jne 5f                          # it matched, or no answer came
+    decb tries - base
+    jnz 1b                          # sent again (resync) and checked again
+5:  mov $'E', %al
     call frame_begin
     mov $kind - base, %si           # the record as RESULT.DAT has it, marked
-5:  lodsb
+6:  lodsb
     call frame_byte
     cmp $kind - base + RECORD, %si
-    jb 5b
+    jb 6b
     call frame_end
     call tx_kick
     call drain
-4:  mov $UART_LSR, %dx              # the last byte out of the shift register
-    xor %cx, %cx
-2:  in %dx, %al
-    test $0x40, %al
-    loopz 2b
+4:  call tx_empty
     cli
     call uart_off
     mov old_mask - base, %al
@@ -376,6 +448,41 @@ drain:
     cmp tx_tail - base, %ax
 2:  ret
 
+# Waits for the host's answer to the last check, for at most a second.
+wait_answer:
+    mov $18, %cx
+    mov $0x40, %ax
+    mov %ax, %es
+1:  mov %es:0x6C, %bx
+2:  cmpb $0, answer - base
+    jne 3f
+    sti
+    hlt
+    cmp %es:0x6C, %bx
+    je 2b
+    loop 1b
+3:  push %cs
+    pop %es
+    ret
+
+# Waits until the transmitter has sent its last bit, for at most about two
+# ticks (a program may have left it at a slow rate). Interrupts on.
+tx_empty:
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x6C, %bx
+    mov $UART_LSR, %dx
+1:  in %dx, %al
+    test $0x40, %al
+    jnz 2f
+    mov %es:0x6C, %ax
+    sub %bx, %ax
+    cmp $3, %ax
+    jb 1b
+2:  push %cs
+    pop %es
+    ret
+
 # What an interrupt handler of the line keeps of the interrupted code: every
 # register it may change, saved on entry (DS then set to the launcher's
 # segment) and put back before IRET.
@@ -408,7 +515,8 @@ drain:
 .endm
 
 # INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
-# last one is still at work, what changed on the screen is queued.
+# last one is still at work, COM1 is put right and read, what changed on the
+# screen is queued, and now and then a check behind it.
 tick:
     pushf
     lcall *%cs:old08 - base
@@ -422,8 +530,19 @@ tick:
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
+    cli                             # whatever the program did to COM1,
+    call line_guard                 # and the bytes its interrupt did not
+    call rx_bytes                   # take
+    sti
     call line_work
-    restore_registers
+    decb check_wait - base
+    jnz 2f
+    movb $CHECK_TICKS, check_wait - base
+    cmpb $0, changes_left - base
+    jne 2f
+    call queue_check
+    call tx_kick
+2:  restore_registers
     cli
     decb %cs:busy - base
 1:  iret
@@ -431,6 +550,14 @@ tick:
 # One round: the state when it changed; the cells, unless the mode is one
 # LOFTEX cannot show; the transmitter kicked.
 line_work:
+    cmpb $0, resync - base
+    je 2f
+    movb $0, resync - base
+    mov $state_sent - base, %di     # a state the host cannot hold: it and
+    mov $STATE_BYTES, %cx           # the whole page go again
+    mov $0xFF, %al
+    rep stosb
+2:  movb $0, changes_left - base
     call queue_state
     cmpw $0, page_bytes - base
     je 1f
@@ -565,7 +692,7 @@ queue_changes:
     jbe 2b
 4:  call room
     cmp $RUN_ROOM, %ax
-    jb 9f
+    jb 8f
     mov $'S', %al
     call frame_begin
     mov %bl, %al
@@ -586,9 +713,46 @@ queue_changes:
     jbe 5b
     call frame_end
     jmp 1b
+8:  movb $1, changes_left - base
 9:  push %cs
     pop %es
     ret
+
+# A 'C' message, when there is room: the check of the state and page as the
+# launcher has queued them, under a number of its own.
+queue_check:
+    call room
+    cmp $CHECK_ROOM, %ax
+    jb 3f
+    incb check_seq - base
+    movb $0, answer - base
+    mov page_bytes - base, %ax      # s1
+    xor %dx, %dx                    # s2
+    mov $state_sent - base, %si
+    mov $STATE_BYTES / 2, %cx
+1:  add (%si), %ax
+    add %ax, %dx
+    add $2, %si
+    loop 1b
+    mov page_bytes - base, %cx
+    shr $1, %cx
+    jcxz 4f
+    mov $LINE_COPY, %si
+2:  add %gs:(%si), %ax
+    add %ax, %dx
+    add $2, %si
+    loop 2b
+4:  mov %ax, check_sums - base
+    mov %dx, check_sums - base + 2
+    mov $'C', %al
+    call frame_begin
+    mov $check_seq - base, %si
+    mov $5, %cx
+5:  lodsb
+    call frame_byte
+    loop 5b
+    call frame_end
+3:  ret
 
 # From the transmit interrupt: once the queue has run dry, what changed
 # since is queued at once, so that a screen's worth of changes keeps the
@@ -748,7 +912,10 @@ rx_byte:
     cmp $5, %bl
     jne 1f
     cmpb $'K', rx_frame - base
+    je 7f
+    cmpb $'A', rx_frame - base
     jne 1f
+7:
     mov $0xA55A, %cx
     mov $rx_frame - base, %si
     mov $3, %bl
@@ -760,7 +927,21 @@ rx_byte:
     cmp (%si), %cx
     jne 1f
     mov rx_frame - base + 1, %ax
+    cmpb $'A', rx_frame - base
+    je took_answer
     call put_key
+1:  ret
+
+# The host's answer to check AH: AL 1 when it matched. Another check's
+# answer is late and left alone.
+took_answer:
+    cmp check_seq - base, %ah
+    jne 1f
+    inc %al
+    mov %al, answer - base          # 1 no, 2 yes
+    cmp $1, %al
+    jne 1f
+    movb $1, resync - base
 1:  ret
 2:  cmp $ESC, %al
     jne 4f
@@ -805,6 +986,11 @@ line_on:      .byte 0
 uart_saved:   .byte 0
 busy:         .byte 0
 resend_all:   .byte 0
+resync:       .byte 0
+changes_left: .byte 0
+check_wait:   .byte CHECK_TICKS
+answer:       .byte 0
+tries:        .byte 0
 burst:        .byte 1
 old_mask:     .byte 0
 old_lcr:      .byte 0
@@ -820,6 +1006,8 @@ tx_head:      .word 0
 tx_tail:      .word 0
 check:        .word 0
 page_start:   .word 0
+check_seq:    .byte 0                # and the sums behind it: the check's bytes
+check_sums:   .word 0, 0
 page_bytes:   .word 2 * 80 * 25
 state_now:    .space STATE_BYTES
 # The host starts on LOFTEX's 80x25 screen in mode 3, which the copy holds.

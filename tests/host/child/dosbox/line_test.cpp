@@ -7,6 +7,8 @@
 #include "host/child/dosbox/line_codec.h"
 #include "host/child/dosbox/line_screen.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,8 +59,11 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::result, {1, 0x7D, 0x7E, 0x7E, 0x7D, 0, 0, 0, 0, 0, 0}},
         {LineType::key, {0x03, 0x2E}},
         {LineType::key, {0, 0}},
+        {LineType::room, {0x7E, 15}},
         {LineType::cells, run},
         {LineType::cells, full_row},
+        {LineType::check, {9, 0x7E, 0x7D, 0x7D, 0x7E}},
+        {LineType::answer, {1, 0x7D}},
     };
     for (const Case& c : cases) {
         std::string bytes = frame(c.type, c.payload);
@@ -66,6 +71,74 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         // FLAG only at the two ends: nothing inside can end a frame early.
         EXPECT_EQ(bytes.find('\x7E', 1), bytes.size() - 1);
         EXPECT_EQ(decode(bytes), std::vector<std::string>{as_text(c.type, c.payload)});
+    }
+}
+
+// Every key word the BIOS can hold, whatever its check bytes come to.
+TEST(LineCodec, EveryKeyWordComesThroughItsFrame) {
+    std::vector<unsigned> lost;
+    for (unsigned word = 0; word <= 0xFFFF; ++word) {
+        std::string bytes = host::line_key_frame(static_cast<std::uint16_t>(word));
+        std::vector<std::string> expected = {
+            as_text(LineType::key, {static_cast<std::uint8_t>(word & 0xFF),
+                                    static_cast<std::uint8_t>(word >> 8)})};
+        if (bytes.find('\x7E', 1) != bytes.size() - 1 || decode(bytes) != expected)
+            lost.push_back(word);
+    }
+    std::string first;
+    for (std::size_t i = 0; i < lost.size() && i < 8; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, " %04Xh", lost[i]);
+        first += hex;
+    }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " key words lost on the line, among them" << first;
+}
+
+// What a frame's bytes mean once its escapes are undone: type, payload and
+// the two check bytes.
+std::vector<std::uint8_t> body_of(const std::string& frame) {
+    std::vector<std::uint8_t> body;
+    for (std::size_t i = 1; i + 1 < frame.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(frame[i]);
+        if (b == host::line_escape) b = static_cast<std::uint8_t>(frame[++i] ^ 0x20);
+        body.push_back(b);
+    }
+    return body;
+}
+
+// The body sent as a frame, escaped where it must be.
+std::string framed(const std::vector<std::uint8_t>& body) {
+    std::string out(1, '\x7E');
+    for (std::uint8_t b : body) {
+        if (b == host::line_flag || b == host::line_escape) {
+            out += static_cast<char>(host::line_escape);
+            b ^= 0x20;
+        }
+        out += static_cast<char>(b);
+    }
+    return out + '\x7E';
+}
+
+TEST(LineCodec, AFrameWithEitherCheckByteWrongGivesNothing) {
+    const std::string frames[] = {
+        frame(LineType::hello, {1}),
+        frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
+        frame(LineType::cells, {0x40, 0x01, 'A', 0x07}),
+        frame(LineType::result, {0, 42, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
+        frame(LineType::key, {0x0D, 0x1C}),
+    };
+    for (const std::string& good : frames) {
+        std::vector<std::uint8_t> body = body_of(good);
+        ASSERT_EQ(decode(framed(body)).size(), 1u) << testing::PrintToString(good);
+        for (std::size_t at : {body.size() - 2, body.size() - 1}) {
+            for (int change : {1, 0x20, 0x80, 0xFF}) {
+                std::vector<std::uint8_t> bad = body;
+                bad[at] = static_cast<std::uint8_t>(bad[at] + change);
+                EXPECT_TRUE(decode(framed(bad)).empty())
+                    << testing::PrintToString(good) << ": check byte " << at - body.size() + 3
+                    << " of 2 changed by " << change;
+            }
+        }
     }
 }
 
@@ -81,6 +154,8 @@ TEST(LineCodec, NoiseAroundFramesIsDroppedAndTheFramesStillCome) {
     // A frame longer than any message, then a good one.
     EXPECT_EQ(decode("\x7E" + std::string(400, 'S') + key),
               std::vector<std::string>{as_text(LineType::key, {0x0D, 0x1C})});
+    // Noise that ends in an ESC escapes nothing past its FLAG.
+    EXPECT_EQ(decode("\x7E\x01\x7D" + hello + key), expected);
 }
 
 TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
@@ -115,6 +190,9 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::result, {0, 42, 0}}, // a record without the run's mark
         {LineType::result, {0, 42, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {LineType::key, {1}},
+        {LineType::check, {1, 2, 3, 4}},
+        {LineType::answer, {1}},
+        {LineType::room, {0, 15, 0}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
         {LineType::cells, {1, 0, 'A', 7}},       // odd offset
@@ -200,12 +278,95 @@ TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) 
               "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
     EXPECT_EQ(host::cell_attr(24, 0), 0x70);
     EXPECT_EQ(pc.hw_row, 5) << "the cursor stays where text left it";
+    // The program moves its cursor in that mode: the notice stays one notice.
+    apply(LineType::state, {0x13, 40, 25, 3, 1, 7, 6, 0x29});
+    EXPECT_EQ(row_text(24),
+              "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
     // Cells for the covered row wait behind the notice.
     cells(24, 1, "Y", 7);
     apply(LineType::state, {3, 80, 25, 1, 24, 7, 6, 0x29});
     EXPECT_EQ(row_text(24), "ZY");
     EXPECT_EQ(host::cell_attr(24, 0), 7);
     EXPECT_EQ(pc.hw_row, 24);
+}
+
+// Every cell of the covered row, the first and the last too, waits behind
+// the notice; once text is back the row is the program's again.
+TEST_F(LineScreenTest, TheWholeCoveredRowWaitsAndIsTheProgramsAgain) {
+    const std::string notice =
+        "Video mode 12h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.";
+    std::string row;
+    for (int col = 0; col < 80; ++col) row += static_cast<char>('A' + col % 26);
+    apply(LineType::state, {0x12, 80, 30, 0, 0, 7, 6, 0x29});
+    cells(24, 0, row, 0x1E);
+    EXPECT_EQ(row_text(24), notice);
+    EXPECT_EQ(host::cell_attr(24, 0), 0x70);
+    apply(LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29});
+    EXPECT_EQ(row_text(24), row);
+    EXPECT_EQ(host::cell_attr(24, 0), 0x1E);
+    EXPECT_EQ(host::cell_attr(24, 79), 0x1E);
+    cells(24, 0, "after", 7);
+    EXPECT_EQ(row_text(24).substr(0, 6), "afterF");
+}
+
+// The launcher's check against what the host was sent: the answer says
+// whether they agree, and the screen counts as whole at the result only
+// when a matching check came right before it.
+TEST_F(LineScreenTest, AChecksAnswerSaysWhetherTheHostHoldsWhatWasSent) {
+    const std::vector<std::uint8_t> state = {3, 80, 25, 2, 12, 7, 6, 0x29};
+    std::uint8_t start[host::line_page_max] = {}, page[host::line_page_max] = {};
+    std::memcpy(start, pc.video, host::line_screen_bytes);
+    std::memcpy(page, start, sizeof page);
+    page[(12 * 80) * 2] = 'O';
+    page[(12 * 80) * 2 + 1] = 0x1F;
+    page[(12 * 80 + 1) * 2] = 'K';
+    page[(12 * 80 + 1) * 2 + 1] = 0x1F;
+    auto check = [&](std::uint8_t number) {
+        std::uint32_t sums = host::line_page_check(state.data(), page);
+        apply(LineType::check,
+              {number, static_cast<std::uint8_t>(sums), static_cast<std::uint8_t>(sums >> 8),
+               static_cast<std::uint8_t>(sums >> 16), static_cast<std::uint8_t>(sums >> 24)});
+    };
+    auto answer = [](std::uint8_t matched, std::uint8_t number) {
+        const std::uint8_t payload[2] = {matched, number};
+        return host::line_frame(LineType::answer, payload, sizeof payload);
+    };
+    struct Step {
+        const char* what;
+        bool lose_cells, lose_state;
+        std::string answer;
+    };
+    const Step steps[] = {
+        {"every message came", false, false, answer(1, 1)},
+        {"the cells were lost", true, false, answer(0, 2)},
+        {"the state was lost", false, true, answer(0, 3)},
+    };
+    std::uint8_t number = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::memcpy(screen.page, start, sizeof start);
+        std::fill(screen.state + 3, screen.state + 8, 0xFF);
+        if (!step.lose_cells) cells(12, 0, "OK", 0x1F);
+        if (!step.lose_state) apply(LineType::state, state);
+        screen.answer.clear();
+        check(++number);
+        EXPECT_EQ(screen.answer, step.answer);
+    }
+    // Whole at the result only right after a check that matched.
+    screen.answer.clear();
+    check(++number);
+    EXPECT_EQ(screen.answer, answer(0, number)) << "the last step lost the state";
+    apply(LineType::state, state);
+    check(++number);
+    screen.mark = "run mark";
+    const std::vector<std::uint8_t> result = {0, 0, 0, 'r', 'u', 'n', ' ', 'm', 'a', 'r', 'k'};
+    apply(LineType::result, result);
+    EXPECT_TRUE(screen.whole_at_result);
+    check(++number);
+    cells(0, 0, "X", 7);
+    screen.has_result = false; // as if that result had not come: only the first is taken
+    apply(LineType::result, result);
+    EXPECT_FALSE(screen.whole_at_result) << "cells after the check";
 }
 
 // A taller page's rows lie past the notice's row: they never land in what
