@@ -718,15 +718,12 @@ TEST(Terminal, ModesTheInstallProgramLeavesOnAreTurnedOff) {
     }
 }
 
-// Whether the process is stopped: its state, as ps tells it, begins with T.
+// Whether the process is stopped: its state, the field after the command's
+// name in /proc/PID/stat, is T.
 bool stopped(pid_t pid) {
-    std::string command = "ps -o stat= -p " + std::to_string(pid);
-    FILE* ps = popen(command.c_str(), "r");
-    if (ps == nullptr) return false;
-    char state[16] = {};
-    bool read = std::fgets(state, sizeof state, ps) != nullptr;
-    pclose(ps);
-    return read && state[std::strspn(state, " ")] == 'T';
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t name_end = stat.rfind(") ");
+    return name_end != std::string::npos && stat.compare(name_end + 2, 1, "T") == 0;
 }
 
 void stop_and_continue(bool by_key) {

@@ -14,8 +14,9 @@ namespace host {
 
 struct LineScreen {
     bool heard = false;      // the launcher has said it has the line
+    std::string mark;        // the run's, which the launcher's result carries
     bool has_result = false; // and what became of the program
-    std::string result;      // three bytes, laid out as RESULT.DAT
+    std::string result;      // the launcher's record, as RESULT.DAT
     // The state as the launcher last sent it, which its checks cover with
     // the page in video memory. The host starts on its own 80x25 screen in
     // mode 3.
