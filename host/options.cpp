@@ -84,7 +84,7 @@ const char* help_text() {
            "Alt, F1 and F2 type F11 and F12, Ctrl+C types Ctrl+Break, Ctrl+] types\n"
            "itself, and . ends DOSBox and LOFTEX at once (exit status 130).\n"
            "\n"
-           "Full documentation: man loftex\n";
+           "Full documentation: man loftex, or in the source tree: man -l man/loftex.1\n";
 }
 
 const char* version_text() {
