@@ -12,10 +12,6 @@ namespace {
 constexpr int dosbox_drive = 'Z' - 'A';
 constexpr std::size_t longest_work_base = 64;
 
-// The launcher's job layout (dos/launcher.s).
-constexpr std::size_t job_path = 0, job_tail = 128, job_variables_length = 256,
-                      job_current_drive = 258, job_directories = 260, job_check_size = 0x9F8,
-                      job_check_crc = 0x9FC, job_variables = 0xA00;
 // Every drive's "C:\" and current directory of at most 63 characters, and
 // the empty one after them, end before the check.
 static_assert(job_directories + dos_drive_count * 67 + 1 <= job_check_size);
@@ -147,7 +143,7 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
     job[job_tail] = static_cast<char>(length);
     job.replace(job_tail + 1, length, tail, length);
     job[job_tail + 1 + length] = '\r';
-    std::size_t used = std::min(variables.size(), dosbox_variables_limit);
+    std::size_t used = std::min(variables.size(), job_variables_limit);
     job[job_variables_length] = static_cast<char>(used & 0xFF);
     job[job_variables_length + 1] = static_cast<char>(used >> 8);
     job[job_current_drive] = static_cast<char>(view.current);
@@ -199,22 +195,22 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
     auto end_unknown = [](const char* why) { return DosboxOutcome{true, dosbox_end_unknown, why}; };
     if (!result_file) return end_unknown("its result cannot be read");
     const std::string& file = *result_file;
-    if (file.size() != 3) return end_unknown("its result was not recorded");
+    if (file.size() != result_bytes) return end_unknown("its result was not recorded");
     auto kind = static_cast<unsigned char>(file[0]);
     unsigned code = static_cast<unsigned char>(file[1]) |
                     static_cast<unsigned>(static_cast<unsigned char>(file[2])) << 8;
     std::string number = " (DOS error " + std::to_string(code) + ")";
     switch (kind) {
-    case 0:
+    case result_ran:
         return {true, static_cast<int>(code), ""};
-    case 1:
+    case result_refused:
         return {false, -1,
                 std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
                     number};
-    case 2:
+    case result_not_set_up:
         return {false, -1,
                 std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
-    case 3:
+    case result_not_checked:
         if (code == 0)
             return {false, -1,
                     "DOSBox found another file in its place than the one LOFTEX checked, and did "
@@ -222,9 +218,9 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
         return {false, -1,
                 std::string("DOSBox could not read it to check it: ") + dos_error_text(code) +
                     number};
-    case dosbox_result_not_reached[0]:
+    case result_not_reached:
         return {false, -1, "it did not run under DOSBox"};
-    default: // 4, written as the program starts, or bytes from after that
+    default: // result_starting, written as the program starts, or bytes from after that
         return end_unknown("its result was not recorded");
     }
 }

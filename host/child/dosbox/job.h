@@ -6,6 +6,7 @@
 // program with DOS's EXEC and writes what came of it to RESULT.DAT.
 #pragma once
 
+#include "host/child/dosbox/launcher_layout.h"
 #include "host/dosview/dos_drives.h"
 
 #include <cstddef>
@@ -67,22 +68,19 @@ struct ProgramCheck {
     std::uint32_t crc;
 };
 
-// The bytes of JOB.DAT as the launcher reads them (its source has the
-// layout): the program's path, the tail (blank first, as DOS passes it; at
+// The bytes of JOB.DAT as the launcher reads them (launcher_layout.h has
+// the layout): the program's path, the tail (blank first, as DOS passes it; at
 // most 126 characters), the current directory of every mapped drive, the
 // current drive, the program's size and CRC, and the environment's
 // variables, each NUL-terminated.
 std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
                        const ProgramCheck& check, const std::string& variables);
 
-// Room in the job for the variables; the launcher adds COMSPEC behind them.
-inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
-
 // What RESULT.DAT holds before DOSBox starts: the launcher never got as
 // far as the program. Made in advance, it also keeps the room the result
 // takes, which the launcher overwrites in place: a program that fills the
 // work drive cannot leave its end untold.
-inline constexpr char dosbox_result_not_reached[3] = {5, 0, 0};
+inline constexpr char dosbox_result_not_reached[result_bytes] = {result_not_reached, 0, 0};
 
 // What os_run_and_wait gives back for a program that ran under DOSBox
 // but whose end was not recorded: no exit code, and "how it ended" 0xFF.

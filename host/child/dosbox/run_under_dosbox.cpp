@@ -203,7 +203,7 @@ std::string program_variables(const DosView& view) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     return dos_variables(environment, dos_path_value(view, real_path_folders()),
-                         dosbox_variables_limit);
+                         job_variables_limit);
 }
 
 // The links, the launcher, its job, the result's room and the
