@@ -110,8 +110,14 @@ std::string dosbox_ending_note(const std::string& program, int result) {
         return program + " was ended by Ctrl+C.";
     case 2:
         return program + " was ended by DOS after a critical error.";
-    default:
+    case 3:
         return program + " ended and stayed resident, with exit code " + std::to_string(code) + ".";
+    case dosbox_ending_divide_error >> 8:
+        return program + " was ended after a divide error (Divide overflow).";
+    case dosbox_ending_invalid_opcode >> 8:
+        return program + " was ended after an invalid opcode.";
+    default:
+        return program + " ran under DOSBox, and how it ended is unknown.";
     }
 }
 
@@ -198,14 +204,26 @@ const char* dos_error_text(unsigned code) {
 
 } // namespace
 
-DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
+std::string dosbox_result_not_reached(const std::string& mark) {
+    std::string record(result_mark, '\0');
+    record[0] = static_cast<char>(result_not_reached);
+    return record + mark;
+}
+
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
+                             const std::string& mark) {
     auto end_unknown = [](const char* why) { return DosboxOutcome{true, dosbox_end_unknown, why}; };
     if (!result_file) return end_unknown("its result cannot be read");
     const std::string& file = *result_file;
     if (file.size() != result_bytes) return end_unknown("its result was not recorded");
     auto kind = static_cast<unsigned char>(file[0]);
-    unsigned code = static_cast<unsigned char>(file[1]) |
-                    static_cast<unsigned>(static_cast<unsigned char>(file[2])) << 8;
+    // The launcher writes the record of a program about to start without
+    // the mark; any other without it is not the launcher's.
+    if (kind != result_starting &&
+        (mark.size() != result_mark_bytes || file.compare(result_mark, mark.size(), mark) != 0))
+        return end_unknown("its result did not come from LOFTEX's launcher");
+    unsigned code = static_cast<unsigned char>(file[result_code]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(file[result_code + 1])) << 8;
     std::string number = " (DOS error " + std::to_string(code) + ")";
     switch (kind) {
     case result_ran:

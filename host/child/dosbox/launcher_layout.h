@@ -21,15 +21,23 @@
     X(std::size_t, job_variables, 0xA00)        /* the variables, each NUL-terminated */           \
     X(std::size_t, job_variables_limit, 0x1F00) /* their most bytes; COMSPEC goes behind */
 
-// X(type, name, value): RESULT.DAT and the line's result message, the kind
-// and the word that goes with it.
+// X(type, name, value): the launcher's record, in RESULT.DAT and in its
+// result message: the kind, the word that goes with it, and the mark of the
+// run, bytes LOFTEX makes anew for each run and hands the launcher alone,
+// so that a record the program forged is not taken for the launcher's. The
+// launcher's memory holds the mark while the program runs, and a program in
+// real mode can read it there: the mark keeps out a program that writes a
+// record blindly, not one that looks.
 #define LOFTEX_RESULT_LAYOUT(X)                                                                    \
-    X(std::size_t, result_bytes, 3)                                                                \
+    X(std::size_t, result_code, 1)                                                                 \
+    X(std::size_t, result_mark, 3)                                                                 \
+    X(std::size_t, result_mark_bytes, 8)                                                           \
+    X(std::size_t, result_bytes, result_mark + result_mark_bytes)                                  \
     X(std::uint8_t, result_ran, 0)         /* the word: exit code, how it ended (4Dh) */           \
     X(std::uint8_t, result_refused, 1)     /* EXEC refused the program: DOS's error */             \
     X(std::uint8_t, result_not_set_up, 2)  /* the job could not be set up: DOS's error */          \
     X(std::uint8_t, result_not_checked, 3) /* not the file checked: 0, or DOS's error */           \
-    X(std::uint8_t, result_starting, 4)    /* before the check: the program may start */           \
+    X(std::uint8_t, result_starting, 4)    /* before the check, without the mark */                \
     X(std::uint8_t, result_not_reached, 5) /* the host's: the launcher did not get there */
 
 // X(type, name, value): the serial line's frames and its messages' sizes.
@@ -52,7 +60,7 @@
     X(hello, 'H')  /* the launcher has the line: a version byte */                                 \
     X(cells, 'S')  /* cells of the page: byte offset (2), then character, attribute... */          \
     X(state, 'T')  /* mode, columns, rows, cursor column, row, shape end, start, mode control */   \
-    X(result, 'E') /* what became of the program: kind, code (2), as RESULT.DAT */                 \
+    X(result, 'E') /* what became of the program: the record as RESULT.DAT has it */               \
     X(room, 'R')   /* the keyboard buffer: key frames taken (mod 256), free slots */               \
     X(key, 'K')    /* to the launcher: a BIOS key word (2); 0 is Ctrl+Break */                     \
     X(check, 'C')  /* the check of the state and page the host should hold: number, sums */        \
