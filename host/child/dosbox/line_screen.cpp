@@ -34,8 +34,8 @@ void apply_state(const std::uint8_t* state, VirtualPC& pc) {
 }
 
 bool carries_mark(const LineMessage& message, const std::string& mark) {
-    std::size_t at = line_result_bytes - mark.size();
-    return !mark.empty() && mark.size() < line_result_bytes &&
+    std::size_t at = result_bytes - mark.size();
+    return !mark.empty() && mark.size() < result_bytes &&
            std::memcmp(message.payload + at, mark.data(), mark.size()) == 0;
 }
 
