@@ -1,8 +1,9 @@
 // The benchmark: for each scenario, the bytes the program sends to an 80x25
 // terminal and the number of write calls that carry them, against ncurses
 // drawing the same screens; then the start-up time of a run that cannot find
-// the update library against a static hello program; then the rows for large
-// folders (folders.h) and the size of LOFTEX.COM.
+// the update library against a static hello program, and the system calls of
+// each; then the rows for large folders (folders.h) and the size of
+// LOFTEX.COM.
 //
 //   bench_driver BUILD_BIN_DIR DEMO_DIR TERMINFO_DIR WORK_DIR [TMPFS_DIR]
 #include "drive_table.h"
@@ -108,6 +109,22 @@ Figures traced(const Paths& p, std::vector<std::string> argv, std::vector<std::s
     f.ok = WIFEXITED(r.status);
     if (output) *output = r.output;
     return f;
+}
+
+// The system calls a run makes on the terminal, every process of it
+// counted: one line of strace's log each, less the lines that tell of an
+// exit or a signal.
+int system_calls(const Paths& p, const std::vector<std::string>& argv, const std::string& cwd,
+                 const std::string& tag) {
+    std::string log = p.work + "/" + tag + ".strace";
+    std::vector<std::string> full{p.strace(), "-f", "-qq", "-o", log, "--"};
+    full.insert(full.end(), argv.begin(), argv.end());
+    bench::run_on_pty({full, base_env(p), cwd, {}});
+    std::stringstream s(slurp(log));
+    int calls = 0;
+    for (std::string line; std::getline(s, line);)
+        if (line.find("+++") == std::string::npos && line.find("---") == std::string::npos) ++calls;
+    return calls;
 }
 
 // The frames of a scenario, recorded headless; their number is the number
@@ -231,6 +248,12 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.3f ms\n", "static hello", ht * 1000);
     std::printf("%-40s %9.2f\n", "ratio of the medians", lt / ht);
     std::printf("%-40s %9.2f\n", "ratio, median of the pairs", median(pair_ratios));
+
+    int loftex_calls = system_calls(p, argv_nf, product_dir(p), "calls-loftex");
+    int hello_calls = system_calls(p, {p.hello()}, p.work, "calls-hello");
+    std::printf("\nSystem calls of one run (strace -f)\n\n");
+    std::printf("%-40s %9d\n", "not-found run (LOFTEX A:)", loftex_calls);
+    std::printf("%-40s %9d\n", "static hello", hello_calls);
 
     all_ok = bench::print_folder_rows({p.loftex(), p.peak(), p.strace(), p.hello(), p.stamp(),
                                        find_dosbox(), p.demo, p.work, tmpfs}) &&

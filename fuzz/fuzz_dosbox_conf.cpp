@@ -5,8 +5,11 @@
 // own line (once the line's double quotes, which the shell drops, are taken
 // out; a folder made from "~" is the home folder and the text after the
 // "~"), and that line and the line of every problem are lines of the input;
-// each letter is mounted at most once, A: first, never Z:; and the settings
-// are lines of the input, in their order. As DOSBox reads the file: the
+// each letter is mounted at most once, A: first, never Z:, and only on a
+// folder that is there; and the settings are lines of the input, in their
+// order. As DOSBox mounts: a letter mounted keeps its folder when a later
+// line mounts it again, a letter free takes the later line's folder, and a
+// letter unmounted is free. As DOSBox reads the file: the
 // lines taken for [autoexec] are those of a transcription of DOSBox's own
 // loop over a file's lines; the settings hold no line DOSBox would take for
 // part of [autoexec] and are exactly the input's other lines; every mount
@@ -31,6 +34,11 @@ namespace {
 
 constexpr std::string_view home = "/home/fuzz";
 
+// A folder is there unless its name holds an 'x': inputs reach both.
+bool is_folder(const std::string& folder) {
+    return folder.find('x') == std::string::npos;
+}
+
 // What the reader was given and what it gave back.
 struct Reading {
     std::string_view text;
@@ -39,7 +47,18 @@ struct Reading {
     std::string settings;
     std::vector<int> autoexec; // the lines the model takes for [autoexec]
     std::optional<host::ConfProblem> refusal;
+    host::ConfDrives mounted_again; // the input, then every letter mounted on /again
+    host::ConfDrives unmounted;     // the input, then every letter unmounted
 };
+
+// The input with an [autoexec] section after it holding each line.
+std::string followed_by(std::string_view text, const char* command, const char* folder) {
+    std::string out(text);
+    out += "\n[autoexec]\n";
+    for (char letter = 'a'; letter < 'z'; ++letter)
+        out += std::string(command) + ' ' + letter + folder + '\n';
+    return out;
+}
 
 std::vector<std::string_view> lines_of(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -82,6 +101,32 @@ bool each_letter_once_in_order(const Reading& r) {
         last = m.drive;
     }
     return true;
+}
+
+bool mounts_are_folders_that_are_there(const Reading& r) {
+    for (const host::ConfMount& m : r.drives.mounts)
+        if (!is_folder(m.folder)) return false;
+    return true;
+}
+
+bool a_later_mount_takes_only_a_free_letter(const Reading& r) {
+    const std::vector<host::ConfMount>& after = r.mounted_again.mounts;
+    if (after.size() != 'Z' - 'A') return false;
+    std::size_t kept = 0;
+    for (const host::ConfMount& m : after) {
+        bool was = kept < r.drives.mounts.size() && r.drives.mounts[kept].drive == m.drive;
+        if (!was) {
+            if (m.folder != "/again" || is_line(r, m.line)) return false;
+            continue;
+        }
+        const host::ConfMount& before = r.drives.mounts[kept++];
+        if (m.folder != before.folder || m.line != before.line) return false;
+    }
+    return kept == r.drives.mounts.size();
+}
+
+bool an_unmounted_letter_is_free(const Reading& r) {
+    return r.unmounted.mounts.empty();
 }
 
 bool settings_are_lines_of_the_input(const Reading& r) {
@@ -164,6 +209,10 @@ constexpr FuzzProperty<Reading> properties[] = {
      mounts_are_folders_of_their_lines},
     {"every problem is on a line of the input", problems_are_on_lines_of_the_input},
     {"each letter is mounted once, in order, never Z:", each_letter_once_in_order},
+    {"every mount is of a folder that is there", mounts_are_folders_that_are_there},
+    {"a later mount keeps a mounted letter's folder and takes a free letter",
+     a_later_mount_takes_only_a_free_letter},
+    {"a letter unmounted is free", an_unmounted_letter_is_free},
     {"the settings are lines of the input, in order", settings_are_lines_of_the_input},
     {"the lines taken for [autoexec] are those DOSBox's own loop takes",
      autoexec_as_dosbox_reads_it},
@@ -181,10 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reading r;
     r.text = std::string_view(reinterpret_cast<const char*>(data), size);
     r.lines = lines_of(r.text);
-    r.drives = host::dosbox_conf_drives(r.text, home);
+    r.drives = host::dosbox_conf_drives(r.text, home, is_folder);
     r.settings = host::dosbox_conf_settings(r.text);
     r.autoexec = host::dosbox_autoexec_lines(r.text);
     r.refusal = host::dosbox_conf_refusal(r.text);
+    r.mounted_again =
+        host::dosbox_conf_drives(followed_by(r.text, "mount", " /again"), home, is_folder);
+    r.unmounted = host::dosbox_conf_drives(followed_by(r.text, "mount -u", ""), home, is_folder);
     fuzz_check_all(properties, r);
     return 0;
 }

@@ -15,7 +15,8 @@ namespace {
 
 // How many of the listed host names for name in the folder are still there.
 int host_names_for(const DosResolved& place, const char* name) {
-    int folder = dos_open(place, O_PATH | O_DIRECTORY);
+    OpenFolder open(place);
+    int folder = open.fd();
     if (folder < 0) return 0;
     const FolderListing* listing = folder_listing(folder, place.id);
     int count = 0;
@@ -27,7 +28,6 @@ int host_names_for(const DosResolved& place, const char* name) {
         struct stat st;
         if (fstatat(folder, candidate, &st, AT_SYMLINK_NOFOLLOW) == 0) ++count;
     }
-    close(folder);
     return count;
 }
 

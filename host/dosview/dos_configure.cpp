@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -22,14 +23,41 @@ constexpr std::size_t dos_current_dir_size = 64;
 
 static_assert(host_path_size >= PATH_MAX, "a real path must fit a drive's folder");
 
-// The folder open once for the rest of the run, its real path and which
-// folder it is: the descriptor and the path must be the same folder, one
-// that did not change while they were taken. -1 with the reason's tail
+// The real path of the folder open as fd, which text named: the kernel's
+// own name for the descriptor, read in one call, or where there is no /proc
+// the path text resolved name by name.
+bool real_path_of(int fd, const char* text, char* real) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(self, real, PATH_MAX - 1);
+    if (n > 0 && real[0] == '/') {
+        real[n] = '\0';
+        return true;
+    }
+    return realpath(text, real) != nullptr;
+}
+
+// The real path of host_cwd: as it is when it is the process's current
+// directory as the kernel names it (what getcwd gives), which is one call,
+// else host_cwd resolved name by name.
+bool real_cwd_of(const char* host_cwd, char* real) {
+    ssize_t n = readlink("/proc/self/cwd", real, PATH_MAX - 1);
+    if (n > 0 && static_cast<std::size_t>(n) == std::strlen(host_cwd) &&
+        std::memcmp(real, host_cwd, static_cast<std::size_t>(n)) == 0) {
+        real[n] = '\0';
+        return true;
+    }
+    return realpath(host_cwd, real) != nullptr;
+}
+
+// The folder open, its real path and which folder it is: the descriptor and
+// the path must be the same folder, one that did not change while they were
+// taken (a folder removed meanwhile has no path). -1 with the reason's tail
 // when it cannot be opened or is no folder.
 int open_folder(const std::string& text, char* real, FolderId& id, std::string& why) {
     int fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat opened, named;
-    if (fd < 0 || fstat(fd, &opened) != 0 || !realpath(text.c_str(), real) ||
+    if (fd < 0 || fstat(fd, &opened) != 0 || !real_path_of(fd, text.c_str(), real) ||
         stat(real, &named) != 0) {
         int error = errno;
         why = error == ENOENT    ? "not found"
@@ -152,7 +180,7 @@ bool dos_view_configure(const DriveEntry* entries, int count, const char* source
     dos_view_release(view);
     forget_folder_listings();
     char real_cwd[PATH_MAX];
-    if (!host_cwd || !realpath(host_cwd, real_cwd)) {
+    if (!host_cwd || !real_cwd_of(host_cwd, real_cwd)) {
         const char* why = host_cwd ? std::strerror(errno) : "unknown";
         reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
         return false;

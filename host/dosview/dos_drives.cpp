@@ -1,5 +1,6 @@
 #include "host/dosview/dos_drives.h"
 
+#include "host/dosview/dos_held.h"
 #include "os/dos_name.h"
 
 #include <cstring>
@@ -31,6 +32,7 @@ void dos_view_clear(DosView& view) {
 void dos_view_release(DosView& view) {
     for (int d = 0; d < dos_drive_count; ++d)
         if (view.is_mapped(d) && view.folder_fd[d] >= 0) close(view.folder_fd[d]);
+    release_held_folders();
     dos_view_clear(view);
 }
 

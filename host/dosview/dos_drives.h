@@ -76,7 +76,8 @@ DosView& dos_view();
 // the caller's to close (dos_view_release).
 void dos_view_clear(DosView& view);
 
-// Closes the descriptors of the drives' folders and clears the table.
+// Closes the descriptors of the drives' folders and of the folders held
+// below them (dos_held.h), and clears the table.
 void dos_view_release(DosView& view);
 
 // Maps a drive onto a folder (a real path) that was id when it was opened

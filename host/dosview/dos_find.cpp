@@ -28,18 +28,27 @@ const char* name_part(const char* pattern) {
     return name;
 }
 
-// The attribute of an entry the mask lets through, or -1. The entry is
-// looked at beneath its drive's folder: links are followed, but only to
+// The attribute an entry of that kind has when the mask lets it through, or -1.
+int attribute_of(const struct stat& st, std::uint16_t mask) {
+    if (S_ISREG(st.st_mode)) return attribute_archive;
+    if (S_ISDIR(st.st_mode) && (mask & attribute_directory)) return attribute_directory;
+    return -1;
+}
+
+// The attribute of the entry name of the folder open as folder, or -1. An
+// entry that is no link is known by what fstatat says of it; a link is
+// followed beneath its drive's folder (entry names it there), and only to
 // entries inside the drive.
-int visible_attribute(const host::DosResolved& entry, std::uint16_t mask) {
+int visible_attribute(int folder, const char* name, const host::DosResolved& entry,
+                      std::uint16_t mask) {
+    struct stat st;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!S_ISLNK(st.st_mode)) return attribute_of(st, mask);
     int fd = host::dos_open(entry, O_PATH);
     if (fd < 0) return -1;
-    struct stat st;
     bool known = fstat(fd, &st) == 0;
     close(fd);
-    if (known && S_ISREG(st.st_mode)) return attribute_archive;
-    if (known && S_ISDIR(st.st_mode) && (mask & attribute_directory)) return attribute_directory;
-    return -1;
+    return known ? attribute_of(st, mask) : -1;
 }
 
 // The characters every name the template matches begins with, upper
@@ -64,13 +73,12 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
     directory[length] = '\0';
     host::DosResolved place;
     if (!host::dos_resolve(directory, place)) return -1;
-    int folder = host::dos_open(place, O_PATH | O_DIRECTORY);
-    if (folder < 0) {
+    host::OpenFolder folder(place);
+    if (folder.fd() < 0) {
         host::note_unreadable_folder(place.host, errno);
         return -1;
     }
-    const host::FolderListing* listing = host::folder_listing(folder, place.id);
-    close(folder);
+    const host::FolderListing* listing = host::folder_listing(folder.fd(), place.id);
     if (!listing) return -1;
 
     // The listing is in the order matches are reported in, so the first
@@ -84,7 +92,7 @@ std::int16_t os_find_first(const char* pattern, std::uint16_t attributes, FindRe
         if (!host::matches_find_template(templ, candidate) ||
             !host::join_host_path(entry.host, sizeof entry.host, place.host, candidate))
             continue;
-        int attribute = visible_attribute(entry, attributes);
+        int attribute = visible_attribute(folder.fd(), candidate, entry, attributes);
         if (attribute < 0) continue;
         record->attribute = static_cast<std::uint8_t>(attribute);
         host::dos_upper_copy(candidate, record->name, sizeof record->name);

@@ -158,4 +158,12 @@ int dos_open(const DosResolved& entry, int flags) {
     return open_beneath(view.folder_fd[entry.drive], folder, below, flags);
 }
 
+OpenFolder::OpenFolder(const DosResolved& place)
+    : fd_(place.folder_fd >= 0 ? place.folder_fd : dos_open(place, O_PATH | O_DIRECTORY)),
+      owned_(place.folder_fd < 0) {}
+
+OpenFolder::~OpenFolder() {
+    if (owned_ && fd_ >= 0) close(fd_);
+}
+
 } // namespace host

@@ -30,4 +30,21 @@ int open_beneath_by_walk(int root, const char* folder, const char* relative, int
 // was opened when the table was made.
 int dos_open(const DosResolved& entry, int flags);
 
+// The folder that dos_resolve found, open (O_PATH) while this lives: the
+// descriptor the lookup left open for the run, or else one opened beneath
+// its drive's folder and closed at the end. fd() is -1 with errno set when
+// it cannot be opened.
+class OpenFolder {
+  public:
+    explicit OpenFolder(const DosResolved& place);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+    bool owned_;
+};
+
 } // namespace host

@@ -1,5 +1,6 @@
 #include "host/dosview/dos_resolve.h"
 
+#include "host/dosview/dos_held.h"
 #include "host/dosview/dos_listing.h"
 #include "host/dosview/dos_names.h"
 #include "host/dosview/dos_open.h"
@@ -140,37 +141,67 @@ bool lookup_in(int folder, FolderId id, const char* name, char* found, std::size
 }
 
 // The folder a walk stands in: the drive's own descriptor, which is the
-// table's, or one opened on the way, which the walk closes.
+// table's, a held one (dos_held.h), or one opened on the way that the store
+// had no room for, which the walk closes.
 class Place {
   public:
-    explicit Place(int root) : root_(root), fd_(root) {}
+    explicit Place(int root) : fd_(root) {}
     ~Place() { drop(); }
     Place(const Place&) = delete;
     Place& operator=(const Place&) = delete;
     int fd() const { return fd_; }
-    void move_to(int fd) {
+    bool owned() const { return owned_; }
+    void move_to(int fd, bool owned) {
         drop();
         fd_ = fd;
+        owned_ = owned;
     }
 
   private:
     void drop() {
-        if (fd_ != root_) close(fd_);
+        if (owned_) close(fd_);
     }
-    int root_, fd_;
+    int fd_;
+    bool owned_ = false;
 };
 
-// The entry name of the folder open as folder, opened as a place: an entry
-// that is a link is followed only beneath the drive's folder (open as
-// root, whose path is drive_folder, below which the entry's path is
-// below). -1 when it cannot be, or leads out.
-int open_entry(int folder, const char* name, int root, const char* drive_folder,
-               const char* below) {
-    int fd = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISLNK(st.st_mode)) return fd;
-    close(fd);
-    return open_beneath(root, drive_folder, below, O_PATH);
+// The entry name of the folder open as folder, which fstatat described as
+// st (a link not followed), opened as a place: an entry that is a link is
+// followed only beneath the drive's folder (open as root, whose path is
+// drive_folder, below which the entry's path is below), and st then
+// describes what it leads to. -1 when it cannot be, or leads out.
+int open_entry(int folder, const char* name, int root, const char* drive_folder, const char* below,
+               struct stat& st) {
+    int fd = S_ISLNK(st.st_mode) ? open_beneath(root, drive_folder, below, O_PATH)
+                                 : openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && fstat(fd, &st) == 0) {
+        // Swapped for a link since it was looked at: followed as one.
+        if (!S_ISLNK(st.st_mode)) return fd;
+        close(fd);
+        return open_beneath(root, drive_folder, below, O_PATH);
+    }
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// Steps into the folder the entry name of here is, described by st: a held
+// folder of that identity is the one (it is open, so no other folder can
+// have its identity), else it is opened and held. st then describes the
+// folder stepped into. False when it cannot be opened or is no folder.
+bool step_into(Place& here, const char* name, int root, const char* drive_folder, const char* below,
+               struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        int held = held_folder(id_of(st));
+        if (held >= 0) {
+            here.move_to(held, false);
+            return true;
+        }
+    }
+    int fd = open_entry(here.fd(), name, root, drive_folder, below, st);
+    if (fd < 0) return false;
+    bool held = S_ISDIR(st.st_mode) && hold_folder(id_of(st), fd);
+    here.move_to(fd, !held);
+    return true;
 }
 
 // From the drive's folder down the names of directory, each looked up
@@ -179,16 +210,20 @@ int open_entry(int folder, const char* name, int root, const char* drive_folder,
 // drive's folder's path names by now plays no part. Each name below it is
 // an entry of the folder before, and so inside the drive, unless it is a
 // link: a link is followed only when it leads to a place inside the drive.
+// A last name that is neither a link nor a folder is known by what fstatat
+// said of it, and not opened.
 bool walk_down(const DosView& view, int drive, const char* directory, DosResolved& out) {
     const char* folder = view.folder(drive);
     int root = view.folder_fd[drive];
     if (root < 0) return false;
     Place here(root);
+    bool in_folder = true;
     char* host = out.host;
     std::strcpy(host, folder);
     FolderId id = view.folder_id[drive];
     TextPiece piece;
     for (const char* p = directory; next_path_name(p, piece);) {
+        if (!in_folder) return false;
         char name[dos_path_size];
         std::memcpy(name, piece.text, piece.length);
         name[piece.length] = '\0';
@@ -199,15 +234,15 @@ bool walk_down(const DosView& view, int drive, const char* directory, DosResolve
         if (!lookup_in(here.fd(), id, name, found, sizeof found, st) ||
             !join_host_path(next, sizeof next, host, found) || !folder_holds(folder, next, &below))
             return false;
-        int fd = open_entry(here.fd(), found, root, folder, below);
-        if (fd < 0) return false;
-        here.move_to(fd);
-        if (fstat(fd, &st) != 0) return false;
+        in_folder = S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
+        if (in_folder && !step_into(here, found, root, folder, below, st)) return false;
+        in_folder = S_ISDIR(st.st_mode);
         std::strcpy(host, next);
         id = id_of(st);
     }
     out.drive = drive;
     out.id = id;
+    out.folder_fd = in_folder && !here.owned() ? here.fd() : -1;
     return true;
 }
 

@@ -33,6 +33,10 @@ struct DosResolved {
     int drive;
     char host[host_path_size];
     FolderId id; // the entry's identity, a link followed
+    // When the entry is a folder, a descriptor of it (O_PATH) that stays
+    // open for the rest of the run and is not the caller's to close: the
+    // drive's own or a held one (dos_held.h). -1 otherwise.
+    int folder_fd = -1;
 };
 
 // The existing host entry, of any type, that a DOS path names, found
@@ -40,7 +44,8 @@ struct DosResolved {
 // drive, a name that is not there, an entry that lies outside its drive's
 // folder, or a path longer than dos_path_max. Each name on the way is
 // looked at anew; only the names a folder holds come from the run's
-// listing of it.
+// listing of it, and only a folder that name still is may be reached
+// through the descriptor an earlier lookup held.
 bool dos_resolve(const char* dos_path, DosResolved& out);
 
 } // namespace host

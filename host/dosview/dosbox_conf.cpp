@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace host {
 
@@ -117,6 +118,7 @@ struct Mounts {
     std::array<std::optional<ConfMount>, drive_count> drives;
     std::vector<ConfProblem> problems;
     std::string_view home;
+    const ConfFolderTest* is_folder = nullptr;
 
     void problem(int line, std::string reason) { problems.push_back({line, std::move(reason)}); }
 
@@ -151,15 +153,24 @@ struct Mounts {
         if (home.empty() && home_made(m.operands[1], "") != m.operands[1])
             return problem(line, std::string("mount ") + letter + ": " + m.operands[1] +
                                      ": ~ is the home folder, and HOME is not set");
-        drives[drive] = ConfMount{drive, home_made(m.operands[1], home), line};
+        std::string folder = home_made(m.operands[1], home);
+        std::string where = std::string("mount ") + letter + ": " + folder + ": ";
+        // DOSBox looks for the folder first, then refuses a letter in use.
+        if (!(*is_folder)(folder)) return problem(line, where + "no such folder");
+        if (drives[drive])
+            return problem(line, where + "the drive is already mounted by line " +
+                                     std::to_string(drives[drive]->line));
+        drives[drive] = ConfMount{drive, folder, line};
     }
 };
 
 } // namespace
 
-ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home) {
+ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home,
+                              const ConfFolderTest& is_folder) {
     Mounts mounts;
     mounts.home = home;
+    mounts.is_folder = &is_folder;
     DosboxSections sections;
     for_each_conf_line(text, [&](std::string_view line, int number) {
         if (sections.autoexec_line(line) && dosbox_line(line).kind == DosboxLine::other)

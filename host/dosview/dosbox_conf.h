@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@
 namespace host {
 
 // One drive the configuration mounts: the host folder as written, with a
-// leading "~" made the home folder, and the line of its last mount.
+// leading "~" made the home folder, and the line that mounted it.
 struct ConfMount {
     int drive; // 0 for A:
     std::string folder;
@@ -40,15 +41,23 @@ inline constexpr std::size_t dosbox_conf_size_max = 1024 * 1024;
 // tab, CR and LF. Nothing when there is none.
 std::optional<ConfProblem> dosbox_conf_refusal(std::string_view text);
 
+// Whether DOSBox finds a folder where a mount line names one (the folder as
+// written, a leading "~" made the home folder).
+using ConfFolderTest = std::function<bool(const std::string& folder)>;
+
 // The drives mounted once the [autoexec] section has run, the sections
-// told apart as DOSBox tells them (dosbox_reading.h): "mount LETTER
-// FOLDER" lines with options such as -t, -label and -freesize taken and
-// left aside; "mount -u LETTER" unmounts; a later mount of a letter
-// replaces an earlier one. imgmount lines, overlay mounts and mount lines
-// that name no usable letter and folder are problems; every other line is
-// not about drives and is passed over. home replaces a leading "~"; when
-// it is empty (HOME unset or empty), a mount of "~" or "~/..." is a problem.
-ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home);
+// told apart as DOSBox tells them (dosbox_reading.h) and each line's mount
+// made or refused as DOSBox makes or refuses it: "mount LETTER FOLDER"
+// lines with options such as -t, -label and -freesize taken and left
+// aside; "mount -u LETTER" unmounts; a mount of a letter already mounted
+// changes nothing, the first stays until it is unmounted. A mount of a
+// folder that is_folder does not find, imgmount lines, overlay mounts and
+// mount lines that name no usable letter and folder are problems and leave
+// the letter as it was; every other line is not about drives and is passed
+// over. home replaces a leading "~"; when it is empty (HOME unset or
+// empty), a mount of "~" or "~/..." is a problem.
+ConfDrives dosbox_conf_drives(std::string_view text, std::string_view home,
+                              const ConfFolderTest& is_folder);
 
 // The configuration without every line DOSBox takes for a line of its
 // [autoexec] section (a header naming no section of DOSBox's does not end

@@ -3,7 +3,6 @@
 #include "host/dosview/dosbox_conf.h"
 #include "host/io/read_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -40,23 +39,16 @@ bool dos_view_configure_dosbox(const char* path, const char* home, const char* h
         reason = where + ":" + std::to_string(refusal->line) + ": " + refusal->reason;
         return false;
     }
-    ConfDrives conf = dosbox_conf_drives(text, home ? home : "");
-    std::vector<ConfProblem> problems = conf.problems;
+    // A relative folder is taken from the current directory, as DOSBox
+    // started there takes it.
+    ConfDrives conf = dosbox_conf_drives(text, home ? home : "", [&](const std::string& folder) {
+        return is_folder(folder[0] == '/' ? folder : std::string(host_cwd) + "/" + folder);
+    });
     DriveEntry entries[dos_drive_count];
     int count = 0;
-    for (const ConfMount& mount : conf.mounts) {
-        std::string folder =
-            mount.folder[0] == '/' ? mount.folder : std::string(host_cwd) + "/" + mount.folder;
-        if (is_folder(folder))
-            entries[count++] = {mount.drive, mount.folder.data(), mount.folder.size()};
-        else
-            problems.push_back({mount.line, std::string("mount ") +
-                                                static_cast<char>('A' + mount.drive) + ": " +
-                                                mount.folder + ": no such folder"});
-    }
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const ConfProblem& a, const ConfProblem& b) { return a.line < b.line; });
-    for (const ConfProblem& p : problems)
+    for (const ConfMount& mount : conf.mounts)
+        entries[count++] = {mount.drive, mount.folder.data(), mount.folder.size()};
+    for (const ConfProblem& p : conf.problems)
         notes.push_back(std::string(path) + ":" + std::to_string(p.line) + ": " + p.reason +
                         "; line skipped");
     if (count == 0) {

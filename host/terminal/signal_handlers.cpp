@@ -51,11 +51,32 @@ void reraise(int sig) {
     raise(sig);
 }
 
+// How long the terminal has to take the last bytes once a signal ends the
+// program: one that does not read (a frozen link, a stopped emulator) does
+// not keep the process alive.
+constexpr unsigned last_write_seconds = 1;
+volatile sig_atomic_t ending_signal = 0;
+
+void give_up_writing(int) {
+    reraise(ending_signal);
+}
+
 void restore_and_reraise(int sig) {
     if (record.draw && !record.handed_over) {
+        ending_signal = sig;
+        struct sigaction give_up {};
+        give_up.sa_handler = give_up_writing;
+        sigemptyset(&give_up.sa_mask);
+        sigaction(SIGALRM, &give_up, nullptr);
+        sigset_t alarm_set;
+        sigemptyset(&alarm_set);
+        sigaddset(&alarm_set, SIGALRM);
+        sigprocmask(SIG_UNBLOCK, &alarm_set, nullptr);
+        alarm(last_write_seconds);
         write_all(1, restore_modes, sizeof restore_modes - 1);
         if (record.mirroring) write_all(1, bracketed_paste_off, sizeof bracketed_paste_off - 1);
         write_all(1, record.leave, static_cast<std::size_t>(record.leave_length));
+        alarm(0);
     }
     reraise(sig);
 }
@@ -143,21 +164,44 @@ void catch_write_signals() {
     catch_signal(SIGXFSZ, write_signal);
 }
 
-void catch_signals() {
-    sigset_t ending = ending_signals();
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ)
-            catch_signal(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
-    // On a hang-up the terminal is gone: writing to it would fail or block.
-    // The settings are put back in case it is not.
-    catch_signal(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
-    catch_signal(SIGTSTP, stop, 0);
-    catch_signal(SIGCONT, continued, SA_RESTART);
-    catch_signal(SIGWINCH, note_resize, SA_RESTART);
+namespace {
+
+// The same in one call where the program was not started ignoring sig, with
+// every signal held back meanwhile: one that comes while the handler stands
+// where it should not is then dropped when the ignoring is put back, as it
+// would have been.
+void catch_signal_held(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {
+    }, old{};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(sig, &action, &old) == 0 && old.sa_handler == SIG_IGN)
+        sigaction(sig, &old, nullptr);
 }
 
-sigset_t asynchronous_signals() {
+} // namespace
+
+void catch_signals() {
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    sigset_t ending = ending_signals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ && sig != SIGHUP)
+            catch_signal_held(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+    // On a hang-up the terminal is gone: writing to it would fail or block.
+    // The settings are put back in case it is not.
+    catch_signal_held(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
+    catch_signal_held(SIGTSTP, stop, 0);
+    catch_signal_held(SIGCONT, continued, SA_RESTART);
+    catch_signal_held(SIGWINCH, note_resize, SA_RESTART);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+sigset_t asynchronous_signals(bool dosbox_running) {
     sigset_t set = holdable_ending_signals();
+    if (dosbox_running) sigemptyset(&set);
     for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
     return set;
 }

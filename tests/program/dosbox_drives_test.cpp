@@ -47,8 +47,8 @@ TEST(DosboxDrives, TheProductOnTheConfigurationsDrives) {
                  "mount c {root}/C\nmount b {root}/B -t floppy\nc:\ncd \\kavorn\n"},
         {.name = "quoted, from home, CR LF",
          .conf = "[autoexec]\r\nMOUNT C \"~/C\"\r\nmount B: ~/B\r\n"},
-        {.name = "an earlier mount replaced, another unmounted",
-         .conf = "[autoexec]\nmount b {root}/C\nmount d {root}/B\nmount b {root}/B\n"
+        {.name = "a letter unmounted and mounted again",
+         .conf = "[autoexec]\nmount b {root}/C\nmount d {root}/B\nmount -u b\nmount b {root}/B\n"
                  "mount -u d\nmount c {root}/C\n"},
     };
     for (const Case& c : cases) {
@@ -67,7 +67,8 @@ TEST(DosboxDrives, LinesNoTableCanHoldAreToldByNumber) {
                                     "imgmount d {root}/cd.iso -t iso\n"
                                     "mount e {root}/missing\n"
                                     "mount b {root}/B\n"
-                                    "mount c {root}/over -t overlay\n");
+                                    "mount c {root}/over -t overlay\n"
+                                    "mount b {root}/C\n");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.install_program_ran);
     EXPECT_EQ(
@@ -75,7 +76,9 @@ TEST(DosboxDrives, LinesNoTableCanHoldAreToldByNumber) {
         (std::vector<std::string>{
             note(inst, 3, "imgmount is not supported (disk images cannot be drives)"),
             note(inst, 4, "mount E: " + inst.tree.path("missing") + ": no such folder"),
-            note(inst, 6, "mount C: -t overlay is not supported (an overlay is no folder)")}));
+            note(inst, 6, "mount C: -t overlay is not supported (an overlay is no folder)"),
+            note(inst, 7,
+                 "mount B: " + inst.tree.path("C") + ": the drive is already mounted by line 5")}));
 }
 
 // "~" is the home folder; without one (HOME unset or empty) it names no

@@ -45,18 +45,46 @@ Outcome run_expecting(const FencedInstallation& inst, const std::vector<std::str
     return o;
 }
 
+// The command lines that between them hold an argument of every length
+// from 1 to 200, each line's example ending at another column: the lengths
+// j, j + 80 and j + 160 up to 200, and one more argument that brings the
+// example's end to column j - 1 (the right edge itself for j = 80). Each
+// example stays short enough for the guidance to show whole.
+std::vector<std::vector<std::string>> every_length_and_every_end() {
+    std::vector<std::vector<std::string>> lines;
+    for (std::size_t j = 1; j <= 80; ++j) {
+        std::vector<std::string> args;
+        std::size_t line = std::string("Example: LOFTEX (path)").size();
+        for (std::size_t length = j; length <= 200; length += 80) {
+            args.push_back(place_of_length(length));
+            line += length + 1;
+        }
+        std::size_t filler = (j + 80 - (line + 1) % 80) % 80;
+        if (filler == 0) filler = 80;
+        args.push_back(place_of_length(filler));
+        lines.push_back(args);
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& a : args) text += a + " ";
+    return text;
+}
+
 } // namespace
 
 TEST(HostileArguments, EveryLengthFromOneTo200IsEchoedWhole) {
     FencedInstallation inst;
-    for (std::size_t length = 1; length <= 200; ++length) {
-        SCOPED_TRACE("argument of " + std::to_string(length) + " characters");
-        const std::string place = place_of_length(length);
-        Outcome o = run_loftex(inst.tree, inst.typical({place}));
+    for (const std::vector<std::string>& args : every_length_and_every_end()) {
+        std::vector<std::string> example = wrapped("Example: LOFTEX " + joined(args) + "(path)");
+        SCOPED_TRACE(std::to_string(args.size()) + " arguments, the example ending at column " +
+                     std::to_string((example.back().empty() ? 80 : example.back().size()) - 1));
+        Outcome o = run_loftex(inst.tree, inst.typical(args));
         ASSERT_EQ(o.status, 1) << o.err;
         ASSERT_TRUE(frame_intact(o));
         ASSERT_EQ(o.row(4), update_missing);
-        std::vector<std::string> example = wrapped("Example: LOFTEX " + place + " (path)");
         ASSERT_TRUE(rows_are(o, 7, example));
         ASSERT_TRUE(rows_are(o, 7 + static_cast<int>(example.size()), {"   -or-"}));
         ASSERT_TRUE(guidance_ends_at_cursor(o));
@@ -67,10 +95,15 @@ TEST(HostileArguments, EveryLengthFromOneTo200IsEchoedWhole) {
 TEST(HostileArguments, EveryByteValueStaysOnTheScreen) {
     FencedInstallation inst;
     std::vector<std::vector<std::string>> command_lines;
-    // Each byte on its own in a place below a folder that is not there, and
-    // all of them at once in a few long arguments.
-    for (int b = 1; b <= 0xFF; ++b)
-        command_lines.push_back({"B:\\NONE\\" + std::string(1, static_cast<char>(b)) + "DIR"});
+    // Each byte in a place of its own below a folder that is not there,
+    // sixteen places to a command line, and all of them at once in a few
+    // long arguments.
+    for (int first = 1; first <= 0xFF; first += 16) {
+        std::vector<std::string> places;
+        for (int b = first; b < first + 16 && b <= 0xFF; ++b)
+            places.push_back("B:\\NONE\\" + std::string(1, static_cast<char>(b)) + "DIR");
+        command_lines.push_back(places);
+    }
     std::vector<std::string> all;
     for (int b = 1; b <= 0xFF; b += 17) {
         std::string arg;

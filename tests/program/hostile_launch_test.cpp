@@ -269,9 +269,12 @@ TEST(HostileLaunch, DriveFolderSwappedBeforeTheLaunch) {
         run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
         run.deadline_seconds = 5;
         run.without_openat2 = c.without_openat2;
+        // Every run is swapped under while it waits and while it launches:
+        // where the launch opened the drive's folder by its path, about every
+        // other run would start the program of the folder swapped in.
         int runs = 0, installed = 0, refused = 0;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (runs < 100 && std::chrono::steady_clock::now() < until) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (runs < 20 && std::chrono::steady_clock::now() < until) {
             ++runs;
             Outcome o = run_loftex(t, run);
             disarm();

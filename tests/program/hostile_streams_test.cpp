@@ -93,3 +93,24 @@ TEST(HostileStreams, HangUpWhileWaitingForAKey) {
     EXPECT_EQ(o.status, 128 + SIGHUP) << o.err;
     EXPECT_FALSE(o.install_program_ran);
 }
+
+// Signals the program was started ignoring, sent while it waits for the
+// go-ahead (a hang-up as nohup leaves it, the others as a shell's trap '')
+// change nothing: the run goes on and the install program runs.
+TEST(HostileStreams, SignalsIgnoredAtTheStartStayIgnored) {
+    const int signals[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGRTMIN};
+    FencedInstallation inst;
+    Invocation run = inst.typical();
+    run.wrapper = {"/bin/sh", "-c",
+                   "trap '' HUP INT TERM USR1 " + std::to_string(SIGRTMIN) +
+                       "; exec \"$0\" \"$@\""};
+    run.debug = true;
+    run.input = "g";
+    run.while_waiting = [&](int pid) {
+        for (int sig : signals) kill(pid, sig);
+    };
+    run.waiting_shows = "Press \"G\" to GO, any other key to exit.";
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.install_program_ran);
+}

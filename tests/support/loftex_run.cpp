@@ -115,7 +115,8 @@ void exchange(int in_fd, int out_fd, int err_fd, const Invocation& run, Outcome&
               pid_t child) {
     const std::string& input = run.input;
     std::size_t written = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.deadline_seconds);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::seconds(run.deadline_seconds * LOFTEX_TEST_TIME_SCALE);
     if (run.while_running) run.while_running(child);
     if (run.while_waiting) {
         wait_until_shown(out_fd, run.waiting_shows, outcome.out, deadline);
@@ -305,6 +306,11 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     if (run.dump_to.empty()) {
         std::string dump = read_file(dump_path(tree));
         outcome.dump_written = !dump.empty();
+        // The final screen is the dump's last; a DOS install program's
+        // screens come before it.
+        constexpr std::size_t screen_record = 4002;
+        if (dump.size() > screen_record && dump.size() % screen_record == 0)
+            dump = dump.substr(dump.size() - screen_record);
         outcome.screen = picture::Screen::from_dump(dump);
     }
     struct stat st;

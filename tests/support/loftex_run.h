@@ -50,7 +50,8 @@ struct Invocation {
     // Runs as soon as the program has started, before any input is sent or
     // output read; it is given the program's process id.
     std::function<void(int pid)> while_running;
-    // A run still going after this long is taken to hang, and killed.
+    // A run still going after this long is taken to hang, and killed; a
+    // sanitizer build gives it several times as long.
     int deadline_seconds = 30;
     // LOFTEX_DUMP when not empty; Outcome::screen is then left empty, the
     // test reads what it needs.

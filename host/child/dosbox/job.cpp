@@ -12,10 +12,6 @@ namespace {
 constexpr int dosbox_drive = 'Z' - 'A';
 constexpr std::size_t longest_work_base = 64;
 
-// The launcher's job layout (dos/launcher.s).
-constexpr std::size_t job_path = 0, job_tail = 128, job_variables_length = 256,
-                      job_current_drive = 258, job_directories = 260, job_check_size = 0x9F8,
-                      job_check_crc = 0x9FC, job_variables = 0xA00;
 // Every drive's "C:\" and current directory of at most 63 characters, and
 // the empty one after them, end before the check.
 static_assert(job_directories + dos_drive_count * 67 + 1 <= job_check_size);
@@ -98,6 +94,13 @@ std::vector<std::string> dosbox_line_settings(const char* window_setting) {
     return {"SDL_VIDEODRIVER=dummy"};
 }
 
+bool dosbox_window_can_open(const char* display, const char* wayland, const char* sdl_driver) {
+    auto named = [](const char* value) { return value && *value; };
+    if (named(display) || named(wayland)) return true;
+    return named(sdl_driver) && std::strcmp(sdl_driver, "x11") != 0 &&
+           std::strcmp(sdl_driver, "wayland") != 0;
+}
+
 std::string dosbox_ending_note(const std::string& program, int result) {
     int code = result & 0xFF;
     switch (result >> 8) {
@@ -107,8 +110,14 @@ std::string dosbox_ending_note(const std::string& program, int result) {
         return program + " was ended by Ctrl+C.";
     case 2:
         return program + " was ended by DOS after a critical error.";
-    default:
+    case 3:
         return program + " ended and stayed resident, with exit code " + std::to_string(code) + ".";
+    case dosbox_ending_divide_error >> 8:
+        return program + " was ended after a divide error (Divide overflow).";
+    case dosbox_ending_invalid_opcode >> 8:
+        return program + " was ended after an invalid opcode.";
+    default:
+        return program + " ran under DOSBox, and how it ended is unknown.";
     }
 }
 
@@ -147,7 +156,7 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
     job[job_tail] = static_cast<char>(length);
     job.replace(job_tail + 1, length, tail, length);
     job[job_tail + 1 + length] = '\r';
-    std::size_t used = std::min(variables.size(), dosbox_variables_limit);
+    std::size_t used = std::min(variables.size(), job_variables_limit);
     job[job_variables_length] = static_cast<char>(used & 0xFF);
     job[job_variables_length + 1] = static_cast<char>(used >> 8);
     job[job_current_drive] = static_cast<char>(view.current);
@@ -195,26 +204,38 @@ const char* dos_error_text(unsigned code) {
 
 } // namespace
 
-DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
+std::string dosbox_result_not_reached(const std::string& mark) {
+    std::string record(result_mark, '\0');
+    record[0] = static_cast<char>(result_not_reached);
+    return record + mark;
+}
+
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
+                             const std::string& mark) {
     auto end_unknown = [](const char* why) { return DosboxOutcome{true, dosbox_end_unknown, why}; };
     if (!result_file) return end_unknown("its result cannot be read");
     const std::string& file = *result_file;
-    if (file.size() != 3) return end_unknown("its result was not recorded");
+    if (file.size() != result_bytes) return end_unknown("its result was not recorded");
     auto kind = static_cast<unsigned char>(file[0]);
-    unsigned code = static_cast<unsigned char>(file[1]) |
-                    static_cast<unsigned>(static_cast<unsigned char>(file[2])) << 8;
+    // The launcher writes the record of a program about to start without
+    // the mark; any other without it is not the launcher's.
+    if (kind != result_starting &&
+        (mark.size() != result_mark_bytes || file.compare(result_mark, mark.size(), mark) != 0))
+        return end_unknown("its result did not come from LOFTEX's launcher");
+    unsigned code = static_cast<unsigned char>(file[result_code]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(file[result_code + 1])) << 8;
     std::string number = " (DOS error " + std::to_string(code) + ")";
     switch (kind) {
-    case 0:
+    case result_ran:
         return {true, static_cast<int>(code), ""};
-    case 1:
+    case result_refused:
         return {false, -1,
                 std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
                     number};
-    case 2:
+    case result_not_set_up:
         return {false, -1,
                 std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
-    case 3:
+    case result_not_checked:
         if (code == 0)
             return {false, -1,
                     "DOSBox found another file in its place than the one LOFTEX checked, and did "
@@ -222,9 +243,9 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
         return {false, -1,
                 std::string("DOSBox could not read it to check it: ") + dos_error_text(code) +
                     number};
-    case dosbox_result_not_reached[0]:
+    case result_not_reached:
         return {false, -1, "it did not run under DOSBox"};
-    default: // 4, written as the program starts, or bytes from after that
+    default: // result_starting, written as the program starts, or bytes from after that
         return end_unknown("its result was not recorded");
     }
 }

@@ -6,6 +6,7 @@
 // program with DOS's EXEC and writes what came of it to RESULT.DAT.
 #pragma once
 
+#include "host/child/dosbox/launcher_layout.h"
 #include "host/dosview/dos_drives.h"
 
 #include <cstddef>
@@ -48,8 +49,15 @@ std::string dosbox_config(const DosView& view, int work_drive, const std::string
 std::string dosbox_serial_config(const std::string& port);
 std::vector<std::string> dosbox_line_settings(const char* window_setting);
 
+// Whether DOSBox's window can open: an X or Wayland display is named, or
+// SDL is told to draw without one (the framebuffer, a dummy window). The
+// arguments are DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER; any may be
+// null.
+bool dosbox_window_can_open(const char* display, const char* wayland, const char* sdl_driver);
+
 // The exit note for a program that ran, from what os_run_and_wait gives
-// back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS ended it.
+// back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS or the
+// launcher ended it (dosbox_ending_ctrl_c and the faults below).
 std::string dosbox_ending_note(const std::string& program, int result);
 
 // The absolute DOS path of program ("C:\KAVORN\BRASKO.EXE"), '/' read as
@@ -67,28 +75,34 @@ struct ProgramCheck {
     std::uint32_t crc;
 };
 
-// The bytes of JOB.DAT as the launcher reads them (its source has the
-// layout): the program's path, the tail (blank first, as DOS passes it; at
+// The bytes of JOB.DAT as the launcher reads them (launcher_layout.h has
+// the layout): the program's path, the tail (blank first, as DOS passes it; at
 // most 126 characters), the current directory of every mapped drive, the
 // current drive, the program's size and CRC, and the environment's
 // variables, each NUL-terminated.
 std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
                        const ProgramCheck& check, const std::string& variables);
 
-// Room in the job for the variables; the launcher adds COMSPEC behind them.
-inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
-
 // What RESULT.DAT holds before DOSBox starts: the launcher never got as
-// far as the program. Made in advance, it also keeps the room the result
-// takes, which the launcher overwrites in place: a program that fills the
-// work drive cannot leave its end untold.
-inline constexpr char dosbox_result_not_reached[3] = {5, 0, 0};
+// far as the program, with the run's mark, which the launcher reads from
+// there. Made in advance, it also keeps the room the result takes, which
+// the launcher overwrites in place: a program that fills the work drive
+// cannot leave its end untold.
+std::string dosbox_result_not_reached(const std::string& mark);
 
 // What os_run_and_wait gives back for a program that ran under DOSBox
 // but whose end was not recorded: no exit code, and "how it ended" 0xFF.
 inline constexpr int dosbox_end_unknown = 0xFF00;
 
-// What RESULT.DAT tells (none: it could not be read): the program ran
+// How it ended, in the high byte: DOS's own types (0 by itself, 1 Ctrl+C,
+// 2 a critical error, 3 stayed resident), and the launcher's for a fault
+// it ended the program after: 80h and the vector.
+inline constexpr int dosbox_ending_ctrl_c = 0x0100;
+inline constexpr int dosbox_ending_divide_error = 0x8000;
+inline constexpr int dosbox_ending_invalid_opcode = 0x8600;
+
+// What the launcher's record tells (none: it could not be read), taken only
+// when it carries the run's mark: the program ran
 // (result: what os_run_and_wait gives back; reason, when not empty, why
 // its end is unknown: "its result cannot be read"), or it did not (reason,
 // a clause: "DOS could not load it under DOSBox: not enough memory (DOS
@@ -101,7 +115,8 @@ struct DosboxOutcome {
     int result;
     std::string reason;
 };
-DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file);
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
+                             const std::string& mark);
 
 // Runs program (a DOS path), open for reading as program_fd, with tail
 // (blank first, as DOS passes it) under DOSBox and waits for it; the

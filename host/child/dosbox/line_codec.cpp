@@ -4,7 +4,7 @@ namespace host {
 namespace {
 
 struct Check {
-    std::uint8_t s1 = 0x5A, s2 = 0xA5;
+    std::uint8_t s1 = line_check_s1, s2 = line_check_s2;
     void add(std::uint8_t b) {
         s1 = static_cast<std::uint8_t>(s1 + b);
         s2 = static_cast<std::uint8_t>(s2 + s1);
@@ -19,11 +19,15 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::state:
         return length == line_state_bytes;
     case LineType::result:
-        return length == 3;
+        return length == result_bytes;
     case LineType::room:
         return length == 2;
     case LineType::key:
         return length == 3;
+    case LineType::answer:
+        return length == 2;
+    case LineType::check:
+        return length == line_check_bytes;
     case LineType::cells: {
         if (length < 4 || length % 2 != 0) return false;
         unsigned offset = line_word(payload);
@@ -49,12 +53,32 @@ bool complete(const LineDecoder& d, LineMessage& out) {
 void put(std::string& out, std::uint8_t b) {
     if (b == line_flag || b == line_escape) {
         out += static_cast<char>(line_escape);
-        b ^= 0x20;
+        b ^= line_escape_xor;
     }
     out += static_cast<char>(b);
 }
 
 } // namespace
+
+std::size_t line_page_size(const std::uint8_t state[line_state_bytes]) {
+    unsigned mode = state[0];
+    std::size_t bytes = std::size_t{state[1]} * state[2] * 2;
+    bool text = mode <= 3 || mode == 7;
+    return text && bytes <= line_page_max ? bytes : 0;
+}
+
+std::uint32_t line_page_check(const std::uint8_t state[line_state_bytes],
+                              const std::uint8_t* page) {
+    std::size_t bytes = line_page_size(state);
+    std::uint16_t s1 = static_cast<std::uint16_t>(bytes), s2 = 0;
+    auto add = [&](const std::uint8_t* p) {
+        s1 = static_cast<std::uint16_t>(s1 + line_word(p));
+        s2 = static_cast<std::uint16_t>(s2 + s1);
+    };
+    for (std::size_t i = 0; i < line_state_bytes; i += 2) add(state + i);
+    for (std::size_t i = 0; i < bytes; i += 2) add(page + i);
+    return s1 | std::uint32_t{s2} << 16;
+}
 
 bool line_take(LineDecoder& d, std::uint8_t byte, LineMessage& out) {
     if (byte == line_flag) {
@@ -69,7 +93,7 @@ bool line_take(LineDecoder& d, std::uint8_t byte, LineMessage& out) {
         return false;
     }
     if (d.escaped) {
-        byte ^= 0x20;
+        byte ^= line_escape_xor;
         d.escaped = false;
     }
     if (d.length == sizeof d.frame)

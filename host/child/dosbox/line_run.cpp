@@ -49,7 +49,8 @@ bool LineRun::open(std::string& reason) {
     return open_serial_line(line_, reason);
 }
 
-std::string LineRun::begin() {
+std::string LineRun::begin(const std::string& mark) {
+    screen_.mark = mark;
     VirtualPC& pc = vpc();
     int row = 0, col = 0;
     pc.devices.mirror_begin(row, col);
@@ -79,18 +80,25 @@ bool LineRun::read_line() {
             }
             bool was_heard = screen_.heard;
             apply_line_message(screen_, message, vpc());
+            if (!screen_.answer.empty()) {
+                send(line_.master, screen_.answer);
+                screen_.answer.clear();
+            }
             if (screen_.heard && !was_heard) lock_serial_line(line_);
             changed = changed || message.type == LineType::cells || message.type == LineType::state;
         }
     }
 }
 
-// Keys from the terminal while the flow can hold them; false when the user
-// asked for the end.
+// Keys from the terminal while the flow can hold them; false when DOSBox
+// and LOFTEX are to end.
 bool LineRun::take_keys() {
     while (key_flow_has_space(flow_)) {
         std::uint32_t key = vpc().devices.mirror_key();
-        if (key & mirror_end_all) return false;
+        if (key & (mirror_end_all | mirror_input_ended)) {
+            ending_ = key & mirror_end_all ? Ending::by_user : Ending::input_ended;
+            return false;
+        }
         if (!(key & mirror_typed)) break;
         key_flow_offer(flow_, static_cast<std::uint16_t>(key & 0xFFFF));
     }

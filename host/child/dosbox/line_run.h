@@ -27,21 +27,27 @@ class LineRun {
 
     // The terminal shows LOFTEX's screen and gives every key to the program;
     // the bytes of SCREEN.DAT: that screen's 4000 bytes, the cursor's row and
-    // column.
-    std::string begin();
+    // column. Only a result with the run's mark is taken (job.h).
+    std::string begin(const std::string& mark);
     // One round: waits until the line or the terminal has something (with
-    // no time limit unless a key sequence is under way), takes what came on
-    // the line and the keys the program has room for. False when the user
-    // asked to end DOSBox and LOFTEX.
+    // no time limit unless a key sequence is under way or the program's
+    // waiting is yet to be told), takes what came on the line and the keys
+    // the program has room for. False when DOSBox and LOFTEX are to end:
+    // ending() says why.
     bool serve();
+    enum class Ending { none, by_user, input_ended };
+    Ending ending() const { return ending_; }
     // DOSBox has ended: the rest of what it sent, and the terminal keeps
     // the program's last screen.
     void end();
 
-    // Whether the launcher spoke on the line, and the result it sent there
-    // ("" when none came).
+    // Whether the launcher spoke on the line, and the first result it sent
+    // there with the run's mark ("" when none came).
     bool heard() const { return screen_.heard; }
     std::string result() const { return screen_.has_result ? screen_.result : ""; }
+    // Whether the launcher's last check before its result matched what the
+    // terminal was given: the program's last screen is shown whole.
+    bool screen_whole() const { return screen_.whole_at_result; }
 
   private:
     bool read_line();
@@ -54,6 +60,7 @@ class LineRun {
     // keyboard buffer has room for them.
     KeyFlow flow_;
     bool begun_ = false;
+    Ending ending_ = Ending::none;
     // SIGCHLD stays blocked between the waits, so that DOSBox's end cannot
     // slip in between a look at the child and a wait with no time limit.
     bool masked_ = false;

@@ -14,6 +14,7 @@
 #include "host/io/write_all.h"
 #include "host/machine/handover.h"
 #include "os/dos_name.h"
+#include "pc/machine.h"
 
 #include <cerrno>
 #include <climits>
@@ -21,9 +22,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,13 +49,13 @@ bool write_new_file(const std::string& path, const std::string& text) {
     return write_new_file(path, text.data(), text.size());
 }
 
-// At most a few bytes: RESULT.DAT holds three. None when it is no longer a
+// At most a few bytes more than a record holds. None when it is no longer a
 // file that can be read.
 std::optional<std::string> read_result(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st;
-    char bytes[8];
+    char bytes[result_bytes + 8];
     ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, bytes, sizeof bytes) : -1;
     close(fd);
     if (n < 0) return std::nullopt;
@@ -203,12 +206,13 @@ std::string program_variables(const DosView& view) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     return dos_variables(environment, dos_path_value(view, real_path_folders()),
-                         dosbox_variables_limit);
+                         job_variables_limit);
 }
 
 // The links, the launcher, its job, the result's room and the
 // configuration; false with errno telling why one could not be made.
-bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
+bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job,
+             const std::string& mark) {
     for (int d = 0; d < dos_drive_count; ++d)
         if (view.is_mapped(d) &&
             symlink(view.folder(d), work.make(dosbox_link_name(d)).c_str()) != 0)
@@ -216,9 +220,23 @@ bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::s
     return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
            write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
            write_new_file(work.make_run_file("JOB.DAT"), job) &&
-           write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached,
-                          sizeof dosbox_result_not_reached) &&
+           write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached(mark)) &&
            write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+}
+
+// The mark of one run (job.h): fresh bytes from the kernel, or, should it
+// have none to give, from the clock and the process, which still differ
+// from run to run.
+std::string run_mark() {
+    std::string mark(result_mark_bytes, '\0');
+    if (getrandom(mark.data(), mark.size(), 0) == static_cast<ssize_t>(mark.size())) return mark;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+                          static_cast<std::uint64_t>(now.tv_sec) ^
+                          static_cast<std::uint64_t>(getpid()) << 40;
+    for (std::size_t i = 0; i < mark.size(); ++i) mark[i] = static_cast<char>(mixed >> (8 * i));
+    return mark;
 }
 
 bool not_written(const char* program, std::string& reason) {
@@ -259,6 +277,21 @@ bool check_of(int fd, ProgramCheck& check) {
     return true;
 }
 
+// LOFTEX_DOSBOX_WINDOW as it can be followed: a window asked for where none
+// can open would draw to nowhere, so the program is shown as on every other
+// route, and the user is told.
+const char* window_setting() {
+    const char* setting = std::getenv("LOFTEX_DOSBOX_WINDOW");
+    bool asked = setting && std::strcmp(setting, "1") == 0;
+    if (asked && !dosbox_window_can_open(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                         std::getenv("SDL_VIDEODRIVER"))) {
+        add_exit_note("LOFTEX_DOSBOX_WINDOW=1 asks for DOSBox's window, and there is no display "
+                      "to open it on: the program was shown here instead.");
+        return nullptr;
+    }
+    return setting;
+}
+
 } // namespace
 
 bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
@@ -290,7 +323,8 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
                       std::string("no work folder can be made for it: ") + std::strerror(errno),
                       reason);
     std::string job = dosbox_job(view, dos_program, tail, check, program_variables(view));
-    if (!prepare(work, view, work_drive, job)) return not_written(program, reason);
+    std::string mark = run_mark();
+    if (!prepare(work, view, work_drive, job, mark)) return not_written(program, reason);
     // The user's own settings first, so that the start-up that is ours comes
     // after theirs and none of theirs runs.
     std::vector<std::string> configs;
@@ -301,13 +335,12 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     }
     if (mirror) {
         if (!write_new_file(work.make("LINE.CNF"), dosbox_serial_config(line.port())) ||
-            !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin()))
+            !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin(mark)))
             return not_written(program, reason);
         configs.push_back(work.at("LINE.CNF"));
     }
     configs.push_back(work.at("DOSBOX.CNF"));
-    DosboxRun run = mirror ? run_dosbox(binary, configs,
-                                        dosbox_line_settings(std::getenv("LOFTEX_DOSBOX_WINDOW")),
+    DosboxRun run = mirror ? run_dosbox(binary, configs, dosbox_line_settings(window_setting()),
                                         [&line] { return line.serve(); })
                            : run_dosbox(binary, configs);
     if (mirror) line.end();
@@ -317,15 +350,31 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     std::optional<std::string> result = line.heard() ? std::optional<std::string>(line.result())
                                                      : read_result(work.run_file("RESULT.DAT"));
     work.remove();
+    // Ended from the line, LOFTEX ends at once and says why, whatever it
+    // was started ignoring; a signal that came first has its way.
+    if (run.signal == SIGINT && line.ending() == LineRun::Ending::by_user) {
+        add_exit_note(std::string(program) + " was ended with Ctrl+] .");
+        pc::terminate(130);
+    }
+    if (run.signal == SIGINT && line.ending() == LineRun::Ending::input_ended) {
+        add_exit_note(std::string("standard input ended while ") + program + " waited for a key");
+        pc::terminate(1);
+    }
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
-    DosboxOutcome outcome = dosbox_outcome(result);
+    DosboxOutcome outcome = dosbox_outcome(result, mark);
     if (!outcome.ran) return fail(program, outcome.reason, reason);
     if (!outcome.reason.empty())
         add_exit_note(std::string(program) +
                       " ran under DOSBox, and how it ended is unknown: " + outcome.reason + ".");
     code = outcome.result;
-    if (mirror && outcome.reason.empty()) add_exit_note(dosbox_ending_note(program, code));
+    // An ending of its own is told however the program was shown: DOSBox's
+    // window is gone with it.
+    if (outcome.reason.empty() && (mirror || code >> 8 != 0))
+        add_exit_note(dosbox_ending_note(program, code));
+    if (mirror && line.heard() && !line.screen_whole())
+        add_exit_note("The terminal may not show the program's last screen whole: part of it "
+                      "was lost on the line from DOSBox.");
     return true;
 }
 

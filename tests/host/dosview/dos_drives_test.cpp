@@ -248,30 +248,33 @@ OpenDescriptors open_descriptors() {
 } // namespace
 
 // Each mapped drive holds its folder open, never passed to a child, until
-// the next table is made, and a table that cannot be made holds none;
-// nothing else stays open.
+// the next table is made, and so does each folder below a drive that a
+// lookup reached, once however often it is reached again; a table that
+// cannot be made holds none, and nothing else stays open.
 TEST_F(DosConfigure, EachDriveHoldsItsFolderOpenUntilTheNextTable) {
-    ASSERT_EQ(configure("C=/", tree.at("c")), "");
-    OpenDescriptors one = open_descriptors();
+    ASSERT_NE(configure("C={root}/none", tree.at("c")), "");
+    OpenDescriptors none = open_descriptors();
     struct Case {
         const char* drives;
-        int held; // beyond one drive's
+        int held; // the drives' folders, and C:\KAVORN and C:\KAVORN\SUB
     };
     const Case cases[] = {
-        {"C={root}/c;B={root}/b;D={root}/c", 2},
-        {"C={root}/c", 0},
-        {"C={root}/c;B={root}/none", -1},
-        {"C={root}/c;B={root}/b", 1},
+        {"C={root}/c;B={root}/b;D={root}/c", 5},
+        {"C={root}/c", 3},
+        {"C={root}/c;B={root}/none", 0},
+        {"C={root}/c;B={root}/b", 4},
     };
     for (const Case& c : cases) {
         std::string text = drives(c.drives);
         configure(text.c_str(), tree.at("c"));
-        // Looking things up opens and closes what it needs.
-        FindRecord record;
-        for (const char* pattern : {"B:FILE.TXT", "C:\\KAVORN\\SUB\\*.*", "\\NONE\\X"})
-            os_find_first(pattern, 0x10, &record);
-        OpenDescriptors now = open_descriptors();
-        EXPECT_EQ(now.count, one.count + c.held) << text;
-        EXPECT_EQ(now.inherited, one.inherited) << text;
+        for (int round = 1; round <= 2; ++round) {
+            FindRecord record;
+            for (const char* pattern : {"B:FILE.TXT", "C:\\KAVORN\\SUB\\*.*", "\\NONE\\X",
+                                        "C:\\KAVORN\\SUB\\..\\SUB\\*.*"})
+                os_find_first(pattern, 0x10, &record);
+            OpenDescriptors now = open_descriptors();
+            EXPECT_EQ(now.count, none.count + c.held) << text << ", round " << round;
+            EXPECT_EQ(now.inherited, none.inherited) << text << ", round " << round;
+        }
     }
 }

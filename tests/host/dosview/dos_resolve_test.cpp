@@ -3,7 +3,9 @@
 #include "host/dosview/dos_resolve.h"
 #include "support/dos_fixture.h"
 
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,6 +79,59 @@ TEST_F(DosResolve, NamesLeadToHostEntries) {
         host::DosResolved out;
         std::string got = host::dos_resolve(c.dos, out) ? out.host : "(none)";
         EXPECT_EQ(got, c.host ? tree.at(c.host) : "(none)") << "DOS path \"" << c.dos << "\"";
+    }
+}
+
+// A folder a lookup reached is reached again only while its name still
+// is that folder: moved out of the drive, or out and a link to it put
+// back, it is not found; another folder in its place is the one found.
+TEST(DosResolveAgain, AFolderReachedBeforeIsLookedAtAnew) {
+    struct Case {
+        const char* name;
+        void (*change)(const Tree&);
+        const char* dos;
+        const char* host; // below the tree, nullptr when not found
+    };
+    const Case cases[] = {
+        {"moved out of the drive",
+         [](const Tree& t) { std::rename(t.at("c/Kavorn").c_str(), t.at("outside/K").c_str()); },
+         "C:\\KAVORN\\SUB", nullptr},
+        {"moved out, a link to it in its place",
+         [](const Tree& t) {
+             std::rename(t.at("c/Kavorn").c_str(), t.at("outside/K").c_str());
+             t.link("c/Kavorn", "../outside/K");
+         },
+         "C:\\KAVORN\\KAVORN.EXE", nullptr},
+        {"moved out, another folder in its place",
+         [](const Tree& t) {
+             std::rename(t.at("c/Kavorn").c_str(), t.at("outside/K").c_str());
+             t.file("c/Kavorn/Kavorn.exe", "the new one");
+         },
+         "C:\\KAVORN\\KAVORN.EXE", "c/Kavorn/Kavorn.exe"},
+        {"renamed inside the drive",
+         [](const Tree& t) { std::rename(t.at("c/Kavorn").c_str(), t.at("c/MOVED").c_str()); },
+         "C:\\MOVED\\SUB", "c/MOVED/Sub"},
+        {"renamed inside the drive, by its old name",
+         [](const Tree& t) { std::rename(t.at("c/Kavorn").c_str(), t.at("c/MOVED").c_str()); },
+         "C:\\KAVORN", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree tree;
+        tree.file("c/Kavorn/Kavorn.exe");
+        tree.folder("c/Kavorn/Sub");
+        tree.folder("outside");
+        // The current directory's lookup holds C:\KAVORN, this one SUB too.
+        ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c/Kavorn"), "");
+        host::DosResolved out;
+        ASSERT_TRUE(host::dos_resolve("C:\\KAVORN\\SUB", out));
+        c.change(tree);
+        bool found = host::dos_resolve(c.dos, out);
+        EXPECT_EQ(found ? out.host : "(none)", c.host ? tree.at(c.host) : "(none)");
+        struct stat st;
+        if (found && c.host && stat(tree.at(c.host).c_str(), &st) == 0) {
+            EXPECT_EQ(out.id, host::id_of(st)) << "another entry than the one at that name";
+        }
     }
 }
 

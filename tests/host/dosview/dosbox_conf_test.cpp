@@ -13,9 +13,14 @@
 
 namespace {
 
+// Every folder is there but those whose name holds "missing".
+bool is_folder_unless_missing(const std::string& folder) {
+    return folder.find("missing") == std::string::npos;
+}
+
 // The table as "C=/x B=/y", then each problem as " | 3: reason".
 std::string drives_of(const std::string& text, const char* home = "/home/u") {
-    host::ConfDrives drives = host::dosbox_conf_drives(text, home);
+    host::ConfDrives drives = host::dosbox_conf_drives(text, home, is_folder_unless_missing);
     std::string out;
     for (const host::ConfMount& m : drives.mounts) {
         if (!out.empty()) out += ' ';
@@ -52,9 +57,21 @@ TEST(DosboxConf, DrivesFromTheAutoexecSection) {
          "@mount c /yes\n",
          "C=/yes"},
         {"mount alone lists", "[autoexec]\nmount\nmount c /x\n", "C=/x"},
-        {"a later line replaces", "[autoexec]\nmount c /first\nmount C /second\n", "C=/second"},
+        {"a letter mounted again keeps its first folder",
+         "[autoexec]\nmount c /first\nmount C /second\nmount c: /first\n",
+         "C=/first | 3: mount C: /second: the drive is already mounted by line 2 | 4: mount C: "
+         "/first: the drive is already mounted by line 2"},
         {"unmounted", "[autoexec]\nmount c /x\nmount b /y\nmount -u c\n", "B=/y"},
         {"mounted again after -u", "[autoexec]\nmount c /x\nmount -u C:\nmount c /z\n", "C=/z"},
+        {"-u of a letter not mounted", "[autoexec]\nmount -u d\nmount d /y\nmount -u e\n", "D=/y"},
+        {"a folder not there leaves the letter free",
+         "[autoexec]\nmount c /missing\nmount c /x\nmount d ~/missing\n",
+         "C=/x | 2: mount C: /missing: no such folder | 4: mount D: /home/u/missing: no such "
+         "folder"},
+        {"a refused mount leaves the first",
+         "[autoexec]\nmount c /x\nmount c /ov -t overlay\nmount c /missing\nmount c\n",
+         "C=/x | 3: mount C: -t overlay is not supported (an overlay is no folder) | 4: mount C: "
+         "/missing: no such folder | 5: mount C: names no folder"},
         {"sections in any order, autoexec twice",
          "[autoexec]\nmount c /x\n[cpu]\ncore=auto\n[dos]\nmount b /in-dos-section\n"
          "[autoexec]\nmount b /y\n",
@@ -191,6 +208,72 @@ TEST(DosboxConf, SectionsAsDosboxItselfReadsThem) {
         bool ran = stat(tree.at("d/H" + std::to_string(i) + ".TXT").c_str(), &st) == 0;
         bool model = std::count(autoexec.begin(), autoexec.end(), hit_lines[i]) == 1;
         EXPECT_EQ(model, ran) << (ran ? "DOSBox ran the line" : "DOSBox did not run the line");
+    }
+}
+
+// DOSBox itself tells which folder each letter has once the mount lines
+// have run: after them every letter of the table writes a file of its own
+// name, and the file lands in the folder DOSBox gave that letter.
+TEST(DosboxConf, MountsAsDosboxItselfMakesThem) {
+    std::string why = testing_support::dosbox_unavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        char letter;
+        const char* lines; // "{1}", "{2}": the two folders; "{file}": a file
+    };
+    const Case cases[] = {
+        {"mounted twice", 'C', "mount c {1}\nmount c {2}"},
+        {"mounted twice, the second in capitals with a colon", 'D', "mount d {1}\nMOUNT D: {2}"},
+        {"unmounted, then mounted again", 'E', "mount e {1}\nmount -u e\nmount e {2}"},
+        {"unmounted with a colon", 'F', "mount f {1}\nmount -u F:"},
+        {"unmounted before any mount", 'G', "mount -u g\nmount g {2}"},
+        {"a folder not there first", 'H', "mount h {1}/missing\nmount h {2}"},
+        {"a file first", 'I', "mount i {file}\nmount i {2}"},
+        {"an overlay on top", 'J', "mount j {1}\nmount j {2} -t overlay"},
+        {"a failed image first", 'K', "imgmount k {file} -t iso\nmount k {2}"},
+        {"three times, unmounted between the last two", 'L',
+         "mount l {1}\nmount l {2}\nmount -u l\nmount l {2}\nmount l {1}"},
+    };
+    dos_test::Tree tree;
+    tree.folder("home");
+    tree.folder("one");
+    tree.folder("two");
+    tree.file("afile", "not a folder");
+    auto with_places = [&](std::string text) {
+        const std::pair<std::string, std::string> places[] = {
+            {"{1}", tree.at("one")}, {"{2}", tree.at("two")}, {"{file}", tree.at("afile")}};
+        for (const auto& [name, path] : places)
+            for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+                text.replace(at, name.size(), path);
+        return text;
+    };
+    std::string text = "[autoexec]\n";
+    for (const Case& c : cases) text += with_places(c.lines) + "\n";
+    for (const Case& c : cases)
+        text += std::string("echo x>") + c.letter + ":\\" + c.letter + ".TXT\n";
+    text += "exit\n";
+    tree.file("dosbox.conf", text);
+    ASSERT_TRUE(testing_support::run_dosbox(tree.at("dosbox.conf"), tree.at("home"), 60));
+    host::ConfDrives model =
+        host::dosbox_conf_drives(text, tree.at("home"), [](const std::string& f) {
+            struct stat st;
+            return stat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string mark = std::string(1, c.letter) + ".TXT";
+        std::string dosbox = "none", ours = "none";
+        for (const char* folder : {"one", "two"}) {
+            struct stat st;
+            if (stat(tree.at(std::string(folder) + "/" + mark).c_str(), &st) == 0) dosbox = folder;
+        }
+        for (const host::ConfMount& m : model.mounts)
+            if (m.drive == c.letter - 'A')
+                ours = m.folder == tree.at("one")   ? "one"
+                       : m.folder == tree.at("two") ? "two"
+                                                    : m.folder;
+        EXPECT_EQ(ours, dosbox) << "the folder of " << c.letter << ": (DOSBox's on the right)";
     }
 }
 

@@ -7,22 +7,38 @@
 # and the current drive, builds the environment block from the job's
 # variables and its own COMSPEC, checks that the file at the program's path
 # is the one the host checked, runs it with EXEC (4B00h) and writes
-# RESULT.DAT beside JOB.DAT: one byte telling what happened and the
-# word that goes with it:
-#   0  the program ran; the word is what get-return-code (4Dh) gave:
-#      exit code in the low byte, how it ended in the high one
-#   1  EXEC refused the program; the word is DOS's error code
-#   2  the job could not be set up; the word is DOS's error code
-#   3  the program is not the file the host checked; the word is 0, or
-#      DOS's error code when it could not be read
-#   4  the program is about to be checked and run: written before the
-#      check, so that a program whose end goes unrecorded is not taken for
-#      one that never ran
-#   5  (written by the host before DOSBox starts) the launcher did not get
-#      as far as the program
-# The host makes RESULT.DAT three bytes long before DOSBox starts; it is
-# overwritten in place, so that writing the result takes no room on a work
-# drive the program has filled, and made anew only when it is gone.
+# RESULT.DAT beside JOB.DAT: one byte telling what happened, the word that
+# goes with it and the host's mark for this run:
+#   RESULT_RAN  the program ran; the word is what get-return-code (4Dh)
+#      gave: exit code in the low byte, how it ended in the high one, where
+#      the launcher's own endings add 1 (Ctrl+C, as DOS's own type), 80h (a
+#      divide error) or 86h (an invalid opcode)
+#   RESULT_REFUSED  EXEC refused the program; the word is DOS's error code
+#   RESULT_NOT_SET_UP  the job could not be set up; the word is DOS's error
+#   RESULT_NOT_CHECKED  the program is not the file the host checked; the
+#      word is 0, or DOS's error code when it could not be read
+#   RESULT_STARTING  the program is about to be checked and run: written
+#      before the check, so that a program whose end goes unrecorded is not
+#      taken for one that never ran
+#   RESULT_NOT_REACHED  (written by the host before DOSBox starts) the
+#      launcher did not get as far as the program
+# The numbers, and the job's offsets below, come from the table the host
+# reads them from too (host/child/dosbox/launcher_layout.h), through
+# launcher_layout.inc, which the build writes.
+# The host makes RESULT.DAT, RESULT_BYTES long, before DOSBox starts:
+# RESULT_NOT_REACHED and the mark at RESULT_MARK, RESULT_MARK_BYTES bytes
+# that the launcher reads first and sends with the result (on the line
+# too). The record of RESULT_STARTING goes without it, so that the program
+# finds the mark in no file; the host takes no record without it, so that
+# one the program forged is not taken for the launcher's (the mark is still
+# in the launcher's memory, which a program in real mode can read). The file
+# is overwritten in place, so that writing the result takes no room on a
+# work drive the program has filled, and made anew only when it is gone.
+#
+# While the program runs, the launcher's handlers of INT 23h, 00h and 06h
+# end it as MS-DOS would; after EXEC the whole vector table is put back as
+# it was before, so that nothing the program left in it (a resident hook of
+# INT 21h) runs in the launcher's report.
 #
 # It is assembled as it stands and copied out as a flat .COM image without
 # linking, so every address is written relative to `base`, the symbol that
@@ -32,81 +48,86 @@
     .code16
     .text
 
+    .include "launcher_layout.inc"
+
 base = . - 0x100
 
 # Where things lie in the segment: the image from 0x100, the two FCBs and
 # the EXEC parameter block behind it, the stack below JOB, the job from JOB.
-# Once the environment block is built and the program checked, the block
-# moves down over the job's directories, which are done with (behind the
-# serial line's transmit queue at LINE_RING when there is a line to
-# LOFTEX), and the launcher keeps only up to its end and the line's copy
+# Once the environment block is built and the program checked, the vector
+# table is kept at IVT_COPY over the job's directories, which are done
+# with, the block moves down behind it (behind the serial line's transmit
+# queue at LINE_RING when there is a line to LOFTEX), and the launcher keeps only up to its end and the line's copy
 # of the page behind it (dos/launcher_line.s). The job is read to JOB:
-#   +0     the program's DOS path, NUL-terminated (128 bytes)
-#   +128   the command tail as EXEC takes it: length byte, text, CR
-#   +256   word: bytes of variables at +0xA00, each NUL-terminated
-#   +258   byte: the current drive, 0 for A:
-#   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
-#   +0x9F8 dword: the size of the program as the host checked it
-#   +0x9FC dword: the CRC-32 of its bytes
-#   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
-#          NULs are added behind them, so the block stays below 8 KiB
-FCB1     = 0xA80
+#   JOB_PATH             the program's DOS path, NUL-terminated
+#   JOB_TAIL             the command tail as EXEC takes it: length byte,
+#                        text, CR
+#   JOB_VARIABLES_LENGTH word: bytes of variables at JOB_VARIABLES, each
+#                        NUL-terminated
+#   JOB_CURRENT_DRIVE    byte: the current drive, 0 for A:
+#   JOB_DIRECTORIES      "C:\DIR" for each drive to set, NUL-terminated,
+#                        then an empty one
+#   JOB_CHECK_SIZE       dword: the size of the program as the host checked it
+#   JOB_CHECK_CRC        dword: the CRC-32 of its bytes
+#   JOB_VARIABLES        the variables, at most JOB_VARIABLES_LIMIT bytes;
+#                        COMSPEC and the closing NULs are added behind them,
+#                        so the block stays below 8 KiB
+# The stack runs down from JOB to the end of the EXEC blocks: 146 bytes.
+FCB1     = 0xC80
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
-JOB      = 0xC00
+JOB      = 0xD80
 STACK_TOP = JOB
-PROGRAM  = JOB
-TAIL     = JOB + 128
-ENVLEN   = JOB + 256
-CURDRIVE = JOB + 258
-DIRS     = JOB + 260
-CHECK_SIZE = JOB + 0x9F8
-CHECK_CRC  = JOB + 0x9FC
-LINE_RING = JOB + 0x110
-ENV      = JOB + 0xA00
-JOB_MAX  = 0xA00 + 0x1F00
+PROGRAM  = JOB + JOB_PATH
+TAIL     = JOB + JOB_TAIL
+ENVLEN   = JOB + JOB_VARIABLES_LENGTH
+CURDRIVE = JOB + JOB_CURRENT_DRIVE
+DIRS     = JOB + JOB_DIRECTORIES
+CHECK_SIZE = JOB + JOB_CHECK_SIZE
+CHECK_CRC  = JOB + JOB_CHECK_CRC
+IVT_COPY = JOB + 0x110
+LINE_RING = IVT_COPY + 1024
+ENV      = JOB + JOB_VARIABLES
+JOB_MAX  = JOB_VARIABLES + JOB_VARIABLES_LIMIT
 COMSPEC_MAX = 253
 # The program's check works behind the largest environment block, in the
 # room the line takes later.
-CRC_TABLE = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 * 16
+CRC_TABLE = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 * 16
 READ_BUF = CRC_TABLE + 1024
 READ_SIZE = 0x800
 # Room for the largest block and the line behind it, until the launcher
 # knows how much it keeps.
-PARAGRAPHS = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
+PARAGRAPHS = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 
 start:
     # The stack DOS gave lies past the memory kept below.
     mov $STACK_TOP, %sp
-    mov $0x4A00, %ax            # keep only what the launcher uses, so the
-    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
-    int $0x21
-    jc setup_failed
-
     mov $0x19, %ah              # the result goes to the root of this drive
     int $0x21
     add $'A', %al
     mov %al, result_name - base
     mov %al, screen_name - base
+    mov $result_name - base, %dx # the host's record, and in it the mark
+    mov $kind - base, %di       # this run's results must carry
+    mov $RESULT_BYTES, %cx
+    call read_file
 
-    mov $0x3D00, %ax            # read the job
-    mov $job_name - base, %dx
+    mov $0x4A00, %ax            # keep only what the launcher uses, so the
+    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
     int $0x21
     jc setup_failed
-    mov %ax, %bx
-    mov $0x3F, %ah
+
+    mov $job_name - base, %dx   # read the job
+    mov $JOB, %di
     mov $JOB_MAX, %cx
-    mov $JOB, %dx
-    int $0x21
+    call read_file
     jc setup_failed
     mov %ax, %si
-    mov $0x3E, %ah
-    int $0x21
     mov $13, %ax                # "invalid data": shorter than its header
-    cmp $0xA00, %si
+    cmp $JOB_VARIABLES, %si
     jb setup_failed
     mov ENVLEN, %cx
-    cmp $0x1F00, %cx
+    cmp $JOB_VARIABLES_LIMIT, %cx
     ja setup_failed
 
     mov $DIRS, %si              # each drive's current directory
@@ -129,11 +150,13 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
-    movb $4, kind - base        # from here on the program may start: its end
-    call store_result           # told or not, it is not one that never ran
+    movb $RESULT_STARTING, kind - base # from here on the program may start: its end
+    mov $unmarked - base, %si   # told or not, it is not one that never ran;
+    call store_result           # the mark is not left where the program looks
     call check_program          # the file EXEC loads is the one LOFTEX checked
     jc not_checked
-    call line_open              # last before EXEC: it moves the environment
+    call line_open              # it moves the environment
+    call guard_vectors          # last before EXEC
 
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax
@@ -146,28 +169,33 @@ dirs_done:
     mov %bx, %ss
     mov %cs:saved_sp - base, %sp
     cld
+    pushf
+    call restore_vectors        # nothing of the program's answers from here on
+    popf
     jc exec_failed
     mov $0x4D, %ah
     int $0x21
-    movb $0, kind - base
+    or ended_by - base, %ah     # 4Ch from the launcher's own endings
+    movb $RESULT_RAN, kind - base
     jmp store
 
 exec_failed:
-    movb $1, kind - base
+    movb $RESULT_REFUSED, kind - base
     jmp store
 not_checked:
-    movb $3, kind - base
+    movb $RESULT_NOT_CHECKED, kind - base
     jmp store
 setup_failed:
-    movb $2, kind - base
+    movb $RESULT_NOT_SET_UP, kind - base
 store:
-    call line_close             # the result travels on the line too
     mov %ax, code - base
+    call line_close             # the result travels on the line too
+    mov $mark - base, %si
     call store_result
     mov $0x4C00, %ax
     int $0x21
 
-# Writes kind and code to RESULT.DAT.
+# Writes kind and code to RESULT.DAT, and behind them the 8 bytes at SI.
 store_result:
     mov $0x3D01, %ax            # open for writing: the bytes keep their room
     mov $result_name - base, %dx
@@ -181,13 +209,154 @@ store_result:
 write_result:
     mov %ax, %bx
     mov $0x40, %ah
-    mov $3, %cx
+    mov $RESULT_MARK, %cx
     mov $kind - base, %dx
+    int $0x21
+    mov $0x40, %ah
+    mov $RESULT_MARK_BYTES, %cx
+    mov %si, %dx
     int $0x21
     mov $0x3E, %ah
     int $0x21
 stored:
     ret
+
+# Reads up to CX bytes of the file named at DX to DI: AX the bytes read,
+# or carry set and AX the DOS error.
+read_file:
+    mov $0x3D00, %ax
+    int $0x21
+    jc 1f
+    mov %ax, %bx
+    mov $0x3F, %ah
+    mov %di, %dx
+    int $0x21
+    pushf
+    push %ax
+    mov $0x3E, %ah
+    int $0x21
+    pop %ax
+    popf
+1:  ret
+
+# The whole vector table kept at IVT_COPY as it is before EXEC (the line's
+# handlers in it, which line_close takes out once it is done with them),
+# then the launcher's own handlers in it for the program's run (the table at
+# `guards`: each vector's offset and its handler). DS is ours.
+guard_vectors:
+    push %cs
+    pop %es
+    xor %si, %si
+    push %ds
+    mov %si, %ds
+    mov $IVT_COPY, %di
+    mov $512, %cx
+    cld
+    cli
+    rep movsw
+    pop %ds
+    xor %ax, %ax                # ES the table, AH 0 for the offsets
+    mov %ax, %es
+    mov $guards - base, %si
+1:  lodsb
+    mov %ax, %di
+    movsw
+    mov %cs, %es:(%di)
+    cmp $guards_end - base, %si
+    jb 1b
+    push %cs
+    pop %es
+    sti
+    ret
+
+# After EXEC: the table as guard_vectors kept it, whatever the program
+# hooked or left behind. Flags are kept.
+restore_vectors:
+    pushf
+    push %es
+    xor %di, %di
+    mov %di, %es
+    mov $IVT_COPY, %si
+    mov $512, %cx
+    cli
+    rep movsw
+    pop %es
+    popf
+    ret
+
+# INT 21h while the program runs. DOSBox's DOS never looks for Ctrl+C, so
+# the launcher looks as MS-DOS does after the console reads that check
+# (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there, or a
+# Ctrl+Break that the keyboard's INT 1Bh marked while it read, calls
+# INT 23h, and the call is made again should its handler return. (A
+# Ctrl+Break the program took through INT 16h is its own.) Everything else goes to
+# DOS as it came.
+dos_call:
+    cmp $0x01, %ah
+    je 1f
+    cmp $0x08, %ah
+    je 1f
+    cmp $0x0A, %ah
+    je 1f
+    ljmp *%cs:IVT_COPY + 0x21 * 4
+1:  push %bp
+    push %ax
+    movb $0, %cs:broken - base  # only a Ctrl+Break during the read
+    pushf
+    lcall *%cs:IVT_COPY + 0x21 * 4
+    mov %sp, %bp
+    cmpb $0x0A, 1(%bp)          # the function asked for
+    je 2f
+    cmp $3, %al
+    je 3f
+2:  cmpb $0, %cs:broken - base
+    jne 3f
+    pop %bp                     # the function's AX, not wanted
+    pop %bp
+    iret
+3:  movb $0, %cs:broken - base
+    int $0x23
+    pop %ax
+    pop %bp
+    jmp dos_call
+
+# INT 1Bh, Ctrl+Break from the keyboard: marked for the console read.
+ctrl_break:
+    movb $1, %cs:broken - base
+    iret
+
+# INT 23h (DOS's Ctrl+C action), INT 00h (a divide error) and INT 06h (an
+# invalid opcode) while the program runs: the program DOS is running ends,
+# as MS-DOS ends it (DOSBox never returns from INT 23h and repeats the
+# faulting instruction for ever). When it is the launcher's own child,
+# ended_by keeps how (DOS's Ctrl+C type 1, or 80h and the fault's vector)
+# for the result. Runs on the program's stack and never returns.
+ctrl_c:
+    mov $1, %di
+    jmp end_program
+invalid_opcode:
+    mov $0x86, %di
+    jmp end_program
+divide_error:
+    push %cs
+    pop %ds
+    mov $0x40, %ah
+    mov $2, %bx
+    mov $divide_text_end - divide_text, %cx
+    mov $divide_text - base, %dx
+    int $0x21
+    mov $0x80, %di
+end_program:
+    mov $0x62, %ah
+    int $0x21
+    mov %bx, %ds
+    mov %cs, %ax
+    cmp 0x16, %ax               # its parent
+    jne 1f
+    mov %di, %ax
+    mov %al, %cs:ended_by - base
+1:  mov $0x4C00, %ax
+    int $0x21
 
 # The variables of the job, then the launcher's own COMSPEC (DOSBox's shell),
 # then the NULs that end the block.
@@ -348,10 +517,30 @@ check_end:
 job_name:     .asciz "JOB.DAT"
 result_name:  .asciz "?:\\RESULT.DAT"
 comspec_name: .ascii "COMSPEC="
+divide_text:  .ascii "\r\nDivide overflow\r\n"
+divide_text_end:
 kind:         .byte 0
 code:         .word 0
+mark:         .space RESULT_MARK_BYTES
+unmarked:     .space RESULT_MARK_BYTES
+ended_by:     .byte 0
+broken:       .byte 0
+guards:       .byte 0x00 * 4
+              .word divide_error - base
+              .byte 0x06 * 4
+              .word invalid_opcode - base
+              .byte 0x1B * 4
+              .word ctrl_break - base
+              .byte 0x21 * 4
+              .word dos_call - base
+              .byte 0x23 * 4
+              .word ctrl_c - base
+guards_end:
 saved_sp:     .word 0
 env_end:      .word 0
+    .if code - kind != RESULT_CODE || mark - kind != RESULT_MARK
+    .error "the result in memory is not laid out as RESULT.DAT"
+    .endif
 
     .include "launcher_line.s"
 

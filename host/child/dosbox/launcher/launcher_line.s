@@ -34,7 +34,7 @@
 #                             the cursor's row as the BIOS has it (at or
 #                             below `rows` when the program hid it there);
 #                             mode_control is 0040:0065 (bit 5: blink)
-#   'E' kind code(2)          what became of the program, as in RESULT.DAT
+#   'E' kind code(2) mark(8)  what became of the program, as in RESULT.DAT
 #   'R' number free           the room in the BIOS keyboard buffer: the
 #                             number of the last 'K' frame taken, and the
 #                             free slots the buffer had with its key in;
@@ -44,33 +44,47 @@
 #                             (mod 256). LOFTEX sends no more keys than the
 #                             last 'R' left room for, less those sent since
 #                             its number, so none has to be dropped.
+#   'C' number sums(4)        the check of the state and page the host should
+#                             hold by now: from s1 = page bytes, s2 = 0, for
+#                             each word of the state then of the page,
+#                             s1 += word, s2 += s1; s1 first
+#   'A' matched number        to the launcher: whether the host's state and
+#                             page gave the check of that number (1) or not
+#                             (0); on a 0 the state and the whole page are
+#                             sent again
+#
+# So what a program's own bytes on COM1 break is made good: about every
+# half second a check follows the changes, and the line closes only once
+# the host has answered that it holds the program's last screen (or three
+# tries failed, which the host tells the user). COM1's settings, its
+# interrupt enable, OUT2 and IRQ 4 are put back at every tick should the
+# program have changed them, and the tick also takes what came in.
 
+# The frame's bytes, the messages' types and sizes (LINE_*) come from
+# launcher_layout.inc, which the build writes from the table LOFTEX reads
+# them from too.
 COM1        = 0x3F8
 UART_IER    = COM1 + 1
 UART_IIR    = COM1 + 2              # FCR when written
 UART_LCR    = COM1 + 3
 UART_MCR    = COM1 + 4
 UART_LSR    = COM1 + 5
-FLAG        = 0x7E
-ESC         = 0x7D
-LINE_VERSION = 1
-SCREEN_BYTES = 4000                 # LOFTEX's own 80x25 screen in SCREEN.DAT
-PAGE_MAX    = 8000                  # the largest text page: 80x50
 RING_SIZE   = 768                   # the transmit queue at LINE_RING
-RUN_CELLS   = 80                    # most cells in one message
 RUN_GAP     = 3                     # equal cells a run may span
-RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
-STATE_ROOM  = 2 * (3 + STATE_BYTES) + 2
-ROOM_ROOM   = 2 * (3 + 2) + 2           # a room report, every byte escaped
-KEY_SLOTS   = 15                        # the BIOS ring's 16 words, one kept free
-STATE_BYTES = 8
+RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escaped
+STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
+CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
+ROOM_ROOM   = 2 * (3 + 2) + 2       # a room report, every byte escaped
+KEY_SLOTS   = 15                    # the BIOS ring's 16 words, one kept free
+CHECK_TICKS = 9                     # ticks between two checks
+CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
-ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
+ENV_LOW     = LINE_RING             # the environment block, moved: over the directories,
 ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
     .if (ENV_LOW | ENV_LINE) & 15
     .error "the environment block must start on a paragraph"
     .endif
-LINE_PARAGRAPHS = (PAGE_MAX + 15) / 16
+LINE_PARAGRAPHS = (LINE_PAGE_MAX + 15) / 16
 
 # Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
 # header is done with: the environment block moves down over the job's
@@ -90,7 +104,7 @@ line_open:
     popf
     jc no_line
     mov $0x3F, %ah
-    mov $SCREEN_BYTES + 3, %cx
+    mov $LINE_SCREEN_BYTES + 3, %cx
     xor %dx, %dx
     push %ds
     push %gs
@@ -104,7 +118,7 @@ line_open:
     pop %ax
     popf
     jc no_line
-    cmp $SCREEN_BYTES + 2, %ax
+    cmp $LINE_SCREEN_BYTES + 2, %ax
     jne no_line
     addw $LINE_PARAGRAPHS, kept - base
     call keep_memory
@@ -130,7 +144,7 @@ line_open:
     pop %es
     movb $1, line_on - base
     sti
-    mov $'H', %al
+    mov $LINE_HELLO, %al
     call frame_begin
     mov $LINE_VERSION, %al
     call frame_byte
@@ -189,12 +203,12 @@ hook_vectors:
 put_screen:
     call video_at
     mov $LINE_COPY, %si
-    mov $SCREEN_BYTES / 2, %cx
+    mov $LINE_SCREEN_BYTES / 2, %cx
     cld
     rep movsw %gs:(%si), %es:(%di)
     push %cs
     pop %es
-    mov %gs:LINE_COPY + SCREEN_BYTES, %dx
+    mov %gs:LINE_COPY + LINE_SCREEN_BYTES, %dx
     xchg %dl, %dh                   # the file has the row first
     mov $0x0200, %ax
     xor %bx, %bx
@@ -238,7 +252,31 @@ uart_on:
     mov $UART_MCR, %dx
     in %dx, %al
     mov %al, old_mcr - base
-1:  mov $UART_IER, %dx
+1:  call uart_set
+    mov $UART_IIR, %dx
+    mov $0x07, %al                  # FIFO on and emptied
+    out %al, %dx
+    in %dx, %al
+    movb $1, burst - base
+    and $0xC0, %al
+    cmp $0xC0, %al
+    jne 2f
+    movb $16, burst - base
+2:  mov $UART_LSR, %dx              # nothing stale pending
+    in %dx, %al
+    mov $COM1, %dx
+    in %dx, %al
+    mov $COM1 + 6, %dx
+    in %dx, %al
+    ret
+
+# COM1 as the line has it (115,200 baud, 8N1, the FIFO on without emptying
+# it, DTR, RTS, OUT2, both interrupts), IRQ 4 unmasked. Interrupts off.
+uart_set:
+    in $0x21, %al
+    and $0xEF, %al
+    out %al, $0x21
+    mov $UART_IER, %dx
     xor %al, %al
     out %al, %dx
     mov $UART_LCR, %dx
@@ -251,27 +289,46 @@ uart_on:
     mov $0x03, %al
     out %al, %dx
     mov $UART_IIR, %dx
-    mov $0x07, %al                  # FIFO on and emptied
+    mov $0x01, %al
     out %al, %dx
-    in %dx, %al
-    movb $1, burst - base
-    and $0xC0, %al
-    cmp $0xC0, %al
-    jne 2f
-    movb $16, burst - base
-2:  mov $UART_MCR, %dx
+    mov $UART_MCR, %dx
     mov $0x0B, %al
     out %al, %dx
-    mov $UART_LSR, %dx              # nothing stale pending
-    in %dx, %al
-    mov $COM1, %dx
-    in %dx, %al
-    mov $COM1 + 6, %dx
-    in %dx, %al
     mov $UART_IER, %dx
     mov $0x03, %al
     out %al, %dx
     ret
+
+# At a tick: COM1 and IRQ 4 put back as uart_set leaves them when the
+# program changed any of them. Interrupts off.
+line_guard:
+    mov $UART_LCR, %dx
+    in %dx, %al
+    mov %al, %bl                    # as the program left it
+    mov $0x83, %al
+    out %al, %dx
+    mov $COM1, %dx
+    in %dx, %ax
+    mov %ax, %cx                    # the divisor
+    mov $UART_LCR, %dx
+    mov $0x03, %al
+    out %al, %dx
+    mov $UART_IER, %dx
+    in %dx, %al
+    mov %al, %bh
+    mov $UART_MCR, %dx
+    in %dx, %al
+    and $0x1F, %al
+    cmp $0x0B, %al
+    jne 1f
+    cmp $0x0303, %bx
+    jne 1f
+    in $0x21, %al
+    test $0x10, %al
+    jnz 1f
+    loop 1f                         # a divisor other than 1
+    ret
+1:  jmp uart_set
 
 # COM1 as the launcher found it.
 uart_off:
@@ -320,34 +377,36 @@ line_close:
     mov line_seg - base, %ax        # the program may have used GS
     mov %ax, %gs
     sti
-    call uart_on
+    call tx_empty                   # the program's last bytes out first,
+    cli                             # then COM1 as the line has it, its
+    call uart_set                   # FIFO kept
+    sti
+    movb $CLOSE_TRIES, tries - base
 1:  call drain
     jne 4f                          # a line that does not move is given up
     call line_work
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
     jne 1b                          # more was queued
-    pop %ax
-    push %ax
-    push %ax
-    mov $'E', %al
+    call queue_check                # all is out: the host checks its screen
+    call drain
+    jne 4f
+    call wait_answer
+    cmpb $1, answer - base
+    jne 5f                          # it matched, or no answer came
+    decb tries - base
+    jnz 1b                          # sent again (resync) and checked again
+5:  mov $LINE_RESULT, %al
     call frame_begin
-    mov kind - base, %al
+    mov $kind - base, %si           # the record as RESULT.DAT has it, marked
+6:  lodsb
     call frame_byte
-    pop %ax
-    push %ax
-    call frame_byte
-    pop %ax
-    mov %ah, %al
-    call frame_byte
+    cmp $kind - base + RESULT_BYTES, %si
+    jb 6b
     call frame_end
     call tx_kick
     call drain
-4:  mov $UART_LSR, %dx              # the last byte out of the shift register
-    xor %cx, %cx
-2:  in %dx, %al
-    test $0x40, %al
-    loopz 2b
+4:  call tx_empty
     cli
     call uart_off
     mov old_mask - base, %al
@@ -392,6 +451,41 @@ drain:
     cmp tx_tail - base, %ax
 2:  ret
 
+# Waits for the host's answer to the last check, for at most a second.
+wait_answer:
+    mov $18, %cx
+    mov $0x40, %ax
+    mov %ax, %es
+1:  mov %es:0x6C, %bx
+2:  cmpb $0, answer - base
+    jne 3f
+    sti
+    hlt
+    cmp %es:0x6C, %bx
+    je 2b
+    loop 1b
+3:  push %cs
+    pop %es
+    ret
+
+# Waits until the transmitter has sent its last bit, for at most about two
+# ticks (a program may have left it at a slow rate). Interrupts on.
+tx_empty:
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x6C, %bx
+    mov $UART_LSR, %dx
+1:  in %dx, %al
+    test $0x40, %al
+    jnz 2f
+    mov %es:0x6C, %ax
+    sub %bx, %ax
+    cmp $3, %ax
+    jb 1b
+2:  push %cs
+    pop %es
+    ret
+
 # What an interrupt handler of the line keeps of the interrupted code: every
 # register it may change, saved on entry (DS then set to the launcher's
 # segment) and put back before IRET.
@@ -424,7 +518,8 @@ drain:
 .endm
 
 # INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
-# last one is still at work, what changed on the screen is queued.
+# last one is still at work, COM1 is put right and read, what changed on the
+# screen is queued, and now and then a check behind it.
 tick:
     pushf
     lcall *%cs:old08 - base
@@ -438,8 +533,19 @@ tick:
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
+    cli                             # whatever the program did to COM1,
+    call line_guard                 # and the bytes its interrupt did not
+    call rx_bytes                   # take
+    sti
     call line_work
-    restore_registers
+    decb check_wait - base
+    jnz 2f
+    movb $CHECK_TICKS, check_wait - base
+    cmpb $0, changes_left - base
+    jne 2f
+    call queue_check
+    call tx_kick
+2:  restore_registers
     cli
     decb %cs:busy - base
 1:  iret
@@ -449,6 +555,14 @@ tick:
 # kicked.
 line_work:
     call queue_room
+    cmpb $0, resync - base
+    je 2f
+    movb $0, resync - base
+    mov $state_sent - base, %di     # a state the host cannot hold: it and
+    mov $LINE_STATE_BYTES, %cx      # the whole page go again
+    mov $0xFF, %al
+    rep stosb
+2:  movb $0, changes_left - base
     call queue_state
     cmpw $0, page_bytes - base
     je 1f
@@ -456,6 +570,41 @@ line_work:
 1:  call queue_room                 # keys taken meanwhile
     call tx_kick
     ret
+
+# An 'R' message when the room in the BIOS keyboard buffer or the number of
+# the last key frame taken differ from those reported last. Both are read
+# with interrupts off, so that the report never counts a key the free slots
+# do not show. First in each round, so that a screen's worth of cells does
+# not hold up the keys. Clobbers AX, BX, ES.
+queue_room:
+    pushf
+    cli
+    mov $0x40, %ax
+    mov %ax, %es
+    mov %es:0x1C, %ax               # tail - head: the bytes in use
+    sub %es:0x1A, %ax
+    and $0x1F, %ax
+    shr $1, %al
+    mov $KEY_SLOTS, %bl
+    sub %al, %bl
+    mov rx_number - base, %bh
+    popf
+    push %cs
+    pop %es
+    cmp room_sent - base, %bx
+    je 1f
+    call room
+    cmp $ROOM_ROOM, %ax
+    jb 1f
+    mov %bx, room_sent - base
+    mov $LINE_ROOM, %al
+    call frame_begin
+    mov %bh, %al
+    call frame_byte
+    mov %bl, %al
+    call frame_byte
+    call frame_end
+1:  ret
 
 # The mode, columns, rows, cursor, cursor shape and mode control of the
 # active page; a 'T' message when they differ from those sent last, and the
@@ -488,7 +637,7 @@ queue_state:
     call page_size
     mov %di, %si
     mov $state_sent - base, %di
-    mov $STATE_BYTES, %cx
+    mov $LINE_STATE_BYTES, %cx
     repe cmpsb
     je 4f
     call room
@@ -500,11 +649,11 @@ queue_state:
     repe cmpsb
     je 6f
     movb $1, resend_all - base
-6:  mov $'T', %al
+6:  mov $LINE_STATE, %al
     call frame_begin
     mov $state_now - base, %si
     mov $state_sent - base, %di
-    mov $STATE_BYTES, %cx
+    mov $LINE_STATE_BYTES, %cx
 5:  lodsb
     stosb
     push %cx
@@ -513,41 +662,6 @@ queue_state:
     loop 5b
     call frame_end
 4:  ret
-
-# An 'R' message when the room in the BIOS keyboard buffer or the number of
-# the last key frame taken differ from those reported last. Both are read
-# with interrupts off, so that the report never counts a key the free slots
-# do not show. First in each round, so that a screen's worth of cells does
-# not hold up the keys. Clobbers AX, BX, ES.
-queue_room:
-    pushf
-    cli
-    mov $0x40, %ax
-    mov %ax, %es
-    mov %es:0x1C, %ax               # tail - head: the bytes in use
-    sub %es:0x1A, %ax
-    and $0x1F, %ax
-    shr $1, %al
-    mov $KEY_SLOTS, %bl
-    sub %al, %bl
-    mov rx_number - base, %bh
-    popf
-    push %cs
-    pop %es
-    cmp room_sent - base, %bx
-    je 1f
-    call room
-    cmp $ROOM_ROOM, %ax
-    jb 1f
-    mov %bx, room_sent - base
-    mov $'R', %al
-    call frame_begin
-    mov %bh, %al
-    call frame_byte
-    mov %bl, %al
-    call frame_byte
-    call frame_end
-1:  ret
 
 # page_bytes: the bytes of the text page the state at DI describes, columns
 # x rows x 2, or 0 for a graphics mode or a page larger than the copy holds.
@@ -560,14 +674,14 @@ page_size:
     ja 2f
 1:  mov 1(%di), %al
     mulb 2(%di)
-    cmp $PAGE_MAX / 2, %ax
+    cmp $LINE_PAGE_MAX / 2, %ax
     jbe 3f
 2:  xor %ax, %ax
 3:  shl $1, %ax
     mov %ax, page_bytes - base
     ret
 
-# The cells that differ from the copy, as runs of at most RUN_CELLS cells
+# The cells that differ from the copy, as runs of at most LINE_RUN_CELLS cells
 # (up to RUN_GAP equal cells inside one), queued while there is room; the
 # copy takes what was queued. After a change of mode the copy is made to
 # differ from every cell first. DS is ours, ES the page.
@@ -604,7 +718,7 @@ queue_changes:
     jae 4f
     mov %bp, %ax
     sub %bx, %ax
-    cmp $2 * RUN_CELLS, %ax
+    cmp $2 * LINE_RUN_CELLS, %ax
     jae 4f
     mov page_start - base, %di
     add %bp, %di
@@ -619,8 +733,8 @@ queue_changes:
     jbe 2b
 4:  call room
     cmp $RUN_ROOM, %ax
-    jb 9f
-    mov $'S', %al
+    jb 8f
+    mov $LINE_CELLS, %al
     call frame_begin
     mov %bl, %al
     call frame_byte
@@ -640,9 +754,46 @@ queue_changes:
     jbe 5b
     call frame_end
     jmp 1b
+8:  movb $1, changes_left - base
 9:  push %cs
     pop %es
     ret
+
+# A 'C' message, when there is room: the check of the state and page as the
+# launcher has queued them, under a number of its own.
+queue_check:
+    call room
+    cmp $CHECK_ROOM, %ax
+    jb 3f
+    incb check_seq - base
+    movb $0, answer - base
+    mov page_bytes - base, %ax      # s1
+    xor %dx, %dx                    # s2
+    mov $state_sent - base, %si
+    mov $LINE_STATE_BYTES / 2, %cx
+1:  add (%si), %ax
+    add %ax, %dx
+    add $2, %si
+    loop 1b
+    mov page_bytes - base, %cx
+    shr $1, %cx
+    jcxz 4f
+    mov $LINE_COPY, %si
+2:  add %gs:(%si), %ax
+    add %ax, %dx
+    add $2, %si
+    loop 2b
+4:  mov %ax, check_sums - base
+    mov %dx, check_sums - base + 2
+    mov $LINE_CHECK, %al
+    call frame_begin
+    mov $check_seq - base, %si
+    mov $LINE_CHECK_BYTES, %cx
+5:  lodsb
+    call frame_byte
+    loop 5b
+    call frame_end
+3:  ret
 
 # From the transmit interrupt: once the queue has run dry, what changed
 # since is queued at once, so that a screen's worth of changes keeps the
@@ -681,9 +832,9 @@ ring_next:
 # the tick, the transmit interrupt's refill or, once the program has ended,
 # the launcher itself.
 frame_begin:
-    movw $0xA55A, check - base
+    movw $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, check - base
     push %ax
-    mov $FLAG, %al
+    mov $LINE_FLAG, %al
     call queue_byte
     pop %ax
 frame_byte:
@@ -691,15 +842,15 @@ frame_byte:
     mov check - base, %ah
     add %ah, check - base + 1
 escaped:
-    cmp $FLAG, %al
+    cmp $LINE_FLAG, %al
     je 1f
-    cmp $ESC, %al
+    cmp $LINE_ESCAPE, %al
     jne queue_byte
 1:  push %ax
-    mov $ESC, %al
+    mov $LINE_ESCAPE, %al
     call queue_byte
     pop %ax
-    xor $0x20, %al
+    xor $LINE_ESCAPE_XOR, %al
 queue_byte:
     push %bx
     mov tx_head - base, %bx
@@ -713,7 +864,7 @@ frame_end:
     call escaped
     mov check - base + 1, %al
     call escaped
-    mov $FLAG, %al
+    mov $LINE_FLAG, %al
     jmp queue_byte
 
 # Starts the transmitter if it is idle; its interrupt does the rest.
@@ -781,8 +932,8 @@ uart_irq:
     iret
 
 # Every byte the UART holds, then the room in the keyboard buffer reported
-# at once, unless a round of the line is queueing (the tick's then reports
-# it): a program that reads as fast as keys come is sent the next keys
+# at once, unless a round of the line is queueing (it reports the room as
+# it ends): a program that reads as fast as keys come is sent the next keys
 # without waiting for the tick. Clobbers AX, BX, CX, DX, SI, ES.
 rx_bytes:
     mov $UART_LSR, %dx
@@ -801,22 +952,28 @@ rx_bytes:
     movb $0, busy - base
 2:  ret
 
-# One byte of a frame from LOFTEX, in AL; a whole 'K' frame with a good
-# check puts its key word into the BIOS keyboard buffer, and its number is
-# the one the next room report gives. Clobbers AX, BX, CX, SI, ES.
+# One byte of a frame from LOFTEX, in AL. A whole 'K' frame (type, word,
+# number, check) with a good check puts its key word into the BIOS keyboard
+# buffer, and its number is the one the next room report gives; an 'A'
+# frame (type, matched, number, check) is the answer to a check. Clobbers
+# AX, BX, CX, DX, SI, ES.
 rx_byte:
     mov rx_length - base, %bl
     xor %bh, %bh
-    cmp $FLAG, %al
+    cmp $LINE_FLAG, %al
     jne 2f
     movw $0, rx_length - base       # length and escape
+    cmpb $LINE_KEY, rx_frame - base
+    jne 8f
     cmp $6, %bl
+    jmp 7f
+8:  cmpb $LINE_ANSWER, rx_frame - base
     jne 1f
-    cmpb $'K', rx_frame - base
-    jne 1f
-    mov $0xA55A, %cx
+    cmp $5, %bl
+7:  jne 1f
+    sub $2, %bl                     # the bytes the check covers
+    mov $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, %cx
     mov $rx_frame - base, %si
-    mov $4, %bl
 3:  lodsb
     add %al, %cl
     add %cl, %ch
@@ -824,18 +981,32 @@ rx_byte:
     jnz 3b
     cmp (%si), %cx
     jne 1f
-    mov rx_frame - base + 3, %al
-    mov %al, rx_number - base
     mov rx_frame - base + 1, %ax
+    cmpb $LINE_ANSWER, rx_frame - base
+    je took_answer
+    mov rx_frame - base + 3, %dl
+    mov %dl, rx_number - base
     call put_key
 1:  ret
-2:  cmp $ESC, %al
+
+# The host's answer to check AH: AL 1 when it matched. Another check's
+# answer is late and left alone.
+took_answer:
+    cmp check_seq - base, %ah
+    jne 1f
+    inc %al
+    mov %al, answer - base          # 1 no, 2 yes
+    cmp $1, %al
+    jne 1f
+    movb $1, resync - base
+1:  ret
+2:  cmp $LINE_ESCAPE, %al
     jne 4f
     movb $1, rx_escape - base
     ret
 4:  cmpb $0, rx_escape - base
     je 5f
-    xor $0x20, %al
+    xor $LINE_ESCAPE_XOR, %al
     movb $0, rx_escape - base
 5:  cmp $8, %bl
     jae 6f
@@ -872,6 +1043,11 @@ line_on:      .byte 0
 uart_saved:   .byte 0
 busy:         .byte 0
 resend_all:   .byte 0
+resync:       .byte 0
+changes_left: .byte 0
+check_wait:   .byte CHECK_TICKS
+answer:       .byte 0
+tries:        .byte 0
 burst:        .byte 1
 old_mask:     .byte 0
 old_lcr:      .byte 0
@@ -890,7 +1066,9 @@ tx_head:      .word 0
 tx_tail:      .word 0
 check:        .word 0
 page_start:   .word 0
+check_seq:    .byte 0                # and the sums behind it: the check's bytes
+check_sums:   .word 0, 0
 page_bytes:   .word 2 * 80 * 25
-state_now:    .space STATE_BYTES
+state_now:    .space LINE_STATE_BYTES
 # The host starts on LOFTEX's 80x25 screen in mode 3, which the copy holds.
 state_sent:   .byte 3, 80, 25, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
