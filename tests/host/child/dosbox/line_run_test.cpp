@@ -26,6 +26,10 @@ void no_screen(int& row, int& col) {
 std::uint32_t no_key() {
     return 0;
 }
+bool no_wait(int& timeout_ms) {
+    timeout_ms = -1;
+    return false;
+}
 void no_end() {}
 
 struct LineRunTest : testing::Test {
@@ -38,6 +42,8 @@ struct LineRunTest : testing::Test {
         host::Devices& devices = host::vpc().devices;
         devices.mirror_begin = no_screen;
         devices.mirror_key = no_key;
+        devices.mirror_wait = no_wait;
+        devices.mirror_sync = no_end;
         devices.mirror_end = no_end;
         std::string reason;
         ASSERT_TRUE(line.open(reason)) << reason;
