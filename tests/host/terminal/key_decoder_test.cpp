@@ -22,8 +22,10 @@ struct Chunk {
 
 // Feeds the chunks, lets time run out after the last one, and collects
 // every key word decoded.
-std::vector<std::uint16_t> decode(const std::vector<Chunk>& chunks, bool expire_at_end = true) {
+std::vector<std::uint16_t> decode(const std::vector<Chunk>& chunks, bool expire_at_end = true,
+                                  bool program = false) {
     KeyDecoder d;
+    d.program = program;
     std::vector<std::uint16_t> keys;
     auto drain = [&] {
         while (std::uint16_t k = host::key_take(d)) keys.push_back(k);
@@ -57,8 +59,9 @@ struct Case {
     std::vector<std::uint16_t> keys;
 };
 
-void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(words(decode(c.input)), words(c.keys)) << c.name;
+void check(const std::vector<Case>& cases, bool program = false) {
+    for (const Case& c : cases)
+        EXPECT_EQ(words(decode(c.input, true, program)), words(c.keys)) << c.name;
 }
 
 TEST(Keys, TypedCharactersAndControls) {
@@ -182,6 +185,74 @@ TEST(Keys, AFullQueueDropsLaterKeysRatherThanOldOnes) {
         ++n;
     }
     EXPECT_EQ(n, 64);
+}
+
+// For a DOS program a paste is typed: each byte a key, an Esc in it the
+// Esc key, never the start of a sequence; only the paste's own end mark
+// ends it. Ctrl+J is the PC's own key there.
+TEST(Keys, ForAProgramAPasteIsTypedAndCtrlJIsItsOwnKey) {
+    check(
+        {
+            {"plain text",
+             {{"\x1b[200~gG\r\x1b[201~g", 0}},
+             {0x2267, 0x2247, pc::key_enter, 0x2267}},
+            {"an Esc and what follows it",
+             {{"\x1b[200~\x1b[A\x1b[201~", 0}},
+             {pc::key_esc, 0x1A5B, 0x1E41}},
+            {"the start of the end mark, as text",
+             {{"\x1b[200~\x1b[20g\x1b[201g\x1b[201~", 0}},
+             {pc::key_esc, 0x1A5B, 0x0332, 0x0B30, 0x2267, pc::key_esc, 0x1A5B, 0x0332, 0x0B30,
+              0x0231, 0x2267}},
+            {"two Escs before the end mark",
+             {{"\x1b[200~\x1b\x1b\x1b[201~", 0}},
+             {pc::key_esc, pc::key_esc}},
+            {"the end mark split over reads",
+             {{"\x1b[200~g\x1b[2", 0}, {"01~g", 500}},
+             {0x2267, 0x2267}},
+            {"a character outside ASCII", {{"\x1b[200~\xc3\xa9\x1b[201~", 0}}, {0x0082}},
+            {"Ctrl+J", {{"\n", 0}}, {0x240A}},
+            {"Ctrl+J pasted", {{"\x1b[200~\n\x1b[201~", 0}}, {0x240A}},
+        },
+        true);
+    // LOFTEX's own screens: a line feed is Enter (piped input), a paste is
+    // dropped.
+    check({{"a line feed", {{"\n", 0}}, {pc::key_enter}},
+           {"a paste", {{"\x1b[200~\x1b[A\x1b[201~", 0}}, {}}});
+}
+
+// Feeding no more than key_room bytes at a time drops no key, whatever the
+// bytes: plain characters, Escs that each become a key when the next comes,
+// a paste whose end mark turns out to be text.
+TEST(Keys, BytesWithinTheRoomAreNeverDropped) {
+    struct Feed {
+        const char* name;
+        std::string pattern; // repeated
+        bool program;
+        std::size_t keys_per_repeat;
+    };
+    const Feed feeds[] = {
+        {"characters", "g", false, 1},
+        {"Esc, then Esc", "\x1b\x1b", false, 1},
+        {"Esc and a letter as Alt", "\x1bg", false, 1},
+        {"a pasted near end mark", "\x1b[201g", true, 6},
+    };
+    for (const Feed& f : feeds) {
+        KeyDecoder d;
+        d.program = f.program;
+        if (f.program)
+            for (char b : std::string("\x1b[200~"))
+                host::key_feed(d, static_cast<std::uint8_t>(b), 0);
+        std::size_t fed = 0;
+        for (std::size_t room; (room = host::key_room(d)) > 0;)
+            for (std::size_t i = 0; i < room; ++i, ++fed)
+                host::key_feed(d, static_cast<std::uint8_t>(f.pattern[fed % f.pattern.size()]), 0);
+        host::key_flush(d);
+        std::size_t taken = 0;
+        while (host::key_take(d)) ++taken;
+        std::size_t whole = fed / f.pattern.size();
+        EXPECT_GE(taken, whole * f.keys_per_repeat) << f.name << ": fed " << fed;
+        EXPECT_LT(taken, static_cast<std::size_t>(KeyDecoder::queue_size)) << f.name;
+    }
 }
 
 } // namespace
