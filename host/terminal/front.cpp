@@ -12,6 +12,7 @@
 #include "host/terminal/dump_file.h"
 #include "host/terminal/front_state.h"
 #include "host/terminal/signal_handlers.h"
+#include "host/terminal/terminfo.h"
 #include "pc/keys.h"
 
 #include <cerrno>
@@ -242,15 +243,13 @@ void finish() {
         add_exit_note(std::string("standard output: the screen could not be written: ") +
                       std::strerror(front.output_error));
     write_dump(true);
-    // On the terminal that shows the screen, each note on lines of its own.
-    bool on_screen = front.plan.draw && isatty(2) == 1;
-    write_exit_notes(2, front.ascii, on_screen ? front.size.cols : 0);
+    write_exit_notes(2, front.ascii, front.route->note_width());
 }
 
 // Should the process end some other way than through finish.
 void restore_at_exit() {
     if (front.finished) return;
-    if (front.shape_set != -1) write_out(front.shapes.reset.data(), front.shapes.reset.size());
+    front.route->at_exit();
     leave_raw();
 }
 
@@ -292,21 +291,7 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     // either, and a DOS program's line serves both.
     front.route = front.plan.draw ? &terminal_route() : &plain_route();
     front.ascii = !locale_is_utf8();
-    if (front.ascii && front.plan.draw) {
-        front.glyphs = glyph_set(entry_line_drawing(entry));
-        front.shown.glyphs = &front.glyphs;
-    }
-    if (front.plan.draw) {
-        winsize w = terminal_size();
-        reason = size_problem(w.ws_row, w.ws_col);
-        if (!reason.empty()) return false;
-        front.size = usable_size(w.ws_row, w.ws_col);
-        front.size_known = w.ws_row > 0 && w.ws_col > 0;
-        front.shapes = entry_cursor_shapes(entry);
-        // The reset goes into the few bytes a signal's handler writes.
-        if (front.shapes.reset.size() > 12) front.shapes = CursorShapes{};
-        front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
-    }
+    if (!front.route->start(entry, reason)) return false;
     catch_write_signals();
     if (front.plan.termios_fd >= 0) {
         SignalRecord& record = signal_record();

@@ -21,12 +21,17 @@ namespace {
 // program.
 constexpr int cursor_report_ms = 1000;
 
+// The status flags of the standard descriptors while the install program
+// runs: one that sets O_NONBLOCK on the terminal it shares sets it for the
+// program and the shell after it too.
+int stream_flags[3] = {-1, -1, -1};
+
 } // namespace
 
 // The route shows the screen as it stands, and the terminal is in its
 // ordinary state already: the settings go back to the user's.
 void suspend() {
-    for (int fd = 0; fd < 3; ++fd) front.stream_flags[fd] = fcntl(fd, F_GETFL);
+    for (int fd = 0; fd < 3; ++fd) stream_flags[fd] = fcntl(fd, F_GETFL);
     front.route->hand_over();
     signal_record().handed_over = 1;
     leave_raw();
@@ -38,8 +43,8 @@ void suspend() {
 void resume() {
     for (int fd = 0; fd < 3; ++fd) {
         int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0 && front.stream_flags[fd] >= 0 && flags != front.stream_flags[fd])
-            fcntl(fd, F_SETFL, front.stream_flags[fd]);
+        if (flags >= 0 && stream_flags[fd] >= 0 && flags != stream_flags[fd])
+            fcntl(fd, F_SETFL, stream_flags[fd]);
     }
     enter_raw();
     front.child_ran = true;

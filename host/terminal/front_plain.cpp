@@ -10,6 +10,23 @@
 namespace host::front_detail {
 namespace {
 
+// What the reader has been given.
+struct Printed {
+    std::string screen; // the screen last printed as text
+    // The DOS program's screen as its text was last printed.
+    std::uint8_t program[screen_bytes] = {};
+};
+
+Printed printed;
+
+bool start(const std::string&, std::string&) {
+    return true;
+}
+
+int no_width() {
+    return 0;
+}
+
 void nothing(const char*) {}
 
 void nothing() {}
@@ -20,9 +37,9 @@ void nothing() {}
 // starts on.
 void print_screen() {
     std::string text = screen_text(vpc().video, front.ascii);
-    if (text == front.printed) return;
+    if (text == printed.screen) return;
     write_out(text.data(), text.size());
-    front.printed = text;
+    printed.screen = text;
 }
 
 // A terminal that cannot place its cursor still has a bell.
@@ -33,13 +50,13 @@ void ring() {
 // Only what the DOS program adds is printed after its first screen.
 void program_begin() {
     print_screen();
-    std::memcpy(front.plain_seen, vpc().video, screen_bytes);
+    std::memcpy(printed.program, vpc().video, screen_bytes);
 }
 
 // The rows of the DOS program's screen not printed yet.
 void print_program_rows() {
-    std::string text = new_rows_text(front.plain_seen, vpc().video, front.ascii);
-    std::memcpy(front.plain_seen, vpc().video, screen_bytes);
+    std::string text = new_rows_text(printed.program, vpc().video, front.ascii);
+    std::memcpy(printed.program, vpc().video, screen_bytes);
     write_out(text.data(), text.size());
 }
 
@@ -47,7 +64,7 @@ void print_program_rows() {
 // is printed only where it differs.
 void program_end() {
     print_program_rows();
-    front.printed = screen_text(vpc().video, front.ascii);
+    printed.screen = screen_text(vpc().video, front.ascii);
 }
 
 // After an install program, only what changed below its output.
@@ -55,16 +72,26 @@ void finish() {
     std::string text = front.child_ran
                            ? changed_text(front.video_at_return, vpc().video, front.ascii)
                            : screen_text(vpc().video, front.ascii);
-    if (!front.child_ran && text == front.printed) text.clear();
+    if (!front.child_ran && text == printed.screen) text.clear();
     write_out(text.data(), text.size());
 }
 
 } // namespace
 
 const Route& plain_route() {
-    static const Route route{nothing,     print_screen,  ring,    print_screen,
-                             nothing,     program_begin, nothing, print_program_rows,
-                             program_end, finish};
+    static const Route route{.start = start,
+                             .sync = nothing,
+                             .key_wait = print_screen,
+                             .tone = ring,
+                             .hand_over = print_screen,
+                             .take_back = nothing,
+                             .program_begin = program_begin,
+                             .program_sync = nothing,
+                             .program_waits = print_program_rows,
+                             .program_end = program_end,
+                             .finish = finish,
+                             .note_width = no_width,
+                             .at_exit = nothing};
     return route;
 }
 

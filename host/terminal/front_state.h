@@ -4,12 +4,9 @@
 #pragma once
 
 #include "host/terminal/front.h"
-#include "host/terminal/glyph_set.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/prefix_keys.h"
-#include "host/terminal/presenter.h"
 #include "host/terminal/terminal.h"
-#include "host/terminal/terminfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +20,9 @@ namespace host::front_detail {
 // (front_plain.cpp). The hand-over to a host install program
 // (front_handover.cpp) calls the route's part in it.
 struct Route {
+    // Takes the terminal whose terminfo entry is entry; false, with the
+    // reason, when the screen cannot be shown on it.
+    bool (*start)(const std::string& entry, std::string& reason);
     void (*sync)(const char* extra); // a sync point of LOFTEX's screen, extra (the bell) after it
     void (*key_wait)();              // LOFTEX's screen waits for a key
     void (*tone)();                  // the speaker sounds
@@ -33,51 +33,35 @@ struct Route {
     void (*program_waits)();         // ... the program waits for a key
     void (*program_end)();           // ... the program has ended
     void (*finish)();                // the process ends: the last screen
+    int (*note_width)();             // the columns exit notes wrap at, 0 for none
+    void (*at_exit)();               // the process ends without finish
 };
 
 const Route& terminal_route();
 const Route& plain_route();
 
+// What every route shares.
 struct Front {
     const Route* route = nullptr;
     FrontPlan plan{false, -1, false};
     TextCursor (*text_cursor)() = nullptr;
     bool finished = false;
-    TermSize size{screen_rows, screen_cols};
-    bool size_known = false; // the terminal reports its size
-    TermSize notice_for{};   // the need the terminal's too-small notice names; 0x0 for none
-    bool ascii = false;      // the terminal is not UTF-8: glyphs has how cells are sent
-    GlyphSet glyphs;
-    Shown shown;
+    bool ascii = false; // the terminal is not UTF-8
     KeyDecoder keys;
     bool input_ended = false;
-    std::string out;
-    // Since the install program returned, the terminal shows what it left,
-    // not video memory; the screen as it was then, to tell a later change.
-    bool child_screen = false;
-    bool child_ran = false;    // video_at_return holds the screen the install program left
-    bool cursor_asked = false; // the terminal was asked where its cursor is
-    int child_col = -1;        // where the install program left the cursor, when known
-    bool cursor_off = false;   // the terminal's cursor is hidden, as the DOS program's is
-    CursorShapes shapes;       // how the terminal sets its cursor's shape; empty: it cannot
-    int shape_set = -1;        // the CursorShape set on the terminal, -1 for the user's own
-    std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
     PrefixKeys prefix;
+    // The screen as a host install program or a DOS program left it, to
+    // tell a later change.
+    bool child_ran = false; // video_at_return holds that screen
     std::uint8_t video_at_return[screen_bytes] = {};
-    std::string printed; // the screen last printed as text
-    // The status flags of the standard descriptors while the install program
-    // runs: one that sets O_NONBLOCK on the terminal it shares sets it for
-    // the program and the shell after it too.
-    int stream_flags[3] = {-1, -1, -1};
-    int output_error = 0; // errno of the first write to standard output that failed
+    bool cursor_asked = false; // the terminal was asked where the install program left its cursor
+    int child_col = -1;        // where the install program left the cursor, when known
+    int output_error = 0;      // errno of the first write to standard output that failed
     // A DOS program's screen as it was last seen to change, and when it
     // changed or a key went to the program; whether that wait was told.
     std::uint8_t watched[screen_bytes + 2] = {};
     std::uint64_t still_since = 0;
     bool wait_told = false;
-    // Where nothing is drawn: the DOS program's screen as its text was last
-    // printed.
-    std::uint8_t plain_seen[screen_bytes] = {};
     // The dump's records so far: the DOS program's screens at each key wait
     // and at its end, each as the final screen is recorded.
     std::string dumped;

@@ -3,12 +3,16 @@
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/front_state.h"
+#include "host/terminal/glyph_set.h"
 #include "host/terminal/mirror_view.h"
+#include "host/terminal/presenter.h"
 #include "host/terminal/signal_handlers.h"
+#include "host/terminal/terminfo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <string>
@@ -17,15 +21,61 @@
 namespace host::front_detail {
 namespace {
 
+// What the terminal shows and how it is driven.
+struct Drawn {
+    TermSize size{screen_rows, screen_cols};
+    bool size_known = false; // the terminal reports its size
+    TermSize notice_for{};   // the need the terminal's too-small notice names; 0x0 for none
+    GlyphSet glyphs;         // how cells are sent when the terminal is not UTF-8
+    Shown shown;
+    std::string out;
+    // Since the install program returned, the terminal shows what it left,
+    // not video memory.
+    bool child_screen = false;
+    bool cursor_off = false; // the terminal's cursor is hidden, as the DOS program's is
+    CursorShapes shapes;     // how the terminal sets its cursor's shape; empty: it cannot
+    int shape_set = -1;      // the CursorShape set on the terminal, -1 for the user's own
+    std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
+};
+
+Drawn drawn;
+
+bool start(const std::string& entry, std::string& reason) {
+    if (front.ascii) {
+        drawn.glyphs = glyph_set(entry_line_drawing(entry));
+        drawn.shown.glyphs = &drawn.glyphs;
+    }
+    winsize w = terminal_size();
+    reason = size_problem(w.ws_row, w.ws_col);
+    if (!reason.empty()) return false;
+    drawn.size = usable_size(w.ws_row, w.ws_col);
+    drawn.size_known = w.ws_row > 0 && w.ws_col > 0;
+    drawn.shapes = entry_cursor_shapes(entry);
+    // The reset goes into the few bytes a signal's handler writes.
+    if (drawn.shapes.reset.size() > 12) drawn.shapes = CursorShapes{};
+    drawn.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
+    return true;
+}
+
+// Each exit note on lines of its own, on the terminal that shows the screen.
+int note_width() {
+    return isatty(2) == 1 ? drawn.size.cols : 0;
+}
+
+// The user's own cursor shape, should the process end without finish.
+void at_exit() {
+    if (drawn.shape_set != -1) write_out(drawn.shapes.reset.data(), drawn.shapes.reset.size());
+}
+
 // Whether the terminal still shows what the install program left: nothing
 // has changed the screen since. A resize or a stop meanwhile ends nothing:
 // the terminal reflows the program's text or the shell writes below it,
 // and painting the PC's screen over it would wipe the lines that tell
 // whether the update worked.
 bool child_screen_stands() {
-    if (front.child_screen && std::memcmp(vpc().video, front.video_at_return, screen_bytes) != 0)
-        front.child_screen = false;
-    return front.child_screen;
+    if (drawn.child_screen && std::memcmp(vpc().video, front.video_at_return, screen_bytes) != 0)
+        drawn.child_screen = false;
+    return drawn.child_screen;
 }
 
 // What LOFTEX's own screens need: 80 columns and 24 rows, as the 25th
@@ -33,7 +83,7 @@ bool child_screen_stands() {
 constexpr TermSize own_need{screen_rows - 1, screen_cols};
 
 bool too_small_for(TermSize need) {
-    return front.size_known && (front.size.rows < need.rows || front.size.cols < need.cols);
+    return drawn.size_known && (drawn.size.rows < need.rows || drawn.size.cols < need.cols);
 }
 
 // A resize or a return from a stop since the last sync: the size is read
@@ -45,10 +95,10 @@ void take_resize() {
     noted.resized = 0;
     noted.repaint = 0;
     winsize w = terminal_size();
-    front.size = usable_size(w.ws_row, w.ws_col);
-    front.size_known = w.ws_row > 0 && w.ws_col > 0;
-    front.notice_for = {};
-    forget_contents(front.shown);
+    drawn.size = usable_size(w.ws_row, w.ws_col);
+    drawn.size_known = w.ws_row > 0 && w.ws_col > 0;
+    drawn.notice_for = {};
+    forget_contents(drawn.shown);
 }
 
 // A terminal too small for the page shows one line that says so, naming
@@ -57,14 +107,14 @@ void take_resize() {
 // painted again whole.
 void present_or_notice(const TextPage& page, int row, int col, TermSize need, bool at_end) {
     if (too_small_for(need) && !at_end) {
-        if (front.notice_for.rows != need.rows || front.notice_for.cols != need.cols)
-            front.out += too_small_notice(front.size, need, front.ascii);
-        front.notice_for = need;
+        if (drawn.notice_for.rows != need.rows || drawn.notice_for.cols != need.cols)
+            drawn.out += too_small_notice(drawn.size, need, front.ascii);
+        drawn.notice_for = need;
         return;
     }
-    if (front.notice_for.rows != 0) forget_contents(front.shown);
-    front.notice_for = {};
-    present(page, row, col, front.size, front.shown, front.out);
+    if (drawn.notice_for.rows != 0) forget_contents(drawn.shown);
+    drawn.notice_for = {};
+    present(page, row, col, drawn.size, drawn.shown, drawn.out);
 }
 
 // One sync point: what changed on the page with the terminal's cursor at
@@ -76,18 +126,18 @@ void present_or_notice(const TextPage& page, int row, int col, TermSize need, bo
 void sync_page(const TextPage& page, int row, int col, TermSize need, const char* extra,
                bool at_end) {
     if (!front.plan.draw) return;
-    front.out.clear();
+    drawn.out.clear();
     child_screen_stands();
     take_resize();
-    if (!front.child_screen) present_or_notice(page, row, col, need, at_end);
+    if (!drawn.child_screen) present_or_notice(page, row, col, need, at_end);
     note_leave();
-    front.out += extra;
-    if (front.out.empty()) return;
+    drawn.out += extra;
+    if (drawn.out.empty()) return;
     // While a DOS program's screen is shown, an ending signal only ends
     // DOSBox, and it must not wait for a terminal that does not read.
     sigset_t block = asynchronous_signals(signal_record().mirroring), old;
     sigprocmask(SIG_BLOCK, &block, &old);
-    write_out(front.out.data(), front.out.size());
+    write_out(drawn.out.data(), drawn.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -109,15 +159,15 @@ void sync_with(const char* extra) {
 // the program's where the terminal can (or its own again, for an end).
 std::string cursor_look(bool hide, int shape) {
     std::string bytes;
-    if (hide != front.cursor_off) bytes = hide ? "\x1b[?25l" : "\x1b[?25h";
-    front.cursor_off = hide;
-    if (front.shapes.reset.empty() || hide || shape == front.shape_set) return bytes;
+    if (hide != drawn.cursor_off) bytes = hide ? "\x1b[?25l" : "\x1b[?25h";
+    drawn.cursor_off = hide;
+    if (drawn.shapes.reset.empty() || hide || shape == drawn.shape_set) return bytes;
     if (shape < 0)
-        bytes += front.shapes.reset;
+        bytes += drawn.shapes.reset;
     else
-        bytes += shape == static_cast<int>(CursorShape::block) ? front.shapes.block
-                                                               : front.shapes.underline;
-    front.shape_set = shape;
+        bytes += shape == static_cast<int>(CursorShape::block) ? drawn.shapes.block
+                                                               : drawn.shapes.underline;
+    drawn.shape_set = shape;
     return bytes;
 }
 
@@ -128,10 +178,10 @@ std::string cursor_look(bool hide, int shape) {
 // it), in its shape. Shown again, in the user's own shape, at the end.
 void sync_mirror() {
     if (signal_record().repaint || signal_record().resized) {
-        front.cursor_off = false;
-        front.shape_set = front.shape_set >= 0 ? -2 : -1; // set again, or reset at the end
+        drawn.cursor_off = false;
+        drawn.shape_set = drawn.shape_set >= 0 ? -2 : -1; // set again, or reset at the end
     }
-    MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
+    MirrorView view = mirror_view(vpc().mirror, vpc().video, drawn.scratch);
     std::string cursor = cursor_look(view.cursor_hidden, static_cast<int>(view.shape));
     sync_page(view.page, view.cursor_row, view.cursor_col, view.need, cursor.c_str(), false);
 }
@@ -148,16 +198,16 @@ bool wait_for_room(const MirrorView& view) {
         take_resize();
         if (!too_small_for(view.need)) return true;
         if (front.input_ended) return false;
-        if (noticed.rows != front.size.rows || noticed.cols != front.size.cols) {
+        if (noticed.rows != drawn.size.rows || noticed.cols != drawn.size.cols) {
             std::string notice =
-                too_small_notice(front.size, view.need, front.ascii,
+                too_small_notice(drawn.size, view.need, front.ascii,
                                  " for the program's last screen, or press a key") +
                 "\x1b[?25h";
-            front.cursor_off = false;
+            drawn.cursor_off = false;
             write_out(notice.data(), notice.size());
-            noticed = front.size;
-            front.notice_for = view.need;
-            front.child_col = std::min(front.size.cols - 1, 1); // behind the notice
+            noticed = drawn.size;
+            drawn.notice_for = view.need;
+            front.child_col = std::min(drawn.size.cols - 1, 1); // behind the notice
         }
         pollfd p{0, POLLIN, 0};
         if (poll(&p, 1, 200) <= 0) continue; // a resize interrupts the wait
@@ -202,26 +252,26 @@ void take_back() {
     front.cursor_asked = front.plan.termios_fd == 0 && signal_record().raw_on;
     if (front.cursor_asked) out += cursor_query;
     write_out(out.data(), out.size());
-    forget_terminal_state(front.shown);
-    front.child_screen = true;
+    forget_terminal_state(drawn.shown);
+    drawn.child_screen = true;
 }
 
 // What the program left stays, as after a host install program, and the
 // prompt follows its cursor, which the last sync put on the terminal: on a
 // line of its own below the page when the cursor was parked there.
 void program_end() {
-    MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
+    MirrorView view = mirror_view(vpc().mirror, vpc().video, drawn.scratch);
     int row = 0, col = 0;
     mirror_end_cursor(view, row, col);
-    bool drawn = wait_for_room(view);
+    bool room = wait_for_room(view);
     std::string cursor = cursor_look(false, -1);
-    if (drawn) {
+    if (room) {
         sync_page(view.page, row, col, view.need, cursor.c_str(), false);
-        front.child_col = std::min(col, front.size.cols - 1);
+        front.child_col = std::min(col, drawn.size.cols - 1);
     } else {
         write_out(cursor.data(), cursor.size());
     }
-    front.child_screen = true;
+    drawn.child_screen = true;
 }
 
 void nothing() {}
@@ -236,7 +286,7 @@ void finish() {
     } else {
         // The new line goes with the last screen, in the same write, from
         // where the hardware cursor was left.
-        int col = std::min<int>(vpc().hw_col, front.size.cols - 1);
+        int col = std::min<int>(vpc().hw_col, drawn.size.cols - 1);
         sync_at(vpc().hw_row, vpc().hw_col, prompt_line(col).c_str(), true);
     }
 }
@@ -244,8 +294,19 @@ void finish() {
 } // namespace
 
 const Route& terminal_route() {
-    static const Route route{sync_own,    wait_own,    ring,    hand_over,   take_back,
-                             sync_mirror, sync_mirror, nothing, program_end, finish};
+    static const Route route{.start = start,
+                             .sync = sync_own,
+                             .key_wait = wait_own,
+                             .tone = ring,
+                             .hand_over = hand_over,
+                             .take_back = take_back,
+                             .program_begin = sync_mirror,
+                             .program_sync = sync_mirror,
+                             .program_waits = nothing,
+                             .program_end = program_end,
+                             .finish = finish,
+                             .note_width = note_width,
+                             .at_exit = at_exit};
     return route;
 }
 
@@ -254,14 +315,14 @@ void note_leave() {
     std::string leave;
     SignalRecord& record = signal_record();
     if (record.mirroring) {
-        MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
+        MirrorView view = mirror_view(vpc().mirror, vpc().video, drawn.scratch);
         int row = 0, col = 0;
         mirror_end_cursor(view, row, col);
-        if (front.shape_set != -1) leave = front.shapes.reset;
-        leave += leave_at(row, col, front.size);
-    } else if (!front.child_screen) {
+        if (drawn.shape_set != -1) leave = drawn.shapes.reset;
+        leave += leave_at(row, col, drawn.size);
+    } else if (!drawn.child_screen) {
         TextCursor at = front.text_cursor();
-        leave = leave_at(at.row, at.col, front.size);
+        leave = leave_at(at.row, at.col, drawn.size);
     } else if (front.child_col >= 0) {
         leave = prompt_line(front.child_col); // the cursor is there already
     }
