@@ -184,8 +184,10 @@ std::uint32_t mirror_key() {
         front.wait_told = false;
     }
     bool waits = stood_still(key_wait_ms);
-    if (!word && front.input_ended && waits && stood_still(no_key_wait_ms))
+    if (!word && front.input_ended && waits && stood_still(no_key_wait_ms)) {
+        front.mirror_cut = true;
         return mirror_input_ended;
+    }
     ProgramKey key = through_prefix(front.prefix, word);
     switch (key.kind) {
     case ProgramKey::Kind::key:
@@ -193,6 +195,7 @@ std::uint32_t mirror_key() {
     case ProgramKey::Kind::ctrl_break:
         return mirror_typed;
     case ProgramKey::Kind::end_all:
+        front.mirror_cut = true;
         return mirror_end_all;
     case ProgramKey::Kind::none:
         break;

@@ -62,6 +62,7 @@ struct Front {
     std::uint8_t watched[screen_bytes + 2] = {};
     std::uint64_t still_since = 0;
     bool wait_told = false;
+    bool mirror_cut = false; // the DOS program's run was ended from the terminal
     // The dump's records so far: the DOS program's screens at each key wait
     // and at its end, each as the final screen is recorded.
     std::string dumped;

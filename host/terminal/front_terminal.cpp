@@ -1,5 +1,6 @@
 // The route on a terminal that places its cursor: LOFTEX's screens and a
 // DOS program's drawn on it, the presenter sending what changed.
+#include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
 #include "host/machine/vpc.h"
 #include "host/terminal/front_state.h"
@@ -32,9 +33,10 @@ struct Drawn {
     // Since the install program returned, the terminal shows what it left,
     // not video memory.
     bool child_screen = false;
-    bool cursor_off = false; // the terminal's cursor is hidden, as the DOS program's is
-    CursorShapes shapes;     // how the terminal sets its cursor's shape; empty: it cannot
-    int shape_set = -1;      // the CursorShape set on the terminal, -1 for the user's own
+    bool cursor_off = false;    // the terminal's cursor is hidden, as the DOS program's is
+    CursorShapes shapes;        // how the terminal sets its cursor's shape; empty: it cannot
+    int shape_set = -1;         // the CursorShape set on the terminal, -1 for the user's own
+    bool shape_touched = false; // a shape was ever set: every way out puts the user's back
     std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
 };
 
@@ -64,7 +66,7 @@ int note_width() {
 
 // The user's own cursor shape, should the process end without finish.
 void at_exit() {
-    if (drawn.shape_set != -1) write_out(drawn.shapes.reset.data(), drawn.shapes.reset.size());
+    if (drawn.shape_touched) write_out(drawn.shapes.reset.data(), drawn.shapes.reset.size());
 }
 
 // Whether the terminal still shows what the install program left: nothing
@@ -162,11 +164,13 @@ std::string cursor_look(bool hide, int shape) {
     if (hide != drawn.cursor_off) bytes = hide ? "\x1b[?25l" : "\x1b[?25h";
     drawn.cursor_off = hide;
     if (drawn.shapes.reset.empty() || hide || shape == drawn.shape_set) return bytes;
-    if (shape < 0)
+    if (shape < 0) {
         bytes += drawn.shapes.reset;
-    else
+    } else {
         bytes += shape == static_cast<int>(CursorShape::block) ? drawn.shapes.block
                                                                : drawn.shapes.underline;
+        drawn.shape_touched = true;
+    }
     drawn.shape_set = shape;
     return bytes;
 }
@@ -263,7 +267,10 @@ void program_end() {
     MirrorView view = mirror_view(vpc().mirror, vpc().video, drawn.scratch);
     int row = 0, col = 0;
     mirror_end_cursor(view, row, col);
-    bool room = wait_for_room(view);
+    // Ended from outside (a signal, Ctrl+] ., the end of input), LOFTEX
+    // goes at once.
+    bool cut_short = front.mirror_cut || ending_under_way();
+    bool room = cut_short || wait_for_room(view);
     std::string cursor = cursor_look(false, -1);
     if (room) {
         sync_page(view.page, row, col, view.need, cursor.c_str(), false);
@@ -318,14 +325,16 @@ void note_leave() {
         MirrorView view = mirror_view(vpc().mirror, vpc().video, drawn.scratch);
         int row = 0, col = 0;
         mirror_end_cursor(view, row, col);
-        if (drawn.shape_set != -1) leave = drawn.shapes.reset;
-        leave += leave_at(row, col, drawn.size);
+        leave = leave_at(row, col, drawn.size);
     } else if (!drawn.child_screen) {
         TextCursor at = front.text_cursor();
         leave = leave_at(at.row, at.col, drawn.size);
     } else if (front.child_col >= 0) {
         leave = prompt_line(front.child_col); // the cursor is there already
     }
+    // Once an ending signal has come nothing else is written, so the
+    // user's own cursor shape comes back with these bytes too.
+    if (drawn.shape_touched) leave = drawn.shapes.reset + leave;
     set_leave(leave.data(), leave.size());
 }
 

@@ -6,6 +6,12 @@
 #   OPCODE=1    executes an invalid opcode (UD2)
 #   DOSREAD=1   reads keys through DOS (INT 21h AH=01h, which checks for
 #               Ctrl+C) until Enter, then ends with exit code 5
+#   IRET23=1    as DOSREAD, with an INT 23h handler of its own that prints
+#               [23] and returns by IRET: DOS goes on reading
+#   RETF23=1    as DOSREAD, with a handler that returns by RETF with carry
+#               set: DOS ends the program
+#   DOSLINE=1   reads a line through DOS (INT 21h AH=0Ah), then ends with
+#               exit code 5
 #   FORGE=1     sends on COM1 a result message of its own ("DOS could not
 #               load it: not enough memory"), prints FORGED and waits for
 #               ever, for the test to make DOSBox die
@@ -28,6 +34,15 @@ OPCODE = 0
     .endif
     .ifndef DOSREAD
 DOSREAD = 0
+    .endif
+    .ifndef DOSLINE
+DOSLINE = 0
+    .endif
+    .ifndef IRET23
+IRET23 = 0
+    .endif
+    .ifndef RETF23
+RETF23 = 0
     .endif
     .ifndef FORGE
 FORGE = 0
@@ -53,11 +68,23 @@ start:
     .if OPCODE
     ud2
     .endif
-    .if DOSREAD
+    .if IRET23 | RETF23
+    mov $0x2523, %ax
+    mov $own23 - base, %dx
+    int $0x21
+    .endif
+    .if DOSREAD | IRET23 | RETF23
 1:  mov $0x01, %ah
     int $0x21
     cmp $13, %al
     jne 1b
+    mov $0x4C05, %ax
+    int $0x21
+    .endif
+    .if DOSLINE
+    mov $0x0A, %ah
+    mov $line - base, %dx
+    int $0x21
     mov $0x4C05, %ax
     int $0x21
     .endif
@@ -111,6 +138,29 @@ hook21:
     pop %ds
 2:  ljmp *%cs:old21 - base
 old21: .word 0, 0
+    .endif
+
+    .if IRET23 | RETF23
+# INT 23h of its own: [23] on the screen, then back to DOS.
+own23:
+    push %ax
+    push %dx
+    push %ds
+    push %cs
+    pop %ds
+    mov $0x09, %ah
+    mov $own23_text - base, %dx
+    int $0x21
+    pop %ds
+    pop %dx
+    pop %ax
+    .if IRET23
+    iret
+    .else
+    stc
+    lret
+    .endif
+own23_text: .ascii "[23]$"
     .endif
 
     .if FORGE | RESIDENT
@@ -184,13 +234,20 @@ title:
     .if OPCODE
     .ascii "INVALID OPCODE\r\n$"
     .endif
-    .if DOSREAD
+    .if DOSREAD | IRET23 | RETF23
     .ascii "READ THROUGH DOS: $"
+    .endif
+    .if DOSLINE
+    .ascii "READ A LINE THROUGH DOS: $"
     .endif
     .if FORGE
     .ascii "FORGE AND DIE\r\n$"
     .endif
     .if RESIDENT
     .ascii "STAY RESIDENT\r\n$"
+    .endif
+    .if DOSLINE
+line: .byte 20
+    .space 22
     .endif
 end:

@@ -57,8 +57,9 @@ base = . - 0x100
 # Once the environment block is built and the program checked, the vector
 # table is kept at IVT_COPY over the job's directories, which are done
 # with, the block moves down behind it (behind the serial line's transmit
-# queue at LINE_RING when there is a line to LOFTEX), and the launcher keeps only up to its end and the line's copy
-# of the page behind it (dos/launcher_line.s). The job is read to JOB:
+# queue at LINE_RING when there is a line to LOFTEX), and the launcher
+# keeps only up to its end and the line's copy of the page behind it
+# (launcher_line.s). The job is read to JOB:
 #   JOB_PATH             the program's DOS path, NUL-terminated
 #   JOB_TAIL             the command tail as EXEC takes it: length byte,
 #                        text, CR
@@ -72,10 +73,10 @@ base = . - 0x100
 #   JOB_VARIABLES        the variables, at most JOB_VARIABLES_LIMIT bytes;
 #                        COMSPEC and the closing NULs are added behind them,
 #                        so the block stays below 8 KiB
-FCB1     = 0xC00
+FCB1     = 0xC80
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
-JOB      = 0xD80
+JOB      = 0xE00
 STACK_TOP = JOB
 PROGRAM  = JOB + JOB_PATH
 TAIL     = JOB + JOB_TAIL
@@ -285,11 +286,12 @@ restore_vectors:
 
 # INT 21h while the program runs. DOSBox's DOS never looks for Ctrl+C, so
 # the launcher looks as MS-DOS does after the console reads that check
-# (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there, or a
-# Ctrl+Break that the keyboard's INT 1Bh marked while it read, calls
-# INT 23h, and the call is made again should its handler return. (A
-# Ctrl+Break the program took through INT 16h is its own.) Everything else goes to
-# DOS as it came.
+# (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there (anywhere
+# in the line, for 0Ah), or a Ctrl+Break that the keyboard's INT 1Bh marked
+# while it read, calls INT 23h, and the call is made again should its
+# handler return (by IRET, or by RETF with carry clear; with carry set the
+# program ends). (A Ctrl+Break the program took through INT 16h is its
+# own.) Everything else goes to DOS as it came.
 dos_call:
     cmp $0x01, %ah
     je 1f
@@ -305,8 +307,26 @@ dos_call:
     lcall *%cs:IVT_COPY + 0x21 * 4
     mov %sp, %bp
     cmpb $0x0A, 1(%bp)          # the function asked for
-    je 2f
-    cmp $3, %al
+    jne 4f
+    push %di                    # a line: any Ctrl+C in what it holds
+    push %cx
+    push %es
+    push %ds
+    pop %es
+    mov %dx, %di
+    mov 1(%di), %cl
+    xor %ch, %ch
+    add $2, %di                 # not zero: an empty line holds none
+    mov $3, %al
+    cld
+    repne scasb
+    pop %es
+    pop %cx
+    pop %di
+    mov (%bp), %ax              # moves and pops keep the flags
+    je 3f
+    jmp 2f
+4:  cmp $3, %al
     je 3f
 2:  cmpb $0, %cs:broken - base
     jne 3f
@@ -314,7 +334,10 @@ dos_call:
     pop %bp
     iret
 3:  movb $0, %cs:broken - base
+    clc                         # an IRET gives it back clear
     int $0x23
+    mov %bp, %sp                # the flags a RETF leaves dropped; with
+    jc ctrl_c                   # carry set it asks for the end
     pop %ax
     pop %bp
     jmp dos_call
