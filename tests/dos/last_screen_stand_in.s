@@ -16,6 +16,9 @@
 #           character) and has ESC for its first check byte; it ends a few
 #           ticks later with exit code 222, which gives the result's
 #           message ESC for its first check byte too
+#   RUNS=1  a few ticks after the first screen, draws the second as a help
+#           page: each row's left half one letter alike, its right half
+#           letters of one attribute
 #   MASK=n  between the two screens turns COM1's interrupt off (1: IRQ 4
 #           masked at the PIC, 2: IER cleared, 3: OUT2 cleared), then reads
 #           three keys with INT 16h and shows them on row 20 from column 0
@@ -94,8 +97,14 @@ start:
     pop %cx
     loop 1b
     .endif
+    .if RUNS
+    mov $3, %cx
+    call wait_ticks
+    call draw_runs
+    .else
     mov $'a', %bl
     call draw
+    .endif
     .if COM1
     mov $junk - base, %si
     mov $junk_end - junk, %cx
@@ -139,6 +148,32 @@ draw:
     and $0x0F, %ah
     or $0x10, %ah
     stosw
+    inc %cx
+    cmp $20 * 80, %cx
+    jb 1b
+    pop %es
+    ret
+
+# Rows 0 to 19 as a help page has them: the left half of each row one
+# letter in one attribute, the right half other letters in another.
+draw_runs:
+    push %es
+    mov $0xB800, %ax
+    mov %ax, %es
+    xor %di, %di
+    xor %cx, %cx
+1:  mov %cx, %ax
+    mov $80, %dl
+    div %dl                     # AL the row, AH the column
+    cmp $40, %ah
+    jae 2f
+    add $'a', %al
+    mov $0x1E, %ah
+    jmp 3f
+2:  mov %ah, %al
+    add $'0' - 40, %al
+    mov $0x70, %ah
+3:  stosw
     inc %cx
     cmp $20 * 80, %cx
     jb 1b

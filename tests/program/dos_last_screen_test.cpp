@@ -62,6 +62,7 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
     };
     const Case cases[] = {
         {"QUICK", "ends right after drawing", ""},
+        {"RUNS", "draws a help page of runs of one attribute and of cells alike", ""},
         {"COM1WRITE", "sets COM1 to 1200 baud and writes bytes of its own there", ""},
         {"MASKPIC", "masks IRQ 4 and reads keys", "xyz"},
         {"MASKIER", "clears COM1's interrupt enable and reads keys", "k}~"},

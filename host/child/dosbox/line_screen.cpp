@@ -27,6 +27,16 @@ void take_notice_away(LineScreen& screen, VirtualPC& pc) {
     screen.notice = false;
 }
 
+// One byte of the page as the launcher sent it; cells behind the notice
+// wait in what it covers.
+void put_byte(LineScreen& screen, std::size_t at, std::uint8_t byte, VirtualPC& pc) {
+    screen.page[at] = byte;
+    if (screen.notice && at >= bottom_row && at < screen_bytes)
+        screen.covered[at - bottom_row] = byte;
+    else
+        pc.video[at] = byte;
+}
+
 void apply_state(LineScreen& screen, const std::uint8_t* state, VirtualPC& pc) {
     std::string notice = line_mode_notice(state[0], state[1], state[2]);
     if (!notice.empty()) {
@@ -67,15 +77,12 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         screen.heard = true;
         break;
     case LineType::cells:
-        // Cells behind the notice wait in what it covers.
-        for (std::size_t i = 2; i < message.length; ++i) {
-            std::size_t at = line_word(p) + i - 2;
-            screen.page[at] = p[i];
-            if (screen.notice && at >= bottom_row && at < screen_bytes)
-                screen.covered[at - bottom_row] = p[i];
-            else
-                pc.video[at] = p[i];
-        }
+    case LineType::fill:
+    case LineType::one_attribute:
+        line_each_cell(message, [&](std::size_t at, std::uint8_t ch, std::uint8_t attr) {
+            put_byte(screen, at, ch, pc);
+            put_byte(screen, at + 1, attr, pc);
+        });
         break;
     case LineType::state:
         std::memcpy(screen.state, p, line_state_bytes);
