@@ -27,6 +27,11 @@ sigset_t holdable_ending_signals() {
     return set;
 }
 
+volatile sig_atomic_t& ending_under_way() {
+    static volatile sig_atomic_t flag = 0;
+    return flag;
+}
+
 bool sent_by_own_write(int sig, const siginfo_t& info, int own_pid) {
     return (sig == SIGPIPE || sig == SIGXFSZ) && info.si_code == SI_USER && info.si_pid == own_pid;
 }

@@ -27,4 +27,10 @@ sigset_t holdable_ending_signals();
 // from the process itself); the write then fails with EPIPE or EFBIG.
 bool sent_by_own_write(int sig, const siginfo_t& info, int own_pid);
 
+// Set by the handler that takes an ending signal while a child runs: the
+// run is ending, and what is still to be written to the terminal is given
+// up, so that a terminal that does not read holds up neither the child's
+// end nor the clean-up.
+volatile sig_atomic_t& ending_under_way();
+
 } // namespace host

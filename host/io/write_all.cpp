@@ -21,8 +21,16 @@ bool wait_until_writable(int fd) {
 } // namespace
 
 bool write_all(int fd, const void* bytes, std::size_t count) {
+    return write_all(fd, bytes, count, nullptr);
+}
+
+bool write_all(int fd, const void* bytes, std::size_t count, const volatile int* give_up) {
     const char* at = static_cast<const char*>(bytes);
     while (count > 0) {
+        if (give_up && *give_up) {
+            errno = EINTR;
+            return false;
+        }
         ssize_t n = ::write(fd, at, count);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN && wait_until_writable(fd))

@@ -14,4 +14,8 @@ namespace host {
 // a child between fork and exec may use it.
 bool write_all(int fd, const void* bytes, std::size_t count);
 
+// The same, given up (false, with EINTR) once a signal that interrupts the
+// write has set *give_up.
+bool write_all(int fd, const void* bytes, std::size_t count, const volatile int* give_up);
+
 } // namespace host

@@ -38,7 +38,8 @@ struct Devices {
     void (*resume)() = nullptr;
     // The process ends: show the last screen and put the terminal back.
     void (*finish)() = nullptr;
-    // While a DOS program's screen is shown from the serial line, written
+    // While a DOS program's screen is shown from the serial line (on the
+    // terminal, or as text where nothing is drawn), written
     // into video memory and the hardware cursor as it comes. mirror_begin
     // shows the screen with the terminal's cursor at the text cursor, where
     // the program's output starts, gives that cursor back and hands every
@@ -54,9 +55,12 @@ struct Devices {
 };
 
 // What mirror_key gives: 0 for no key, mirror_typed with a key word in the
-// low 16 bits (0 for Ctrl+Break), or mirror_end_all: end DOSBox and LOFTEX.
+// low 16 bits (0 for Ctrl+Break), mirror_end_all: end DOSBox and LOFTEX (the
+// user typed Ctrl+] .), or mirror_input_ended: the same, as the program
+// waits for a key and standard input has ended.
 inline constexpr std::uint32_t mirror_typed = 0x10000;
 inline constexpr std::uint32_t mirror_end_all = 0x20000;
+inline constexpr std::uint32_t mirror_input_ended = 0x40000;
 
 // One tone as the speaker sounded it, measured in ticks of the PC's clock.
 struct Tone {

@@ -35,6 +35,8 @@
 namespace host {
 namespace {
 
+void write_dump(bool at_end);
+
 constexpr int poll_wait_ms = 15;
 // How long the terminal has to say where its cursor is. A terminal answers
 // at once, over a slow link within a round trip; an answer that came later
@@ -42,6 +44,14 @@ constexpr int poll_wait_ms = 15;
 // full only on a terminal that never answers, once, after the install
 // program.
 constexpr int cursor_report_ms = 1000;
+// A DOS program is taken to wait for a key once its screen and cursor have
+// stood still for this long with no key given to it meanwhile: where
+// nothing is drawn, what it showed is printed then.
+constexpr std::uint64_t key_wait_ms = 250;
+// Standard input has ended: a program that stands still this long is taken
+// to wait for a key that cannot come, and is ended. Longer than a key wait,
+// so that a program that works a while without a word is not cut short.
+constexpr std::uint64_t no_key_wait_ms = 3000;
 
 struct Front {
     FrontPlan plan{false, -1, false};
@@ -71,14 +81,28 @@ struct Front {
     // the program and the shell after it too.
     int stream_flags[3] = {-1, -1, -1};
     int output_error = 0; // errno of the first write to standard output that failed
+    // A DOS program's screen as it was last seen to change, and when it
+    // changed or a key went to the program; whether that wait was told.
+    std::uint8_t watched[screen_bytes + 2] = {};
+    std::uint64_t still_since = 0;
+    bool wait_told = false;
+    // Where nothing is drawn: the DOS program's screen as its text was last
+    // printed.
+    std::uint8_t plain_seen[screen_bytes] = {};
+    // The dump's records so far: the DOS program's screens at each key wait
+    // and at its end, each as the final screen is recorded.
+    std::string dumped;
 };
 
 Front front;
 
 // Writes to standard output; a write that fails is told at the end, and
-// the run goes on with its own status.
+// the run goes on with its own status. Once an ending signal has come
+// while DOSBox runs, nothing more is written: a terminal that does not read
+// must not hold up the end.
 void write_out(const void* bytes, std::size_t count) {
-    if (!write_all(1, bytes, count) && !front.output_error)
+    if (!write_all(1, bytes, count, &ending_under_way()) && !front.output_error &&
+        !ending_under_way())
         front.output_error = errno ? errno : EIO;
 }
 
@@ -166,7 +190,9 @@ void sync_at(int row, int col, const char* extra, bool at_end) {
     note_leave();
     front.out += extra;
     if (front.out.empty()) return;
-    sigset_t block = asynchronous_signals(), old;
+    // While a DOS program's screen is shown, an ending signal only ends
+    // DOSBox, and it must not wait for a terminal that does not read.
+    sigset_t block = asynchronous_signals(signal_record().mirroring), old;
     sigprocmask(SIG_BLOCK, &block, &old);
     write_out(front.out.data(), front.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -320,6 +346,8 @@ void sync_mirror() {
 }
 
 // The program starts from the text cursor, where LOFTEX's text ended.
+// Where nothing is drawn, LOFTEX's screen is printed first, as before a
+// host install program, and only what the program adds follows.
 void mirror_begin(int& row, int& col) {
     TextCursor at = front.text_cursor();
     row = at.row;
@@ -327,20 +355,75 @@ void mirror_begin(int& row, int& col) {
     vpc().hw_row = static_cast<std::uint8_t>(row);
     vpc().hw_col = static_cast<std::uint8_t>(col);
     front.prefix = PrefixKeys{};
+    print_screen();
+    std::memcpy(front.plain_seen, vpc().video, screen_bytes);
+    dump_screen(front.watched);
+    front.still_since = now_ms();
+    front.wait_told = true; // LOFTEX's own screen, printed and recorded already
     signal_record().mirroring = 1;
     if (signal_record().raw_on) enter_raw();
     sync_mirror();
 }
 
+// The DOS program's screen as the dump records a screen, kept with the
+// records so far unless it is the last of them.
+void dump_program_screen() {
+    std::uint8_t screen[screen_bytes + 2];
+    dump_screen(screen);
+    std::string record(reinterpret_cast<const char*>(screen), sizeof screen);
+    std::size_t size = front.dumped.size();
+    if (size >= record.size() &&
+        front.dumped.compare(size - record.size(), record.size(), record) == 0)
+        return;
+    front.dumped += record;
+    write_dump(false);
+}
+
+// Where nothing is drawn, the rows of the DOS program's screen not printed
+// yet.
+void print_program_rows() {
+    if (front.plan.draw) return;
+    std::string text = new_rows_text(front.plain_seen, vpc().video, front.ascii);
+    std::memcpy(front.plain_seen, vpc().video, screen_bytes);
+    write_out(text.data(), text.size());
+}
+
+// Whether the DOS program has stood still for ms: its screen and cursor
+// unchanged and no key given to it. The first time it waits so long, what
+// it shows is printed and recorded.
+bool stood_still(std::uint64_t ms) {
+    std::uint8_t now_shown[screen_bytes + 2];
+    dump_screen(now_shown);
+    std::uint64_t now = now_ms();
+    if (std::memcmp(now_shown, front.watched, sizeof now_shown) != 0) {
+        std::memcpy(front.watched, now_shown, sizeof now_shown);
+        front.still_since = now;
+        front.wait_told = false;
+    }
+    if (now - front.still_since < ms) return false;
+    if (!front.wait_told) {
+        print_program_rows();
+        dump_program_screen();
+        front.wait_told = true;
+    }
+    return true;
+}
+
 std::uint32_t mirror_key() {
     sync_mirror();
-    if (front.input_ended) return 0;
     std::uint16_t word = key_take(front.keys);
-    if (!word) {
+    if (!word && !front.input_ended) {
         read_input(0); // the line's server waits, on the keys and the line at once
         key_expire(front.keys, now_ms());
         word = key_take(front.keys);
     }
+    if (word) {
+        front.still_since = now_ms();
+        front.wait_told = false;
+    }
+    bool waits = stood_still(key_wait_ms);
+    if (!word && front.input_ended && waits && stood_still(no_key_wait_ms))
+        return mirror_input_ended;
     ProgramKey key = through_prefix(front.prefix, word);
     switch (key.kind) {
     case ProgramKey::Kind::key:
@@ -361,7 +444,14 @@ void mirror_end() {
     sync_mirror(false);
     signal_record().mirroring = 0;
     if (signal_record().raw_on) enter_raw();
-    if (!front.plan.draw) return;
+    print_program_rows();
+    dump_program_screen();
+    if (!front.plan.draw) {
+        front.child_ran = true;
+        std::memcpy(front.video_at_return, vpc().video, screen_bytes);
+        front.printed = screen_text(vpc().video, front.ascii);
+        return;
+    }
     front.child_ran = true;
     front.child_screen = true;
     front.child_col = std::min<int>(vpc().hw_col, front.size.cols - 1);
@@ -369,15 +459,25 @@ void mirror_end() {
     note_leave();
 }
 
-void write_dump() {
+// The DOS program's screens recorded so far, then at the end the final
+// screen; each time the whole file anew, so that what a run that is cut
+// short recorded stays. A failure is told once.
+void write_dump(bool at_end) {
+    static bool failed = false;
     const char* path = std::getenv("LOFTEX_DUMP");
-    if (!path || !*path) return;
-    std::uint8_t dump[screen_bytes + 2];
-    dump_screen(dump);
+    if (!path || !*path || failed) return;
+    std::string dump = front.dumped;
+    if (at_end) {
+        std::uint8_t screen[screen_bytes + 2];
+        dump_screen(screen);
+        dump.append(reinterpret_cast<const char*>(screen), sizeof screen);
+    }
     std::string problem;
-    if (!write_dump_file(path, dump, sizeof dump, problem))
+    if (!write_dump_file(path, dump.data(), dump.size(), problem)) {
+        failed = true;
         add_exit_note(std::string("LOFTEX_DUMP: the screen could not be written to ") + path +
                       ": " + problem);
+    }
 }
 
 void finish() {
@@ -408,7 +508,7 @@ void finish() {
     if (front.output_error)
         add_exit_note(std::string("standard output: the screen could not be written: ") +
                       std::strerror(front.output_error));
-    write_dump();
+    write_dump(true);
     write_exit_notes(2, front.ascii);
 }
 
@@ -478,11 +578,11 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     d.suspend = suspend;
     d.resume = resume;
     d.finish = finish;
-    if (front.plan.draw && signal_record().raw_on) {
-        d.mirror_begin = mirror_begin;
-        d.mirror_key = mirror_key;
-        d.mirror_end = mirror_end;
-    }
+    // A DOS program's screen and keys travel on its line on every route:
+    // drawn on the terminal, or printed as text where nothing is drawn.
+    d.mirror_begin = mirror_begin;
+    d.mirror_key = mirror_key;
+    d.mirror_end = mirror_end;
     return true;
 }
 

@@ -51,10 +51,31 @@ void reraise(int sig) {
     raise(sig);
 }
 
+// How long the terminal has to take the last bytes once a signal ends the
+// program: one that does not read (a frozen link, a stopped emulator) does
+// not keep the process alive.
+constexpr unsigned last_write_seconds = 1;
+volatile sig_atomic_t ending_signal = 0;
+
+void give_up_writing(int) {
+    reraise(ending_signal);
+}
+
 void restore_and_reraise(int sig) {
     if (record.draw && !record.handed_over) {
+        ending_signal = sig;
+        struct sigaction give_up {};
+        give_up.sa_handler = give_up_writing;
+        sigemptyset(&give_up.sa_mask);
+        sigaction(SIGALRM, &give_up, nullptr);
+        sigset_t alarm_set;
+        sigemptyset(&alarm_set);
+        sigaddset(&alarm_set, SIGALRM);
+        sigprocmask(SIG_UNBLOCK, &alarm_set, nullptr);
+        alarm(last_write_seconds);
         write_all(1, restore_modes, sizeof restore_modes - 1);
         write_all(1, record.leave, static_cast<std::size_t>(record.leave_length));
+        alarm(0);
     }
     reraise(sig);
 }
@@ -171,8 +192,9 @@ void catch_signals() {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-sigset_t asynchronous_signals() {
+sigset_t asynchronous_signals(bool dosbox_running) {
     sigset_t set = holdable_ending_signals();
+    if (dosbox_running) sigemptyset(&set);
     for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
     return set;
 }

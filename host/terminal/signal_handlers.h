@@ -56,6 +56,8 @@ void catch_signals();
 
 // The signals that may arrive while a sync writes; they wait until its
 // bytes are out, so that no handler runs between two halves of a sequence.
-sigset_t asynchronous_signals();
+// While DOSBox runs (dosbox_running) the ending signals are not among them:
+// their handler then writes nothing.
+sigset_t asynchronous_signals(bool dosbox_running = false);
 
 } // namespace host

@@ -152,6 +152,36 @@ std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, 
     return lines_text(after, first, rows, ascii);
 }
 
+namespace {
+
+// Whether after's rows from 0 are before's rows from by, and at least one of
+// them holds text.
+bool scrolled_by(const std::uint8_t* before, const std::uint8_t* after, int by) {
+    bool text = false;
+    for (int r = 0; r + by < screen_rows; ++r) {
+        if (!same_text(row_cells(before, r + by), row_cells(after, r))) return false;
+        text = text || row_length(row_cells(after, r)) > 0;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii) {
+    int by = 0;
+    bool changed = !scrolled_by(before, after, 0);
+    for (int k = 1; changed && k < screen_rows && by == 0; ++k)
+        if (scrolled_by(before, after, k)) by = k;
+    static const std::uint8_t blank[screen_cols * 2] = {};
+    std::string text;
+    for (int r = 0; r < screen_rows; ++r) {
+        const std::uint8_t* was = r + by < screen_rows ? row_cells(before, r + by) : blank;
+        const std::uint8_t* row = row_cells(after, r);
+        if (row_length(row) > 0 && !same_text(was, row)) text += lines_text(after, r, r + 1, ascii);
+    }
+    return text;
+}
+
 std::string too_small_notice(TermSize size, bool ascii) {
     std::string text = std::string("enlarge the terminal to 80") + (ascii ? "x" : "\u00D7") + "24";
     // Short of the last column, where a character would leave the cursor

@@ -100,6 +100,15 @@ std::string screen_text(const std::uint8_t* video, bool ascii = false);
 // blank; nothing when no line up to there differs.
 std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii = false);
 
+// What a reader of the text printed for screen before has not seen of
+// screen after: its rows that are not blank and differ from before's, each
+// without its trailing blanks and ended by a line feed. When after is before
+// scrolled up (by the fewest rows that keep a line of text in view), each
+// row is compared with the one it scrolled from, so that a program writing
+// line after line has each printed once.
+std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after,
+                          bool ascii = false);
+
 // What a terminal too small for the screen shows while the program waits:
 // the line "enlarge the terminal to 80x24" (with a multiplication sign in
 // UTF-8) at its top, cut to its width, the rest cleared.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/loftex_run.h"
+#include "support/needs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +109,7 @@ TEST(Documentation, ManualPageHasItsDateAndNamesDosbox) {
 // The manual page as man shows it on a terminal that many columns wide;
 // empty when man cannot be run.
 std::string shown_by_man(int width) {
+    testing_support::test_needs(testing_support::Need::tools);
     std::string command = "MANWIDTH=" + std::to_string(width) +
                           " LC_ALL=C.UTF-8 man -l " LOFTEX_SOURCE_DIR "/man/loftex.1 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");

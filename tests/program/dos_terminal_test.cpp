@@ -10,6 +10,7 @@
 #include "support/tmux.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -342,3 +345,151 @@ TEST_F(DosOnTheTerminal, ASignalWhileTheProgramIsShownPutsEverythingBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether the process is gone within the time, polled.
+bool gone_within(pid_t pid, std::chrono::milliseconds time) {
+    auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+        if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// The installation with its work folder under tmp, to be found empty.
+struct WatchedStandIn : StandIn {
+    WatchedStandIn() : StandIn("PLAIN") { tree.folder("tmp"); }
+    Invocation run() const {
+        Invocation inv = StandIn::run();
+        inv.env["TMPDIR"] = tree.path("tmp");
+        return inv;
+    }
+    bool dosbox_gone() const { return processes_naming(tree.path("tmp")).empty(); }
+    std::vector<std::string> left() const { return entries_of(tree.path("tmp")); }
+};
+
+} // namespace
+
+// A terminal that cannot place its cursor: the program's screen comes as
+// lines at each key wait, and the keys typed on the terminal reach it.
+TEST_F(DosOnTheTerminal, ADumbTerminalGetsThePlainLinesAndGivesTheKeys) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    Invocation inv = inst.run();
+    inv.env["TERM"] = "dumb";
+    TerminalRun run(tmux, inst, inv);
+    auto shows = [&](const std::string& line) {
+        return tmux.wait_until([&] {
+            for (const std::string& row : tmux.screen())
+                if (row == line) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(shows("Type:")) << testing::PrintToString(tmux.screen());
+    tmux.type("a", false);
+    tmux.press("Enter");
+    ASSERT_TRUE(shows("DOS key:")) << testing::PrintToString(tmux.screen());
+    tmux.type("z", false);
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_TRUE(shows("Type: <1E61>")) << testing::PrintToString(tmux.screen());
+    EXPECT_TRUE(shows(ended_note)) << testing::PrintToString(tmux.screen());
+    for (const std::string& row : tmux.screen())
+        EXPECT_EQ(row.find("\x1b"), std::string::npos) << row;
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+}
+
+// No key can come from the terminal: standard input /dev/null, or the
+// terminal hung up while SIGHUP is ignored. The run ends, says why where it
+// still can, and leaves neither DOSBox nor its work folder.
+TEST_F(DosOnTheTerminal, NoKeyCanComeFromTheTerminalAndTheRunEnds) {
+    {
+        SCOPED_TRACE("standard input /dev/null");
+        Tmux tmux;
+        WatchedStandIn inst;
+        TerminalRun run(tmux, inst, inst.run(), "</dev/null");
+        EXPECT_EQ(run.status(), 1);
+        std::string text;
+        for (const std::string& row : tmux.screen()) text += row;
+        EXPECT_NE(text.find("loftex: standard input ended while C:\\KAVORN\\BRASKO.EXE waited "
+                            "for a key"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(inst.dosbox_gone());
+        EXPECT_EQ(inst.left(), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a hang-up with SIGHUP ignored");
+        Tmux tmux;
+        WatchedStandIn inst;
+        Invocation inv = inst.run();
+        inv.wrapper = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$@\""};
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+        pid_t loftex = run.pid();
+        tmux.query({"kill-server"});
+        EXPECT_TRUE(gone_within(loftex, std::chrono::seconds(20)));
+        EXPECT_TRUE(tmux.wait_until([&] { return inst.dosbox_gone(); }))
+            << "DOSBox is still running";
+        EXPECT_EQ(inst.left(), std::vector<std::string>{});
+    }
+}
+
+// SIGTERM while the terminal takes no output (its output stopped, as a
+// frozen link or a stopped emulator leaves it) and LOFTEX waits to write
+// the program's screen: DOSBox and the work folder go at once, and LOFTEX
+// ends within two seconds.
+TEST_F(DosOnTheTerminal, SigtermWhileTheTerminalDoesNotReadEndsAtOnce) {
+    Tmux tmux;
+    WatchedStandIn inst;
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+    pid_t loftex = run.pid();
+    std::string pane = tmux.query({"display-message", "-p", "#{pane_tty}"});
+    int tty = open(pane.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(tty, 0) << pane;
+    ASSERT_EQ(tcflow(tty, TCOOFF), 0);
+    tmux.type("abc", false);
+    // LOFTEX waits in a write of the program's new screen.
+    auto writing = [&] {
+        std::string call = read_file("/proc/" + std::to_string(loftex) + "/syscall");
+        return call.rfind(std::to_string(SYS_write) + " 0x1 ", 0) == 0;
+    };
+    bool blocked = tmux.wait_until(writing);
+    auto sent = std::chrono::steady_clock::now();
+    kill(loftex, SIGTERM);
+    bool gone = gone_within(loftex, std::chrono::seconds(2));
+    auto took = std::chrono::steady_clock::now() - sent;
+    bool dosbox_gone = inst.dosbox_gone();
+    std::vector<std::string> left = inst.left();
+    tcflow(tty, TCOON);
+    close(tty);
+    ASSERT_TRUE(blocked) << "LOFTEX never waited on the terminal";
+    EXPECT_TRUE(gone) << "still running";
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_TRUE(dosbox_gone) << "DOSBox is still running";
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(run.status(), 128 + SIGTERM);
+}
+
+// A signal that ends LOFTEX while the DOS program's screen is shown leaves
+// the shell's prompt below the program's cursor, not at LOFTEX's own text
+// cursor, on the program's screen.
+TEST_F(DosOnTheTerminal, ASignalLeavesThePromptBelowTheProgramsCursor) {
+    Tmux tmux;
+    StandIn inst("PLAIN");
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+    tmux.type("ab", false);
+    ASSERT_TRUE(tmux.wait_for_row(5, "Type: <1E61><3062>"));
+    kill(run.pid(), SIGTERM);
+    EXPECT_EQ(run.status(), 128 + SIGTERM);
+    // The shell's word on the signal, then its prompt, below the program's
+    // text.
+    EXPECT_TRUE(tmux.wait_until([&] { return tmux.cursor_row() >= 7; }))
+        << testing::PrintToString(tmux.screen());
+    std::vector<std::string> rows = tmux.screen();
+    EXPECT_EQ(rows[4], "BIOS TEXT");
+    EXPECT_EQ(rows[5], "Type: <1E61><3062>");
+}

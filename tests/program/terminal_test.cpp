@@ -567,6 +567,31 @@ TEST(Terminal, AnInstallProgramThatLeavesTheTerminalNonBlocking) {
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
+// Standard output a descriptor of its own on the terminal (the shell's
+// output opened apart from its input): an O_NONBLOCK the install program
+// leaves on it goes too, not only the one on standard input, so that the
+// shell's later writes do not fail.
+TEST(Terminal, AnInstallProgramsNonBlockingStandardOutputGoesBack) {
+    REQUIRE_TMUX();
+    Tmux tmux;
+    Installation inst;
+    inst.tree.file("C/KAVORN/BRASKO.EXE",
+                   "#!/bin/sh\n"
+                   "exec perl -e 'use Fcntl; "
+                   "fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK)'\n",
+                   0755);
+    Invocation inv = inst.typical();
+    // Whether the descriptor is non-blocking once LOFTEX has ended.
+    inv.wrapper = {"/bin/sh", "-c",
+                   "\"$0\" \"$@\"; s=$?; perl -e 'use Fcntl; print STDERR "
+                   "fcntl(STDOUT, F_GETFL, 0) & O_NONBLOCK ? \"non-blocking\" : \"blocking\"' "
+                   "2> " +
+                       inst.tree.path(".flags") + "; exit $s"};
+    TerminalRun run(tmux, inst, inv, ">\"$(tty)\"");
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_EQ(read_file(inst.tree.path(".flags")), "blocking");
+}
+
 // A terminal resized while the install program runs keeps what it wrote:
 // the PC's screen is not painted over it at the end.
 TEST(Terminal, AResizeWhileTheInstallProgramRunsKeepsItsOutput) {
@@ -693,15 +718,12 @@ TEST(Terminal, ModesTheInstallProgramLeavesOnAreTurnedOff) {
     }
 }
 
-// Whether the process is stopped: its state, as ps tells it, begins with T.
+// Whether the process is stopped: its state, the field after the command's
+// name in /proc/PID/stat, is T.
 bool stopped(pid_t pid) {
-    std::string command = "ps -o stat= -p " + std::to_string(pid);
-    FILE* ps = popen(command.c_str(), "r");
-    if (ps == nullptr) return false;
-    char state[16] = {};
-    bool read = std::fgets(state, sizeof state, ps) != nullptr;
-    pclose(ps);
-    return read && state[std::strspn(state, " ")] == 'T';
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t name_end = stat.rfind(") ");
+    return name_end != std::string::npos && stat.compare(name_end + 2, 1, "T") == 0;
 }
 
 void stop_and_continue(bool by_key) {

@@ -306,6 +306,11 @@ Outcome run_loftex(const FixtureTree& tree, const Invocation& run) {
     if (run.dump_to.empty()) {
         std::string dump = read_file(dump_path(tree));
         outcome.dump_written = !dump.empty();
+        // The final screen is the dump's last; a DOS install program's
+        // screens come before it.
+        constexpr std::size_t screen_record = 4002;
+        if (dump.size() > screen_record && dump.size() % screen_record == 0)
+            dump = dump.substr(dump.size() - screen_record);
         outcome.screen = picture::Screen::from_dump(dump);
     }
     struct stat st;

@@ -23,6 +23,8 @@ bool allowed(const std::string& labels, Need need) {
         return has_label(labels, "tmux");
     case Need::dosbox:
         return has_label(labels, "dosbox");
+    case Need::tools:
+        return has_label(labels, "tools");
     }
     return false;
 }
@@ -35,6 +37,8 @@ const char* name_of(Need need) {
         return "tmux";
     case Need::dosbox:
         return "DOSBox or the DOS build";
+    case Need::tools:
+        return "a tool of the system (the compiler, man)";
     }
     return "";
 }

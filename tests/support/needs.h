@@ -10,6 +10,7 @@ enum class Need {
     program, // the loftex binary as a child process (any label but unit)
     tmux,    // a tmux server (label tmux)
     dosbox,  // DOSBox or the DOS build (label dosbox)
+    tools,   // a tool of the system that is slow to start, such as man (label tools)
 };
 
 // Fails the running test, once, when CTest runs it without a label that

@@ -31,7 +31,9 @@ TerminalRun::TerminalRun(const Tmux& tmux, const Installation& inst, const Invoc
                           "\n" + flags_line(file("before")) + "ulimit -c 0\n" + environment(run) +
                           (run.drives.empty() ? "" : "LOFTEX_DRIVES=" + shell_quote(run.drives)) +
                           " BRASKO_RECORD=" + file("received") + " sh -c 'echo $$ > " +
-                          file("pid") + "; exec \"$0\" \"$@\"' " + shell_quote(LOFTEX_BINARY);
+                          file("pid") + "; exec \"$0\" \"$@\"'";
+    for (const std::string& w : run.wrapper) command += " " + shell_quote(w);
+    command += " " + shell_quote(LOFTEX_BINARY);
     for (const std::string& a : run.args) command += " " + shell_quote(a);
     if (!redirect.empty()) command += " " + redirect;
     command += "\nstatus=$?\nstty -a > " + file("after") + "\n" + flags_line(file("after")) +

@@ -14,8 +14,10 @@ namespace testing_support {
 
 class TerminalRun {
   public:
-    // Types the command that runs the program as run describes, followed by
-    // redirect (shell redirections, such as "</dev/null"), at the shell.
+    // Types the command that runs the program as run describes (its
+    // wrapper's words first, the process id noted being the wrapper's),
+    // followed by redirect (shell redirections, such as "</dev/null"), at
+    // the shell.
     TerminalRun(const Tmux& tmux, const Installation& inst, const Invocation& run,
                 const std::string& redirect = "");
 

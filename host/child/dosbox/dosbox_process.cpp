@@ -34,6 +34,7 @@ void kill_dosbox(int sig, siginfo_t* info, void*) {
         end_dosbox(0);
         signal(sig, SIG_DFL);
     } else {
+        ending_under_way() = 1;
         end_dosbox(sig);
     }
     errno = saved_errno;

@@ -98,6 +98,13 @@ std::vector<std::string> dosbox_line_settings(const char* window_setting) {
     return {"SDL_VIDEODRIVER=dummy"};
 }
 
+bool dosbox_window_can_open(const char* display, const char* wayland, const char* sdl_driver) {
+    auto named = [](const char* value) { return value && *value; };
+    if (named(display) || named(wayland)) return true;
+    return named(sdl_driver) && std::strcmp(sdl_driver, "x11") != 0 &&
+           std::strcmp(sdl_driver, "wayland") != 0;
+}
+
 std::string dosbox_ending_note(const std::string& program, int result) {
     int code = result & 0xFF;
     switch (result >> 8) {

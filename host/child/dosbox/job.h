@@ -48,6 +48,12 @@ std::string dosbox_config(const DosView& view, int work_drive, const std::string
 std::string dosbox_serial_config(const std::string& port);
 std::vector<std::string> dosbox_line_settings(const char* window_setting);
 
+// Whether DOSBox's window can open: an X or Wayland display is named, or
+// SDL is told to draw without one (the framebuffer, a dummy window). The
+// arguments are DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER; any may be
+// null.
+bool dosbox_window_can_open(const char* display, const char* wayland, const char* sdl_driver);
+
 // The exit note for a program that ran, from what os_run_and_wait gives
 // back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS ended it.
 std::string dosbox_ending_note(const std::string& program, int result);

@@ -78,7 +78,10 @@ bool LineRun::serve() {
     poll(p, 2, line_wait_ms);
     read_line();
     std::uint32_t key = vpc().devices.mirror_key();
-    if (key & mirror_end_all) return false;
+    if (key & (mirror_end_all | mirror_input_ended)) {
+        ending_ = key & mirror_end_all ? Ending::by_user : Ending::input_ended;
+        return false;
+    }
     if (key & mirror_typed) {
         std::string frame = line_key_frame(static_cast<std::uint16_t>(key & 0xFFFF));
         if (screen_.heard)

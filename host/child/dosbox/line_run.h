@@ -27,8 +27,10 @@ class LineRun {
     // column.
     std::string begin();
     // One round: what came on the line, a key from the terminal. False when
-    // the user asked to end DOSBox and LOFTEX.
+    // DOSBox and LOFTEX are to end: ending() says why.
     bool serve();
+    enum class Ending { none, by_user, input_ended };
+    Ending ending() const { return ending_; }
     // DOSBox has ended: the rest of what it sent, and the terminal keeps
     // the program's last screen.
     void end();
@@ -48,6 +50,7 @@ class LineRun {
     LineScreen screen_;
     std::string keys_; // typed before the launcher was listening
     bool begun_ = false;
+    Ending ending_ = Ending::none;
 };
 
 } // namespace host

@@ -14,6 +14,7 @@
 #include "host/io/write_all.h"
 #include "host/machine/handover.h"
 #include "os/dos_name.h"
+#include "pc/machine.h"
 
 #include <cerrno>
 #include <climits>
@@ -259,6 +260,21 @@ bool check_of(int fd, ProgramCheck& check) {
     return true;
 }
 
+// LOFTEX_DOSBOX_WINDOW as it can be followed: a window asked for where none
+// can open would draw to nowhere, so the program is shown as on every other
+// route, and the user is told.
+const char* window_setting() {
+    const char* setting = std::getenv("LOFTEX_DOSBOX_WINDOW");
+    bool asked = setting && std::strcmp(setting, "1") == 0;
+    if (asked && !dosbox_window_can_open(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                         std::getenv("SDL_VIDEODRIVER"))) {
+        add_exit_note("LOFTEX_DOSBOX_WINDOW=1 asks for DOSBox's window, and there is no display "
+                      "to open it on: the program was shown here instead.");
+        return nullptr;
+    }
+    return setting;
+}
+
 } // namespace
 
 bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
@@ -306,8 +322,7 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
         configs.push_back(work.at("LINE.CNF"));
     }
     configs.push_back(work.at("DOSBOX.CNF"));
-    DosboxRun run = mirror ? run_dosbox(binary, configs,
-                                        dosbox_line_settings(std::getenv("LOFTEX_DOSBOX_WINDOW")),
+    DosboxRun run = mirror ? run_dosbox(binary, configs, dosbox_line_settings(window_setting()),
                                         [&line] { return line.serve(); })
                            : run_dosbox(binary, configs);
     if (mirror) line.end();
@@ -317,6 +332,16 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     std::optional<std::string> result = line.heard() ? std::optional<std::string>(line.result())
                                                      : read_result(work.run_file("RESULT.DAT"));
     work.remove();
+    // Ended from the line, LOFTEX ends at once and says why, whatever it
+    // was started ignoring; a signal that came first has its way.
+    if (run.signal == SIGINT && line.ending() == LineRun::Ending::by_user) {
+        add_exit_note(std::string(program) + " was ended with Ctrl+] .");
+        pc::terminate(130);
+    }
+    if (run.signal == SIGINT && line.ending() == LineRun::Ending::input_ended) {
+        add_exit_note(std::string("standard input ended while ") + program + " waited for a key");
+        pc::terminate(1);
+    }
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
     DosboxOutcome outcome = dosbox_outcome(result);

@@ -141,6 +141,45 @@ TEST(TerminalDecisions, ScreensAsTextNeverEndInBlankRows) {
     }
 }
 
+// The rows of a DOS program's screen a reader of the plain lines has not
+// seen: each changed row that holds text, once; a screen scrolled up is
+// compared with the rows it scrolled from, so each line comes once.
+TEST(TerminalDecisions, NewRowsArePrintedOnceEvenWhenTheScreenScrolls) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<int, std::string>> before, after;
+        std::string text;
+        bool ascii = false;
+    } rows[] = {
+        {"nothing changed", {{0, "top"}, {4, "body"}}, {{0, "top"}, {4, "body"}}, ""},
+        {"a prompt below the frame", {{0, "top"}}, {{0, "top"}, {4, "Install? "}}, "Install?\n"},
+        {"one row of several changed",
+         {{0, "top"}, {3, "a"}, {6, "b"}},
+         {{0, "top"}, {3, "A"}, {6, "b"}},
+         "A\n"},
+        {"rows changed apart",
+         {{0, "top"}, {12, "50%"}},
+         {{0, "top"}, {3, "copying"}, {12, "75%"}},
+         "copying\n75%\n"},
+        {"a row cleared", {{0, "top"}, {9, "gone"}}, {{0, "top"}}, ""},
+        {"the screen cleared and written anew", {{0, "top"}, {4, "old"}}, {{0, "new"}}, "new\n"},
+        {"scrolled by one line",
+         {{0, "one"}, {1, "two"}, {24, "three"}},
+         {{0, "two"}, {23, "three"}, {24, "four"}},
+         "four\n"},
+        {"scrolled by two lines, one of them blank",
+         {{20, "a"}, {21, "b"}, {22, "c"}},
+         {{18, "a"}, {19, "b"}, {20, "c"}, {24, "d"}},
+         "d\n"},
+        {"a glyph outside ASCII", {}, {{5, "\xC4\xC4"}}, "──\n"},
+        {"its stand-in", {}, {{5, "\xC4\xC4"}}, "--\n", true},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::uint8_t> before = video_with(r.before), after = video_with(r.after);
+        EXPECT_EQ(host::new_rows_text(before.data(), after.data(), r.ascii), r.text) << r.what;
+    }
+}
+
 // The notice of a terminal too small at a wait: one line at its top, short
 // of its last column so that nothing waits to wrap, the rest cleared.
 TEST(TerminalDecisions, TheTooSmallNoticeFitsItsLine) {

@@ -392,6 +392,24 @@ TEST(LineModeNotice, OnlyEightyByTwentyFiveTextIsShown) {
     EXPECT_LE(host::line_mode_notice(3, 132, 60).size(), 80u);
 }
 
+// Whether DOSBox's window can open: a display named, or an SDL driver that
+// draws without one.
+TEST(DosboxWindow, OpensWithADisplayOrAnSdlDriverThatNeedsNone) {
+    struct Row {
+        const char *display, *wayland, *driver;
+        bool opens;
+    } rows[] = {
+        {nullptr, nullptr, nullptr, false}, {"", "", "", false},
+        {":0", nullptr, nullptr, true},     {nullptr, "wayland-0", nullptr, true},
+        {nullptr, nullptr, "x11", false},   {nullptr, nullptr, "wayland", false},
+        {nullptr, nullptr, "dummy", true},  {nullptr, nullptr, "fbcon", true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::dosbox_window_can_open(r.display, r.wayland, r.driver), r.opens)
+            << (r.display ? r.display : "-") << " " << (r.wayland ? r.wayland : "-") << " "
+            << (r.driver ? r.driver : "-");
+}
+
 } // namespace
 
 // How the program ended, from what get-return-code gave: exit code in the

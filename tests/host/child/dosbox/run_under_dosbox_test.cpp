@@ -351,12 +351,9 @@ std::string dos_work_drive_filled() {
                        "Y:\\FILL.DAT\0"s);
 }
 
-const std::string end_unknown =
-    "C:\\KAVORN\\BRASKO.EXE ran under DOSBox, and how it ended is unknown: ";
-
 // A program that ran is never reported as one that did not: its result's
-// room is kept before DOSBox starts, and a result it made unreadable
-// leaves its end unknown, the run's status that of a launch.
+// room is kept before DOSBox starts, and a result file it made unreadable
+// changes nothing, as the result travels on the line.
 TEST_F(DosboxRun, TheResultOfAProgramThatRanIsNeverLost) {
     DosInstallation inst(dos_exe(dos_result_made_a_folder()));
     inst.tree.folder("tmp");
@@ -365,7 +362,7 @@ TEST_F(DosboxRun, TheResultOfAProgramThatRanIsNeverLost) {
     Outcome o = run_loftex(inst.tree, run);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.row(4), "");
-    EXPECT_EQ(o.err, "loftex: " + end_unknown + "its result cannot be read.\n");
+    EXPECT_EQ(o.err, "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 0.\n");
     EXPECT_EQ(entries_of(inst.tree.path("tmp")), std::vector<std::string>{});
 }
 
@@ -445,7 +442,7 @@ TEST_F(DosboxRun, AFullWorkDriveKeepsTheResult) {
         }
         if (o.status == 0) {
             EXPECT_EQ(o.row(4), "");
-            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(o.err, "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 0.\n");
         } else {
             EXPECT_EQ(o.status, 1);
             EXPECT_NE(o.err.find("its work files cannot be written: No space left on device."),
