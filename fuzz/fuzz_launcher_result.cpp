@@ -1,13 +1,13 @@
 // The reader of the launcher's result file (RESULT.DAT) over arbitrary
 // bytes.
 //
-// What must hold: the program did not run exactly when the file is three
-// bytes whose first says so (1: DOS refused it, 2: the job failed, 3: it is
-// not the file LOFTEX checked, 5: the host's mark that the launcher never
-// got to it), and then the result is -1;
-// three bytes, the first 0, give the next two as the result, low byte first,
-// with no reason; anything else comes from after the start, and the
-// program's end is unknown (dosbox_end_unknown, with a reason). Every reason
+// What must hold: the program did not run exactly when the file is a
+// record with the run's mark whose first byte says so (1: DOS refused it,
+// 2: the job failed, 3: it is not the file LOFTEX checked, 5: the host's
+// record that the launcher never got to it), and then the result is -1; a
+// marked record whose first byte is 0 gives the next two as the result, low
+// byte first, with no reason; anything else comes from after the start, and
+// the program's end is unknown (dosbox_end_unknown, with a reason). Every reason
 // is a clause of printable ASCII, as it goes into a note for the user.
 #include "check.h"
 #include "host/child/dosbox/job.h"
@@ -23,8 +23,12 @@ struct Reading {
     host::DosboxOutcome outcome;
 };
 
+const std::string mark = "run mark";
+
+// The kind of a marked record, 0xFF for anything else.
 unsigned char kind(const Reading& r) {
-    return r.file.size() == 3 ? static_cast<unsigned char>(r.file[0]) : 0xFF;
+    bool marked = r.file.size() == host::dosbox_record_size && r.file.compare(3, 8, mark) == 0;
+    return marked ? static_cast<unsigned char>(r.file[0]) : 0xFF;
 }
 
 bool did_not_run_only_when_told(const Reading& r) {
@@ -57,7 +61,7 @@ constexpr FuzzProperty<Reading> properties[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reading r;
     r.file.assign(reinterpret_cast<const char*>(data), size);
-    r.outcome = host::dosbox_outcome(r.file);
+    r.outcome = host::dosbox_outcome(r.file, mark);
     fuzz_check_all(properties, r);
     return 0;
 }

@@ -10,7 +10,8 @@
 // framed again, a message decodes to itself alone; after any bytes, a FLAG
 // and a good frame still give that frame; a message writes video memory
 // only inside the page, cells only within their own run; and the cursor
-// stays on the screen.
+// stays on the screen; of the results only the first with the run's mark
+// is taken.
 #include "check.h"
 #include "host/child/dosbox/line_codec.h"
 #include "host/child/dosbox/line_screen.h"
@@ -35,7 +36,7 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
     case LineType::state:
         return length == host::line_state_bytes;
     case LineType::result:
-        return length == 3;
+        return length == host::line_result_bytes;
     case LineType::key:
     case LineType::room:
     case LineType::answer:
@@ -107,7 +108,10 @@ struct Reading {
     bool cursor_on_screen = true;
     std::vector<std::string> after_flag;       // the messages of the input and a FLAG
     std::vector<std::string> after_good_frame; // ... and then a good frame
+    std::string result;                        // the result the screen took
 };
+
+const std::string run_mark = "run mark";
 
 constexpr std::uint8_t good_key[] = {0x0D, 0x1C};
 
@@ -229,6 +233,15 @@ bool the_cursor_stays_on_the_screen(const Reading& r) {
     return r.cursor_on_screen;
 }
 
+bool only_the_first_marked_result_is_taken(const Reading& r) {
+    for (const Taken& t : r.taken) {
+        if (t.message.type != LineType::result) continue;
+        std::string payload(reinterpret_cast<const char*>(t.message.payload), t.message.length);
+        if (payload.compare(3, std::string::npos, run_mark) == 0) return r.result == payload;
+    }
+    return r.result.empty();
+}
+
 constexpr FuzzProperty<Reading> properties[] = {
     {"a message ends only at a FLAG", messages_end_at_a_flag},
     {"every message is one the launcher sends", messages_are_the_launchers},
@@ -239,6 +252,7 @@ constexpr FuzzProperty<Reading> properties[] = {
     {"after any bytes, a FLAG and a good frame give that frame", a_good_frame_comes_after_anything},
     {"a message writes only the page, cells only their run", writes_stay_within_their_message},
     {"the cursor stays on the screen", the_cursor_stays_on_the_screen},
+    {"only the first result with the run's mark is taken", only_the_first_marked_result_is_taken},
 };
 
 std::vector<Frame> frames_of(const std::uint8_t* data, std::size_t size) {
@@ -260,6 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reading r{data, size, {}, frames_of(data, size), true, {}, {}};
     host::LineDecoder decoder;
     host::LineScreen screen;
+    screen.mark = run_mark;
     static std::uint8_t before[sizeof pc.video];
     for (std::size_t i = 0; i < size; ++i) {
         Taken t{i, {}, {}};
@@ -271,6 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.cursor_on_screen &= pc.hw_row < host::screen_rows && pc.hw_col < host::screen_cols;
         r.taken.push_back(std::move(t));
     }
+    r.result = screen.result;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     bytes += static_cast<char>(host::line_flag);
     r.after_flag = messages_of(bytes);

@@ -3,6 +3,7 @@
 #include "host/dosview/dos_view.h"
 #include "host/io/exit_notes.h"
 #include "host/io/printable.h"
+#include "host/terminal/drive_advice.h"
 #include "host/terminal/front.h"
 #include "host/terminal/shell_advice.h"
 #include "options.h"
@@ -44,6 +45,23 @@ bool configure_drives(const char* cwd, std::string& reason) {
     return ok;
 }
 
+// The drives as configured, and from where, for the note on a place whose
+// drive is not among them.
+host::DriveTable drive_table() {
+    host::DriveTable table;
+    const char* conf = std::getenv("LOFTEX_DOSBOX_CONF");
+    if (std::getenv("LOFTEX_DRIVES")) {
+        table.source = host::DriveTable::Source::variable;
+    } else if (conf && *conf) {
+        table.source = host::DriveTable::Source::dosbox_conf;
+        table.conf_path = conf;
+    }
+    const host::DosView& view = host::dos_view();
+    for (int d = 0; d < host::dos_drive_count; ++d)
+        if (view.is_mapped(d)) table.drives.push_back({static_cast<char>('A' + d), view.folder(d)});
+    return table;
+}
+
 // The text-window library's cursor, for the front end, which sees no layer
 // above the PC.
 host::TextCursor text_cursor() {
@@ -76,5 +94,6 @@ int main(int argc, char** argv) {
         return cannot_start(reason);
     // As typed: the DOS program upper-cases its arguments in place.
     host::keep_command_line(argc, argv);
+    host::keep_drive_table(drive_table());
     loftex_main(argc, argv);
 }

@@ -62,6 +62,8 @@ const char* help_text() {
            "  LOFTEX_DOSBOX_WINDOW  1: DOSBox shows its own window as well; else it runs\n"
            "                 without one while the terminal shows the DOS program\n"
            "  LOFTEX_DUMP    a file that receives the final text screen at exit\n"
+           "  LOFTEX_PREFIX  the prefix key while a DOS program runs, a control key in\n"
+           "                 caret notation such as ^^ (unset: ^], Ctrl+])\n"
            "  NO_COLOR       when set and not empty: no colour\n"
            "  TERM           dumb: the screens as plain text, no escape sequences\n"
            "  TMPDIR         where DOSBox's work folder is made (else /tmp)\n"
@@ -82,7 +84,7 @@ const char* help_text() {
            "Alt, F1 and F2 type F11 and F12, Ctrl+C types Ctrl+Break, Ctrl+] types\n"
            "itself, and . ends DOSBox and LOFTEX at once (exit status 130).\n"
            "\n"
-           "Full documentation: man loftex\n";
+           "Full documentation: man loftex, or in the source tree: man -l man/loftex.1\n";
 }
 
 const char* version_text() {

@@ -355,6 +355,11 @@ void mirror_begin(int& row, int& col) {
     vpc().hw_row = static_cast<std::uint8_t>(row);
     vpc().hw_col = static_cast<std::uint8_t>(col);
     front.prefix = PrefixKeys{};
+    // The value is not repeated: it may hold anything, the terminal's
+    // control sequences too.
+    if (!prefix_setting(std::getenv("LOFTEX_PREFIX"), front.prefix.prefix))
+        add_exit_note("LOFTEX_PREFIX names no control key in caret notation that LOFTEX can take "
+                      "for the prefix (such as ^^ or ^A); Ctrl+] was the prefix.");
     print_screen();
     std::memcpy(front.plain_seen, vpc().video, screen_bytes);
     dump_screen(front.watched);

@@ -25,15 +25,16 @@ TEST(AdviceNote, FollowsEachGuidanceScreenOnStandardError) {
     struct Case {
         std::vector<std::string> args;
         std::string first_note;
+        std::size_t drive_notes; // before it, for a place on a drive that is not mapped
     };
     const std::string prog = host::shell_word(LOFTEX_BINARY);
     const std::string add = "loftex: in a shell, type the command again with the path added in "
                             "quotes: " +
                             prog;
     const Case cases[] = {
-        {{"C:\\KAVORN", "a:"}, add + " 'C:\\KAVORN' a: 'drive:\\path'"},
-        {{}, add + " 'drive:\\path'"},
-        {{"b:\\\x1b[2J\n"}, add + " $'b:\\\\\\x1B[2J\\n' 'drive:\\path'"},
+        {{"C:\\KAVORN", "a:"}, add + " 'C:\\KAVORN' a: 'drive:\\path'", 2},
+        {{}, add + " 'drive:\\path'", 0},
+        {{"b:\\\x1b[2J\n"}, add + " $'b:\\\\\\x1B[2J\\n' 'drive:\\path'", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -41,7 +42,13 @@ TEST(AdviceNote, FollowsEachGuidanceScreenOnStandardError) {
         Outcome o = run_loftex(inst.tree, inst.typical(c.args));
         EXPECT_EQ(o.status, 1);
         std::vector<std::string> notes = lines_of(o.err);
-        ASSERT_EQ(notes.size(), 2u) << o.err;
+        ASSERT_EQ(notes.size(), c.drive_notes + 2) << o.err;
+        if (c.drive_notes > 0) {
+            EXPECT_EQ(notes[0].rfind("loftex: A: is not a drive here: LOFTEX_DRIVES maps only ", 0),
+                      0u)
+                << notes[0];
+        }
+        notes.erase(notes.begin(), notes.begin() + static_cast<long>(c.drive_notes));
         EXPECT_EQ(notes[0], c.first_note);
         EXPECT_EQ(notes[1],
                   "loftex: the Up arrow brings back the last command; for help: " + prog + " '?'");
@@ -53,6 +60,23 @@ TEST(AdviceNote, FollowsEachGuidanceScreenOnStandardError) {
     testing_support::Invocation help = inst.typical({"?"});
     help.input = "\x1b";
     EXPECT_EQ(run_loftex(inst.tree, help).err, "");
+}
+
+// With LOFTEX_DRIVES unset only C: is a drive: a search through B: says so
+// before the advice, and how to map it.
+TEST(AdviceNote, APlaceOnADriveThatIsNotMappedSaysSoAndHowToMapIt) {
+    Installation inst;
+    testing_support::Invocation run = inst.typical();
+    run.drives = "";
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 1);
+    std::vector<std::string> notes = lines_of(o.err);
+    ASSERT_EQ(notes.size(), 4u) << o.err;
+    EXPECT_EQ(
+        notes[0],
+        "loftex: B: is not a drive here: LOFTEX_DRIVES is unset, so the only drive is C: (/)");
+    EXPECT_EQ(notes[1], "loftex: to map B: to a folder, set "
+                        "LOFTEX_DRIVES='C=/;B=/path/of/its/folder' (see man loftex)");
 }
 
 // The row of the screen that starts with prefix, without it; empty when none

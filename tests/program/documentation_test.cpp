@@ -92,6 +92,8 @@ TEST(Documentation, ManualPageReadmeAndHelpAgree) {
                           "a key other than G declined the launch"),
               std::string::npos);
 
+    // The manual page is found before it is installed too.
+    EXPECT_NE(help.find("man -l man/loftex.1"), std::string::npos);
     EXPECT_NE(help.find("loftex '?'"), std::string::npos);
     EXPECT_NE(readme.find("`loftex '?'`"), std::string::npos);
     EXPECT_NE(man.find("loftex \\(aq?\\(aq"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "support/terminal_run.h"
 #include "support/tmux.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -276,9 +277,9 @@ TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
 }
 
 // A program that leaves the timer and COM1 vectors pointing into its own
-// memory, and one that ends through DOS's Ctrl+C action, still leave LOFTEX
-// able to end and the terminal as it was. The DOSBox of this machine never
-// returns from that action; Ctrl+] . then ends DOSBox and LOFTEX at once.
+// memory, and one that ends through DOS's Ctrl+C action (which the DOSBox
+// of this machine alone would never return from), still leave LOFTEX able
+// to end and the terminal as it was.
 TEST_F(DosOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
     {
         SCOPED_TRACE("vectors");
@@ -302,20 +303,166 @@ TEST_F(DosOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
         tmux.press("Enter");
         ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
         tmux.press("C-c");
-        bool ended = false;
-        for (int i = 0; i < 150 && !ended; ++i) {
-            ended = access(inst.tree.path(".status").c_str(), F_OK) == 0;
-            usleep(20000);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(tmux.wait_for_row(7, "loftex: C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."))
+            << testing::PrintToString(tmux.screen());
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// Whether a row of the screen is the text.
+bool shows_row(const Tmux& tmux, const std::string& text) {
+    std::vector<std::string> rows = tmux.screen();
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+// The endings DOS itself decides, where DOSBox alone would repeat the
+// faulting instruction for ever or never come back from Ctrl+C: the
+// program ends as it would under MS-DOS, and the exit note names how.
+TEST_F(DosOnTheTerminal, EachEndingDosDecidesEndsTheProgramAndTheNoteNamesIt) {
+    struct Case {
+        const char* variant;
+        std::vector<std::string> keys; // pressed once the program has started
+        const char* note;              // behind "loftex: C:\KAVORN\BRASKO.EXE "
+        const char* shown;             // a row the program's screen ends with, or ""
+    };
+    const Case cases[] = {
+        {"E_DIVIDE", {}, "was ended after a divide error (Divide overflow).", "Divide overflow"},
+        {"E_OPCODE", {}, "was ended after an invalid opcode.", ""},
+        {"E_DOSREAD", {"C-c"}, "was ended by Ctrl+C.", ""},
+        {"E_DOSREAD", {"C-]", "C-c"}, "was ended by Ctrl+C.", ""}, // Ctrl+Break
+        {"E_DOSREAD", {"a", "Enter"}, "ended with exit code 5.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variant) + " " + testing::PrintToString(c.keys));
+        Tmux tmux;
+        StandIn inst(c.variant);
+        TerminalRun run(tmux, inst, inst.run());
+        ASSERT_TRUE(tmux.wait_until([&] {
+            for (const std::string& row : tmux.screen())
+                if (row.find("DIVIDE BY ZERO") == 0 || row.find("INVALID OPCODE") == 0 ||
+                    row.find("READ THROUGH DOS:") == 0)
+                    return true;
+            return false;
+        })) << testing::PrintToString(tmux.screen());
+        for (const std::string& key : c.keys) tmux.press(key);
+        EXPECT_EQ(run.status(), 0);
+        std::string note = std::string("loftex: C:\\KAVORN\\BRASKO.EXE ") + c.note;
+        EXPECT_TRUE(tmux.wait_until([&] { return shows_row(tmux, note); }))
+            << testing::PrintToString(tmux.screen());
+        if (*c.shown) {
+            EXPECT_TRUE(shows_row(tmux, c.shown)) << testing::PrintToString(tmux.screen());
         }
-        if (!ended) {
-            tmux.press("C-]");
-            tmux.type(".", false);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// The processes whose parent is pid.
+std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> children;
+    for (const std::string& name : entries("/proc")) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat = read_file("/proc/" + name + "/stat");
+        std::size_t close = stat.rfind(") ");
+        int parent = 0;
+        if (close != std::string::npos &&
+            std::sscanf(stat.c_str() + close + 2, "%*c %d", &parent) == 1 && parent == pid)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+// The screen's rows run together without their spaces, and text without
+// its spaces: a note longer than a row wraps where a space may fall.
+std::string unspaced(const std::string& text) {
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ') out += ch;
+    return out;
+}
+std::string screen_text(const Tmux& tmux) {
+    std::string text;
+    for (const std::string& row : tmux.screen()) text += row;
+    return unspaced(text);
+}
+
+// Programs that forge the launcher's result on the line: one sends a result
+// while it runs and then DOSBox dies, one stays resident with INT 21h hooked
+// to answer the launcher's get-return-code and to send a result after the
+// launcher's. Neither is taken for what became of the program.
+TEST_F(DosOnTheTerminal, AResultTheProgramForgedIsNotTaken) {
+    struct Case {
+        const char* variant;
+        bool dosbox_dies; // once the program has shown FORGED
+        const char* note; // behind "loftex: C:\KAVORN\BRASKO.EXE "
+    };
+    const Case cases[] = {
+        {"E_FORGE", true,
+         "ran under DOSBox, and how it ended is unknown: its result was not recorded."},
+        {"E_RESIDENT", false, "ended and stayed resident, with exit code 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        Tmux tmux;
+        StandIn inst(c.variant);
+        TerminalRun run(tmux, inst, inst.run());
+        if (c.dosbox_dies) {
+            ASSERT_TRUE(tmux.wait_until([&] { return shows_row(tmux, "FORGED"); }))
+                << testing::PrintToString(tmux.screen());
+            for (pid_t child : children_of(run.pid())) kill(child, SIGKILL);
         }
-        int status = run.status();
-        EXPECT_TRUE(status == 130 || status == 0) << status;
-        if (status == 0) {
-            EXPECT_TRUE(
-                tmux.wait_for_row(7, "loftex: C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."));
+        EXPECT_EQ(run.status(), 0);
+        std::string note = unspaced(std::string("loftex: C:\\KAVORN\\BRASKO.EXE ") + c.note);
+        EXPECT_TRUE(tmux.wait_until([&] {
+            return screen_text(tmux).find(note) != std::string::npos;
+        })) << screen_text(tmux);
+        EXPECT_EQ(screen_text(tmux).find("notenoughmemory"), std::string::npos);
+        EXPECT_EQ(screen_text(tmux).find("exitcode99"), std::string::npos);
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+    }
+}
+
+// LOFTEX_PREFIX for a terminal or multiplexer that takes Ctrl+]: the key it
+// names is the prefix, and Ctrl+] is a key like any other; a value LOFTEX
+// cannot take is told at the end, and Ctrl+] stays the prefix.
+TEST_F(DosOnTheTerminal, ThePrefixKeyIsASetting) {
+    struct Case {
+        const char* setting;
+        const char* prefix; // as tmux names the key
+        const char* keys;   // what the program shows for Alt+X, Ctrl+Break, Ctrl+] or Ctrl+^
+        const char* note;   // a note after the program's, or ""
+    };
+    const Case cases[] = {
+        {"^^", "C-^", "Type: <2D00><0000><1B1D>", ""},
+        {"^M", "C-]", "Type: <2D00><0000><071E>",
+         "loftex: LOFTEX_PREFIX names no control key in caret notation that LOFTEX can take for "
+         "the prefix (such as ^^ or ^A); Ctrl+] was the prefix."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Tmux tmux;
+        StandIn inst("PLAIN");
+        Invocation inv = inst.run();
+        inv.env["LOFTEX_PREFIX"] = c.setting;
+        TerminalRun run(tmux, inst, inv);
+        ASSERT_TRUE(tmux.wait_for_row(5, "Type:")) << testing::PrintToString(tmux.screen());
+        tmux.press(c.prefix);
+        tmux.type("x", false);
+        tmux.press(c.prefix);
+        tmux.press("C-c");
+        tmux.press(std::string(c.prefix) == "C-^" ? "C-]" : "C-^");
+        EXPECT_TRUE(tmux.wait_for_row(5, c.keys)) << testing::PrintToString(tmux.screen());
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(6, "DOS key:"));
+        tmux.type("z", false);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(tmux.wait_until([&] { return shows_row(tmux, ended_note); }))
+            << testing::PrintToString(tmux.screen());
+        if (*c.note) {
+            EXPECT_NE(screen_text(tmux).find(unspaced(c.note)), std::string::npos)
+                << screen_text(tmux);
+        } else {
+            EXPECT_EQ(screen_text(tmux).find("LOFTEX_PREFIX"), std::string::npos);
         }
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     }

@@ -114,8 +114,14 @@ std::string dosbox_ending_note(const std::string& program, int result) {
         return program + " was ended by Ctrl+C.";
     case 2:
         return program + " was ended by DOS after a critical error.";
-    default:
+    case 3:
         return program + " ended and stayed resident, with exit code " + std::to_string(code) + ".";
+    case dosbox_ending_divide_error >> 8:
+        return program + " was ended after a divide error (Divide overflow).";
+    case dosbox_ending_invalid_opcode >> 8:
+        return program + " was ended after an invalid opcode.";
+    default:
+        return program + " ran under DOSBox, and how it ended is unknown.";
     }
 }
 
@@ -202,12 +208,21 @@ const char* dos_error_text(unsigned code) {
 
 } // namespace
 
-DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
+std::string dosbox_result_not_reached(const std::string& mark) {
+    return std::string("\5\0\0", 3) + mark;
+}
+
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
+                             const std::string& mark) {
     auto end_unknown = [](const char* why) { return DosboxOutcome{true, dosbox_end_unknown, why}; };
     if (!result_file) return end_unknown("its result cannot be read");
     const std::string& file = *result_file;
-    if (file.size() != 3) return end_unknown("its result was not recorded");
+    if (file.size() != dosbox_record_size) return end_unknown("its result was not recorded");
     auto kind = static_cast<unsigned char>(file[0]);
+    // The launcher writes the record of a program about to start without
+    // the mark; any other without it is not the launcher's.
+    if (kind != 4 && (mark.size() != dosbox_mark_size || file.compare(3, mark.size(), mark) != 0))
+        return end_unknown("its result did not come from LOFTEX's launcher");
     unsigned code = static_cast<unsigned char>(file[1]) |
                     static_cast<unsigned>(static_cast<unsigned char>(file[2])) << 8;
     std::string number = " (DOS error " + std::to_string(code) + ")";
@@ -229,7 +244,7 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file) {
         return {false, -1,
                 std::string("DOSBox could not read it to check it: ") + dos_error_text(code) +
                     number};
-    case dosbox_result_not_reached[0]:
+    case 5:
         return {false, -1, "it did not run under DOSBox"};
     default: // 4, written as the program starts, or bytes from after that
         return end_unknown("its result was not recorded");

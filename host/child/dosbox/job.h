@@ -55,7 +55,8 @@ std::vector<std::string> dosbox_line_settings(const char* window_setting);
 bool dosbox_window_can_open(const char* display, const char* wayland, const char* sdl_driver);
 
 // The exit note for a program that ran, from what os_run_and_wait gives
-// back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS ended it.
+// back: "C:\KAVORN\BRASKO.EXE ended with exit code 3.", or how DOS or the
+// launcher ended it (dosbox_ending_ctrl_c and the faults below).
 std::string dosbox_ending_note(const std::string& program, int result);
 
 // The absolute DOS path of program ("C:\KAVORN\BRASKO.EXE"), '/' read as
@@ -84,17 +85,35 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
 // Room in the job for the variables; the launcher adds COMSPEC behind them.
 inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
 
+// The launcher's record, in RESULT.DAT and in its result message: kind,
+// code (2), and the mark of the run, bytes LOFTEX makes anew for each run
+// and hands the launcher alone, so that a record the program forged is not
+// taken for the launcher's. The launcher's memory holds the mark while the
+// program runs, and a program in real mode can read it there: the mark
+// keeps out a program that writes a record blindly, not one that looks.
+inline constexpr std::size_t dosbox_mark_size = 8;
+inline constexpr std::size_t dosbox_record_size = 3 + dosbox_mark_size;
+
 // What RESULT.DAT holds before DOSBox starts: the launcher never got as
-// far as the program. Made in advance, it also keeps the room the result
-// takes, which the launcher overwrites in place: a program that fills the
-// work drive cannot leave its end untold.
-inline constexpr char dosbox_result_not_reached[3] = {5, 0, 0};
+// far as the program, with the run's mark, which the launcher reads from
+// there. Made in advance, it also keeps the room the result takes, which
+// the launcher overwrites in place: a program that fills the work drive
+// cannot leave its end untold.
+std::string dosbox_result_not_reached(const std::string& mark);
 
 // What os_run_and_wait gives back for a program that ran under DOSBox
 // but whose end was not recorded: no exit code, and "how it ended" 0xFF.
 inline constexpr int dosbox_end_unknown = 0xFF00;
 
-// What RESULT.DAT tells (none: it could not be read): the program ran
+// How it ended, in the high byte: DOS's own types (0 by itself, 1 Ctrl+C,
+// 2 a critical error, 3 stayed resident), and the launcher's for a fault
+// it ended the program after: 80h and the vector.
+inline constexpr int dosbox_ending_ctrl_c = 0x0100;
+inline constexpr int dosbox_ending_divide_error = 0x8000;
+inline constexpr int dosbox_ending_invalid_opcode = 0x8600;
+
+// What the launcher's record tells (none: it could not be read), taken only
+// when it carries the run's mark: the program ran
 // (result: what os_run_and_wait gives back; reason, when not empty, why
 // its end is unknown: "its result cannot be read"), or it did not (reason,
 // a clause: "DOS could not load it under DOSBox: not enough memory (DOS
@@ -107,7 +126,8 @@ struct DosboxOutcome {
     int result;
     std::string reason;
 };
-DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file);
+DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
+                             const std::string& mark);
 
 // Runs program (a DOS path), open for reading as program_fd, with tail
 // (blank first, as DOS passes it) under DOSBox and waits for it; the

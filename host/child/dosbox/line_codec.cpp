@@ -19,7 +19,7 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::state:
         return length == line_state_bytes;
     case LineType::result:
-        return length == 3;
+        return length == line_result_bytes;
     case LineType::room:
         return length == 2;
     case LineType::key:

@@ -21,7 +21,7 @@ enum class LineType : char {
     fill = 'F',          // cells alike: byte offset (2), count (2), character, attribute
     one_attribute = 'M', // cells of one attribute: byte offset (2), attribute, characters...
     state = 'T',         // mode, columns, rows, cursor column, row, shape end, start, mode control
-    result = 'E',        // what became of the program: kind, code (2), as RESULT.DAT
+    result = 'E',        // what became of the program: kind, code (2), the run's mark (8)
     room = 'R',          // the keyboard buffer: key frames taken (mod 256), free slots
     key = 'K',           // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
     check = 'C',         // the check of the state and page the host should hold: number, sums (4)
@@ -34,7 +34,8 @@ inline constexpr std::size_t line_screen_bytes = 4000; // LOFTEX's 80x25 screen 
 // bytes; the largest is 80x50.
 inline constexpr std::size_t line_page_max = 8000;
 inline constexpr std::size_t line_state_bytes = 8;
-inline constexpr std::size_t line_run_cells = 80;                       // most cells of 'S' or 'M'
+inline constexpr std::size_t line_result_bytes = 11; // the launcher's record, as RESULT.DAT
+inline constexpr std::size_t line_run_cells = 80;    // most cells of 'S' or 'M'
 inline constexpr std::size_t line_payload_max = 2 + 2 * line_run_cells; // a run of cells
 
 // The bytes of the text page a state describes (columns x rows x 2 for

@@ -37,7 +37,8 @@ bool LineRun::open(std::string& reason) {
     return open_serial_line(line_, reason);
 }
 
-std::string LineRun::begin() {
+std::string LineRun::begin(const std::string& mark) {
+    screen_.mark = mark;
     VirtualPC& pc = vpc();
     int row = 0, col = 0;
     pc.devices.mirror_begin(row, col);

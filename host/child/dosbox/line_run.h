@@ -24,8 +24,8 @@ class LineRun {
 
     // The terminal shows LOFTEX's screen and gives every key to the program;
     // the bytes of SCREEN.DAT: that screen's 4000 bytes, the cursor's row and
-    // column.
-    std::string begin();
+    // column. Only a result with the run's mark is taken (job.h).
+    std::string begin(const std::string& mark);
     // One round: what came on the line, a key from the terminal. False when
     // DOSBox and LOFTEX are to end: ending() says why.
     bool serve();
@@ -35,8 +35,8 @@ class LineRun {
     // the program's last screen.
     void end();
 
-    // Whether the launcher spoke on the line, and the result it sent there
-    // ("" when none came).
+    // Whether the launcher spoke on the line, and the first result it sent
+    // there with the run's mark ("" when none came).
     bool heard() const { return screen_.heard; }
     std::string result() const { return screen_.has_result ? screen_.result : ""; }
     // Whether the launcher's last check before its result matched what the

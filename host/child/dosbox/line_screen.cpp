@@ -50,6 +50,12 @@ void apply_state(LineScreen& screen, const std::uint8_t* state, VirtualPC& pc) {
     pc.cursor_hidden = (state[6] & 0x20) != 0;
 }
 
+bool carries_mark(const LineMessage& message, const std::string& mark) {
+    std::size_t at = line_result_bytes - mark.size();
+    return !mark.empty() && mark.size() < line_result_bytes &&
+           std::memcmp(message.payload + at, mark.data(), mark.size()) == 0;
+}
+
 } // namespace
 
 std::string line_mode_notice(unsigned mode, unsigned cols, unsigned rows) {
@@ -96,9 +102,14 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
         break;
     }
     case LineType::result:
-        screen.has_result = true;
-        screen.whole_at_result = was_whole;
-        screen.result.assign(reinterpret_cast<const char*>(p), message.length);
+        // The launcher reports once, after the program: the first result
+        // with the run's mark is its own, and one the program sent while it
+        // ran, or left behind to send later, changes nothing.
+        if (!screen.has_result && carries_mark(message, screen.mark)) {
+            screen.has_result = true;
+            screen.whole_at_result = was_whole;
+            screen.result.assign(reinterpret_cast<const char*>(p), message.length);
+        }
         break;
     case LineType::key:
     case LineType::answer:

@@ -14,8 +14,9 @@ namespace host {
 
 struct LineScreen {
     bool heard = false;                         // the launcher has said it has the line
+    std::string mark;                           // the run's, which the launcher's result carries
     bool has_result = false;                    // and what became of the program
-    std::string result;                         // three bytes, laid out as RESULT.DAT
+    std::string result;                         // the launcher's record, as RESULT.DAT
     bool notice = false;                        // the notice stands on the bottom row
     std::uint8_t covered[screen_cols * 2] = {}; // what the notice covers
     // What the launcher has sent of the page and the state, whatever of it

@@ -22,9 +22,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -47,13 +49,13 @@ bool write_new_file(const std::string& path, const std::string& text) {
     return write_new_file(path, text.data(), text.size());
 }
 
-// At most a few bytes: RESULT.DAT holds three. None when it is no longer a
+// At most a few bytes more than a record holds. None when it is no longer a
 // file that can be read.
 std::optional<std::string> read_result(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st;
-    char bytes[8];
+    char bytes[dosbox_record_size + 8];
     ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, bytes, sizeof bytes) : -1;
     close(fd);
     if (n < 0) return std::nullopt;
@@ -209,7 +211,8 @@ std::string program_variables(const DosView& view) {
 
 // The links, the launcher, its job, the result's room and the
 // configuration; false with errno telling why one could not be made.
-bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job) {
+bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job,
+             const std::string& mark) {
     for (int d = 0; d < dos_drive_count; ++d)
         if (view.is_mapped(d) &&
             symlink(view.folder(d), work.make(dosbox_link_name(d)).c_str()) != 0)
@@ -217,9 +220,23 @@ bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::s
     return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
            write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
            write_new_file(work.make_run_file("JOB.DAT"), job) &&
-           write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached,
-                          sizeof dosbox_result_not_reached) &&
+           write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached(mark)) &&
            write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
+}
+
+// The mark of one run (job.h): fresh bytes from the kernel, or, should it
+// have none to give, from the clock and the process, which still differ
+// from run to run.
+std::string run_mark() {
+    std::string mark(dosbox_mark_size, '\0');
+    if (getrandom(mark.data(), mark.size(), 0) == static_cast<ssize_t>(mark.size())) return mark;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+                          static_cast<std::uint64_t>(now.tv_sec) ^
+                          static_cast<std::uint64_t>(getpid()) << 40;
+    for (std::size_t i = 0; i < mark.size(); ++i) mark[i] = static_cast<char>(mixed >> (8 * i));
+    return mark;
 }
 
 bool not_written(const char* program, std::string& reason) {
@@ -306,7 +323,8 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
                       std::string("no work folder can be made for it: ") + std::strerror(errno),
                       reason);
     std::string job = dosbox_job(view, dos_program, tail, check, program_variables(view));
-    if (!prepare(work, view, work_drive, job)) return not_written(program, reason);
+    std::string mark = run_mark();
+    if (!prepare(work, view, work_drive, job, mark)) return not_written(program, reason);
     // The user's own settings first, so that the start-up that is ours comes
     // after theirs and none of theirs runs.
     std::vector<std::string> configs;
@@ -317,7 +335,7 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     }
     if (mirror) {
         if (!write_new_file(work.make("LINE.CNF"), dosbox_serial_config(line.port())) ||
-            !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin()))
+            !write_new_file(work.make_run_file("SCREEN.DAT"), line.begin(mark)))
             return not_written(program, reason);
         configs.push_back(work.at("LINE.CNF"));
     }
@@ -344,13 +362,16 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     }
     if (run.signal) end_with_signal(run.signal);
     if (!run.started) return not_started(program, setting, run.start_error, reason);
-    DosboxOutcome outcome = dosbox_outcome(result);
+    DosboxOutcome outcome = dosbox_outcome(result, mark);
     if (!outcome.ran) return fail(program, outcome.reason, reason);
     if (!outcome.reason.empty())
         add_exit_note(std::string(program) +
                       " ran under DOSBox, and how it ended is unknown: " + outcome.reason + ".");
     code = outcome.result;
-    if (mirror && outcome.reason.empty()) add_exit_note(dosbox_ending_note(program, code));
+    // An ending of its own is told however the program was shown: DOSBox's
+    // window is gone with it.
+    if (outcome.reason.empty() && (mirror || code >> 8 != 0))
+        add_exit_note(dosbox_ending_note(program, code));
     if (mirror && line.heard() && !line.screen_whole())
         add_exit_note("The terminal may not show the program's last screen whole: part of it "
                       "was lost on the line from DOSBox.");

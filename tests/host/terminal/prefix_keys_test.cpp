@@ -43,4 +43,75 @@ TEST(PrefixKeys, WhatEachKeyGivesTheProgram) {
     }
 }
 
+// Another prefix from the setting: it takes Ctrl+]'s place, and Ctrl+] is
+// a key like any other.
+TEST(PrefixKeys, AnotherPrefixTakesCtrlBracketsPlace) {
+    constexpr std::uint16_t ctrl_caret = 0x071E;
+    const Case cases[] = {
+        {{ctrl_caret}, Kind::none, 0},
+        {{ctrl_caret, 0x1E61}, Kind::key, 0x1E00},
+        {{ctrl_caret, 0x2E03}, Kind::ctrl_break, 0},
+        {{ctrl_caret, 0x342E}, Kind::end_all, 0},
+        {{ctrl_caret, ctrl_caret}, Kind::key, ctrl_caret},
+        {{host::prefix_key}, Kind::key, host::prefix_key},
+        {{host::prefix_key, 0x1E61}, Kind::key, 0x1E61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        host::PrefixKeys keys;
+        keys.prefix = ctrl_caret;
+        host::ProgramKey got{Kind::none, 0};
+        for (std::uint16_t word : c.typed) got = host::through_prefix(keys, word);
+        EXPECT_EQ(got.kind, c.kind);
+        if (c.kind == Kind::key) {
+            EXPECT_EQ(got.word, c.word);
+        }
+    }
+}
+
+// LOFTEX_PREFIX in caret notation; anything else is refused and Ctrl+]
+// kept.
+TEST(PrefixKeys, TheSettingNamesAControlKey) {
+    struct Setting {
+        const char* text;
+        bool taken;
+        std::uint16_t word;
+    };
+    const Setting settings[] = {
+        {nullptr, true, host::prefix_key},
+        {"", true, host::prefix_key},
+        {"^]", true, 0x1B1D},
+        {"^^", true, 0x071E},
+        {"^_", true, 0x0C1F},
+        {"^\\", true, 0x2B1C},
+        {"^@", true, 0x0300},
+        {"^A", true, 0x1E01},
+        {"^a", true, 0x1E01},
+        {"^T", true, 0x1414},
+        {"^z", true, 0x2C1A},
+        // Keys the terminal sends as another key, and Ctrl+C.
+        {"^[", false, host::prefix_key},
+        {"^M", false, host::prefix_key},
+        {"^J", false, host::prefix_key},
+        {"^I", false, host::prefix_key},
+        {"^H", false, host::prefix_key},
+        {"^C", false, host::prefix_key},
+        // Not caret notation of a control key.
+        {"^", false, host::prefix_key},
+        {"]", false, host::prefix_key},
+        {"^]]", false, host::prefix_key},
+        {"^?", false, host::prefix_key},
+        {"^1", false, host::prefix_key},
+        {"^`", false, host::prefix_key},
+        {"C-]", false, host::prefix_key},
+        {"^\xC3\xA9", false, host::prefix_key},
+    };
+    for (const Setting& c : settings) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        std::uint16_t word = 0;
+        EXPECT_EQ(host::prefix_setting(c.text, word), c.taken);
+        EXPECT_EQ(word, c.word);
+    }
+}
+
 } // namespace

@@ -7,10 +7,12 @@
 # and the current drive, builds the environment block from the job's
 # variables and its own COMSPEC, checks that the file at the program's path
 # is the one the host checked, runs it with EXEC (4B00h) and writes
-# RESULT.DAT beside JOB.DAT: one byte telling what happened and the
-# word that goes with it:
+# RESULT.DAT beside JOB.DAT: one byte telling what happened, the word that
+# goes with it and the host's mark for this run:
 #   0  the program ran; the word is what get-return-code (4Dh) gave:
-#      exit code in the low byte, how it ended in the high one
+#      exit code in the low byte, how it ended in the high one, where the
+#      launcher's own endings add 1 (Ctrl+C, as DOS's own type), 80h (a
+#      divide error) or 86h (an invalid opcode)
 #   1  EXEC refused the program; the word is DOS's error code
 #   2  the job could not be set up; the word is DOS's error code
 #   3  the program is not the file the host checked; the word is 0, or
@@ -20,9 +22,19 @@
 #      one that never ran
 #   5  (written by the host before DOSBox starts) the launcher did not get
 #      as far as the program
-# The host makes RESULT.DAT three bytes long before DOSBox starts; it is
-# overwritten in place, so that writing the result takes no room on a work
-# drive the program has filled, and made anew only when it is gone.
+# The host makes RESULT.DAT, 11 bytes long, before DOSBox starts: kind 5
+# and the mark, 8 bytes that the launcher reads first and sends with the
+# result (on the line too). Record 4 goes without it, so that the program
+# finds the mark in no file; the host takes no record without it, so that
+# one the program forged is not taken for the launcher's (the mark is still
+# in the launcher's memory, which a program in real mode can read). The file
+# is overwritten in place, so that writing the result takes no room on a
+# work drive the program has filled, and made anew only when it is gone.
+#
+# While the program runs, the launcher's handlers of INT 23h, 00h and 06h
+# end it as MS-DOS would; after EXEC the whole vector table is put back as
+# it was before, so that nothing the program left in it (a resident hook of
+# INT 21h) runs in the launcher's report.
 #
 # It is assembled as it stands and copied out as a flat .COM image without
 # linking, so every address is written relative to `base`, the symbol that
@@ -36,10 +48,10 @@ base = . - 0x100
 
 # Where things lie in the segment: the image from 0x100, the two FCBs and
 # the EXEC parameter block behind it, the stack below JOB, the job from JOB.
-# Once the environment block is built and the program checked, the block
-# moves down over the job's directories, which are done with (behind the
-# serial line's transmit queue at LINE_RING when there is a line to
-# LOFTEX), and the launcher keeps only up to its end and the line's copy
+# Once the environment block is built and the program checked, the vector
+# table is kept at IVT_COPY over the job's directories, which are done
+# with, the block moves down behind it (behind the serial line's transmit
+# queue at LINE_RING when there is a line to LOFTEX), and the launcher keeps only up to its end and the line's copy
 # of the page behind it (dos/launcher_line.s). The job is read to JOB:
 #   +0     the program's DOS path, NUL-terminated (128 bytes)
 #   +128   the command tail as EXEC takes it: length byte, text, CR
@@ -62,10 +74,13 @@ CURDRIVE = JOB + 258
 DIRS     = JOB + 260
 CHECK_SIZE = JOB + 0x9F8
 CHECK_CRC  = JOB + 0x9FC
-LINE_RING = JOB + 0x110
+IVT_COPY = JOB + 0x110
+LINE_RING = IVT_COPY + 1024
 ENV      = JOB + 0xA00
 JOB_MAX  = 0xA00 + 0x1F00
 COMSPEC_MAX = 253
+MARK_SIZE = 8
+RECORD   = 3 + MARK_SIZE
 # The program's check works behind the largest environment block, in the
 # room the line takes later.
 CRC_TABLE = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 * 16
@@ -78,30 +93,27 @@ PARAGRAPHS = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 start:
     # The stack DOS gave lies past the memory kept below.
     mov $STACK_TOP, %sp
-    mov $0x4A00, %ax            # keep only what the launcher uses, so the
-    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
-    int $0x21
-    jc setup_failed
-
     mov $0x19, %ah              # the result goes to the root of this drive
     int $0x21
     add $'A', %al
     mov %al, result_name - base
     mov %al, screen_name - base
+    mov $result_name - base, %dx # the host's record, and in it the mark
+    mov $kind - base, %di       # this run's results must carry
+    mov $RECORD, %cx
+    call read_file
 
-    mov $0x3D00, %ax            # read the job
-    mov $job_name - base, %dx
+    mov $0x4A00, %ax            # keep only what the launcher uses, so the
+    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
     int $0x21
     jc setup_failed
-    mov %ax, %bx
-    mov $0x3F, %ah
+
+    mov $job_name - base, %dx   # read the job
+    mov $JOB, %di
     mov $JOB_MAX, %cx
-    mov $JOB, %dx
-    int $0x21
+    call read_file
     jc setup_failed
     mov %ax, %si
-    mov $0x3E, %ah
-    int $0x21
     mov $13, %ax                # "invalid data": shorter than its header
     cmp $0xA00, %si
     jb setup_failed
@@ -130,10 +142,12 @@ dirs_done:
     call add_comspec
     call fill_exec_block
     movb $4, kind - base        # from here on the program may start: its end
-    call store_result           # told or not, it is not one that never ran
+    mov $unmarked - base, %si   # told or not, it is not one that never ran;
+    call store_result           # the mark is not left where the program looks
     call check_program          # the file EXEC loads is the one LOFTEX checked
     jc not_checked
-    call line_open              # last before EXEC: it moves the environment
+    call line_open              # it moves the environment
+    call guard_vectors          # last before EXEC
 
     mov %sp, saved_sp - base    # EXEC may change every register
     mov $0x4B00, %ax
@@ -146,9 +160,13 @@ dirs_done:
     mov %bx, %ss
     mov %cs:saved_sp - base, %sp
     cld
+    pushf
+    call restore_vectors        # nothing of the program's answers from here on
+    popf
     jc exec_failed
     mov $0x4D, %ah
     int $0x21
+    or ended_by - base, %ah     # 4Ch from the launcher's own endings
     movb $0, kind - base
     jmp store
 
@@ -161,13 +179,14 @@ not_checked:
 setup_failed:
     movb $2, kind - base
 store:
-    call line_close             # the result travels on the line too
     mov %ax, code - base
+    call line_close             # the result travels on the line too
+    mov $mark - base, %si
     call store_result
     mov $0x4C00, %ax
     int $0x21
 
-# Writes kind and code to RESULT.DAT.
+# Writes kind and code to RESULT.DAT, and behind them the 8 bytes at SI.
 store_result:
     mov $0x3D01, %ax            # open for writing: the bytes keep their room
     mov $result_name - base, %dx
@@ -184,10 +203,151 @@ write_result:
     mov $3, %cx
     mov $kind - base, %dx
     int $0x21
+    mov $0x40, %ah
+    mov $MARK_SIZE, %cx
+    mov %si, %dx
+    int $0x21
     mov $0x3E, %ah
     int $0x21
 stored:
     ret
+
+# Reads up to CX bytes of the file named at DX to DI: AX the bytes read,
+# or carry set and AX the DOS error.
+read_file:
+    mov $0x3D00, %ax
+    int $0x21
+    jc 1f
+    mov %ax, %bx
+    mov $0x3F, %ah
+    mov %di, %dx
+    int $0x21
+    pushf
+    push %ax
+    mov $0x3E, %ah
+    int $0x21
+    pop %ax
+    popf
+1:  ret
+
+# The whole vector table kept at IVT_COPY as it is before EXEC (the line's
+# handlers in it, which line_close takes out once it is done with them),
+# then the launcher's own handlers in it for the program's run (the table at
+# `guards`: each vector's offset and its handler). DS is ours.
+guard_vectors:
+    push %cs
+    pop %es
+    xor %si, %si
+    push %ds
+    mov %si, %ds
+    mov $IVT_COPY, %di
+    mov $512, %cx
+    cld
+    cli
+    rep movsw
+    pop %ds
+    xor %ax, %ax                # ES the table, AH 0 for the offsets
+    mov %ax, %es
+    mov $guards - base, %si
+1:  lodsb
+    mov %ax, %di
+    movsw
+    mov %cs, %es:(%di)
+    cmp $guards_end - base, %si
+    jb 1b
+    push %cs
+    pop %es
+    sti
+    ret
+
+# After EXEC: the table as guard_vectors kept it, whatever the program
+# hooked or left behind. Flags are kept.
+restore_vectors:
+    pushf
+    push %es
+    xor %di, %di
+    mov %di, %es
+    mov $IVT_COPY, %si
+    mov $512, %cx
+    cli
+    rep movsw
+    pop %es
+    popf
+    ret
+
+# INT 21h while the program runs. DOSBox's DOS never looks for Ctrl+C, so
+# the launcher looks as MS-DOS does after the console reads that check
+# (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there, or a
+# Ctrl+Break that the keyboard's INT 1Bh marked while it read, calls
+# INT 23h, and the call is made again should its handler return. (A
+# Ctrl+Break the program took through INT 16h is its own.) Everything else goes to
+# DOS as it came.
+dos_call:
+    cmp $0x01, %ah
+    je 1f
+    cmp $0x08, %ah
+    je 1f
+    cmp $0x0A, %ah
+    je 1f
+    ljmp *%cs:IVT_COPY + 0x21 * 4
+1:  push %bp
+    push %ax
+    movb $0, %cs:broken - base  # only a Ctrl+Break during the read
+    pushf
+    lcall *%cs:IVT_COPY + 0x21 * 4
+    mov %sp, %bp
+    cmpb $0x0A, 1(%bp)          # the function asked for
+    je 2f
+    cmp $3, %al
+    je 3f
+2:  cmpb $0, %cs:broken - base
+    jne 3f
+    pop %bp                     # the function's AX, not wanted
+    pop %bp
+    iret
+3:  movb $0, %cs:broken - base
+    int $0x23
+    pop %ax
+    pop %bp
+    jmp dos_call
+
+# INT 1Bh, Ctrl+Break from the keyboard: marked for the console read.
+ctrl_break:
+    movb $1, %cs:broken - base
+    iret
+
+# INT 23h (DOS's Ctrl+C action), INT 00h (a divide error) and INT 06h (an
+# invalid opcode) while the program runs: the program DOS is running ends,
+# as MS-DOS ends it (DOSBox never returns from INT 23h and repeats the
+# faulting instruction for ever). When it is the launcher's own child,
+# ended_by keeps how (DOS's Ctrl+C type 1, or 80h and the fault's vector)
+# for the result. Runs on the program's stack and never returns.
+ctrl_c:
+    mov $1, %di
+    jmp end_program
+invalid_opcode:
+    mov $0x86, %di
+    jmp end_program
+divide_error:
+    push %cs
+    pop %ds
+    mov $0x40, %ah
+    mov $2, %bx
+    mov $divide_text_end - divide_text, %cx
+    mov $divide_text - base, %dx
+    int $0x21
+    mov $0x80, %di
+end_program:
+    mov $0x62, %ah
+    int $0x21
+    mov %bx, %ds
+    mov %cs, %ax
+    cmp 0x16, %ax               # its parent
+    jne 1f
+    mov %di, %ax
+    mov %al, %cs:ended_by - base
+1:  mov $0x4C00, %ax
+    int $0x21
 
 # The variables of the job, then the launcher's own COMSPEC (DOSBox's shell),
 # then the NULs that end the block.
@@ -348,8 +508,25 @@ check_end:
 job_name:     .asciz "JOB.DAT"
 result_name:  .asciz "?:\\RESULT.DAT"
 comspec_name: .ascii "COMSPEC="
+divide_text:  .ascii "\r\nDivide overflow\r\n"
+divide_text_end:
 kind:         .byte 0
 code:         .word 0
+mark:         .space MARK_SIZE
+unmarked:     .space MARK_SIZE
+ended_by:     .byte 0
+broken:       .byte 0
+guards:       .byte 0x00 * 4
+              .word divide_error - base
+              .byte 0x06 * 4
+              .word invalid_opcode - base
+              .byte 0x1B * 4
+              .word ctrl_break - base
+              .byte 0x21 * 4
+              .word dos_call - base
+              .byte 0x23 * 4
+              .word ctrl_c - base
+guards_end:
 saved_sp:     .word 0
 env_end:      .word 0
 

@@ -36,7 +36,7 @@
 #                             the cursor's row as the BIOS has it (at or
 #                             below `rows` when the program hid it there);
 #                             mode_control is 0040:0065 (bit 5: blink)
-#   'E' kind code(2)          what became of the program, as in RESULT.DAT
+#   'E' kind code(2) mark(8)  what became of the program, as in RESULT.DAT
 #   'R' keys free             the room in the BIOS keyboard buffer: how many
 #                             'K' frames came so far (mod 256), and the free
 #                             slots the buffer had with those keys in it
@@ -81,7 +81,7 @@ CHECK_ROOM  = 2 * (3 + 5) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
-ENV_LOW     = JOB + 0x110           # the environment block, moved: over the directories,
+ENV_LOW     = LINE_RING             # the environment block, moved: over the directories,
 ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
     .if (ENV_LOW | ENV_LINE) & 15
     .error "the environment block must start on a paragraph"
@@ -409,19 +409,13 @@ line_close:
     jne 5f                          # it matched, or no answer came
     decb tries - base
     jnz 1b                          # sent again (resync) and checked again
-5:  pop %ax
-    push %ax
-    push %ax
-    mov $'E', %al
+5:  mov $'E', %al
     call frame_begin
-    mov kind - base, %al
+    mov $kind - base, %si           # the record as RESULT.DAT has it, marked
+6:  lodsb
     call frame_byte
-    pop %ax
-    push %ax
-    call frame_byte
-    pop %ax
-    mov %ah, %al
-    call frame_byte
+    cmp $kind - base + RECORD, %si
+    jb 6b
     call frame_end
     call tx_kick
     call drain

@@ -208,28 +208,41 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
         const char* reason;
     };
     using namespace std::string_literals;
+    const std::string mark = "\x91run\0mk\x7E"s;
+    auto marked = [&](const std::string& record) { return record + mark; };
     const Case cases[] = {
-        {"\0\0\0"s, true, 0, ""},
-        {"\0\x07\0"s, true, 7, ""},
-        {"\0\xFF\0"s, true, 255, ""},
-        {"\0\x03\x01"s, true, 0x103, ""}, // ended with Ctrl-C
-        {"\x01\x08\0"s, false, -1,
+        {marked("\0\0\0"s), true, 0, ""},
+        {marked("\0\x07\0"s), true, 7, ""},
+        {marked("\0\xFF\0"s), true, 255, ""},
+        {marked("\0\x03\x01"s), true, 0x103, ""}, // ended with Ctrl-C
+        {marked("\x01\x08\0"s), false, -1,
          "DOS could not load it under DOSBox: not enough memory (DOS error 8)"},
-        {"\x01\x0B\0"s, false, -1,
+        {marked("\x01\x0B\0"s), false, -1,
          "DOS could not load it under DOSBox: bad program format (DOS error 11)"},
-        {"\x01\x02\0"s, false, -1,
+        {marked("\x01\x02\0"s), false, -1,
          "DOS could not load it under DOSBox: file not found (DOS error 2)"},
-        {"\x02\x03\0"s, false, -1, "its launch under DOSBox failed: path not found (DOS error 3)"},
-        {"\x03\0\0"s, false, -1,
+        {marked("\x02\x03\0"s), false, -1,
+         "its launch under DOSBox failed: path not found (DOS error 3)"},
+        {marked("\x03\0\0"s), false, -1,
          "DOSBox found another file in its place than the one LOFTEX checked, and did not run "
          "it"},
-        {"\x03\x02\0"s, false, -1,
+        {marked("\x03\x02\0"s), false, -1,
          "DOSBox could not read it to check it: file not found (DOS error 2)"},
         // What the host wrote before DOSBox started, untouched: the launcher
         // never got as far as the program.
-        {"\x05\0\0"s, false, -1, "it did not run under DOSBox"},
+        {marked("\x05\0\0"s), false, -1, "it did not run under DOSBox"},
         // Written after the start: the program ran, its end is unknown.
-        {"\x04\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {"\x04\0\0"s + std::string(8, '\0'), true, 0xFF00, "its result was not recorded"},
+        {marked("\x04\0\0"s), true, 0xFF00, "its result was not recorded"},
+        // Records without this run's mark: the program's, whatever they say.
+        {"\0\0\0"s + std::string(8, '\0'), true, 0xFF00,
+         "its result did not come from LOFTEX's launcher"},
+        {"\x05\0\0"s + std::string(8, '\0'), true, 0xFF00,
+         "its result did not come from LOFTEX's launcher"},
+        {"\x01\x08\0\x91run\0mk\x7F"s, true, 0xFF00,
+         "its result did not come from LOFTEX's launcher"},
+        {"\0\0\0"s, true, 0xFF00, "its result was not recorded"},
+        {marked("\0\0\0"s) + "\0"s, true, 0xFF00, "its result was not recorded"},
         {""s, true, 0xFF00, "its result was not recorded"},
         {"\0\0"s, true, 0xFF00, "its result was not recorded"},
         {"\0\0\0\0"s, true, 0xFF00, "its result was not recorded"},
@@ -238,7 +251,7 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? testing::PrintToString(*c.file) : "unreadable");
-        host::DosboxOutcome o = host::dosbox_outcome(c.file);
+        host::DosboxOutcome o = host::dosbox_outcome(c.file, mark);
         EXPECT_EQ(o.ran, c.ran);
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.reason, c.reason);

@@ -41,7 +41,7 @@ struct LineRunTest : testing::Test {
         devices.mirror_end = no_end;
         std::string reason;
         ASSERT_TRUE(line.open(reason)) << reason;
-        line.begin();
+        line.begin("run mark");
         far_end = open_far_end();
         ASSERT_GE(far_end, 0) << "/dev/" << line.port() << ": " << std::strerror(errno);
     }
@@ -89,12 +89,12 @@ TEST_F(LineRunTest, TheLineIsTheLaunchersAloneOnceItSpeaks) {
 TEST_F(LineRunTest, WhatTheLauncherSentLastIsReadAtTheEnd) {
     hear_hello();
     say(LineType::cells, {0, 0, 'Z', 0x1F});
-    say(LineType::result, {0, 42, 0});
+    say(LineType::result, {0, 42, 0, 'r', 'u', 'n', ' ', 'm', 'a', 'r', 'k'});
     close(far_end);
     far_end = -1;
     line.end();
     EXPECT_EQ(host::cell_char(0, 0), 'Z');
-    EXPECT_EQ(line.result(), std::string("\0\x2A\0", 3));
+    EXPECT_EQ(line.result(), std::string("\0\x2A\0run mark", 11));
 }
 
 } // namespace

@@ -55,8 +55,8 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::state, {3, 80, 25, 79, 24, 7, 6, 0x29}},
         {LineType::state, {3, 80, 50, 0, 50, 7, 6, 0x09}}, // the cursor below the page
         {LineType::state, {0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D, 0x7E, 0x7D}},
-        {LineType::result, {0, 42, 0}},
-        {LineType::result, {1, 0x7D, 0x7E}},
+        {LineType::result, {0, 42, 0, 'r', 'u', 'n', ' ', 'm', 'a', 'r', 'k'}},
+        {LineType::result, {1, 0x7D, 0x7E, 0x7E, 0x7D, 0, 0, 0, 0, 0, 0}},
         {LineType::key, {0x03, 0x2E}},
         {LineType::key, {0, 0}},
         {LineType::room, {0x7E, 15}},
@@ -126,7 +126,7 @@ TEST(LineCodec, AFrameWithEitherCheckByteWrongGivesNothing) {
         frame(LineType::hello, {1}),
         frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
         frame(LineType::cells, {0x40, 0x01, 'A', 0x07}),
-        frame(LineType::result, {0, 42, 0}),
+        frame(LineType::result, {0, 42, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
         frame(LineType::key, {0x0D, 0x1C}),
     };
     for (const std::string& good : frames) {
@@ -164,7 +164,7 @@ TEST(LineCodec, NoChangedByteOfAFrameGivesAMessage) {
     const std::string frames[] = {
         frame(LineType::state, {3, 80, 25, 10, 5, 7, 6, 0x29}),
         frame(LineType::cells, {0x40, 0x01, 'A', 0x07, 'B', 0x1F}),
-        frame(LineType::result, {0, 42, 0}),
+        frame(LineType::result, {0, 42, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
     };
     for (const std::string& good : frames) {
         for (std::size_t at = 1; at + 1 < good.size(); ++at) {
@@ -189,6 +189,8 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::state, {3, 80, 25, 0, 0, 7, 6}},
         {LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29, 0}},
         {LineType::result, {0, 1}},
+        {LineType::result, {0, 42, 0}}, // a record without the run's mark
+        {LineType::result, {0, 42, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {LineType::key, {1}},
         {LineType::check, {1, 2, 3, 4}},
         {LineType::answer, {1}},
@@ -253,10 +255,27 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
     EXPECT_FALSE(pc.cursor_hidden);
     apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20, 0x29}); // INT 10h AH=01h, CX=2000h
     EXPECT_TRUE(pc.cursor_hidden);
+}
+
+// The launcher reports once, after the program, with the run's mark: a
+// result the program sent before it, without the mark, or after it, with
+// or without, changes nothing.
+TEST_F(LineScreenTest, OnlyTheFirstResultWithTheRunsMarkIsTaken) {
+    screen.mark = "run mark";
+    auto result = [](std::uint8_t kind, std::uint8_t code, const std::string& mark) {
+        std::vector<std::uint8_t> payload = {kind, code, 0};
+        payload.insert(payload.end(), mark.begin(), mark.end());
+        return payload;
+    };
+    apply(LineType::result, result(1, 8, "run marc"));
+    apply(LineType::result, result(1, 8, std::string(8, '\0')));
+    EXPECT_FALSE(screen.has_result);
     EXPECT_TRUE(screen.result.empty());
-    apply(LineType::result, {0, 42, 0});
+    apply(LineType::result, result(0, 42, "run mark"));
+    apply(LineType::result, result(1, 8, "run mark"));
+    apply(LineType::result, result(1, 8, "run marc"));
     EXPECT_TRUE(screen.has_result);
-    EXPECT_EQ(screen.result, std::string("\0\x2A\0", 3));
+    EXPECT_EQ(screen.result, std::string("\0\x2A\0run mark", 11));
 }
 
 TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) {
@@ -347,11 +366,14 @@ TEST_F(LineScreenTest, AChecksAnswerSaysWhetherTheHostHoldsWhatWasSent) {
     EXPECT_EQ(screen.answer, answer(0, number)) << "the last step lost the state";
     apply(LineType::state, state);
     check(++number);
-    apply(LineType::result, {0, 0, 0});
+    screen.mark = "run mark";
+    const std::vector<std::uint8_t> result = {0, 0, 0, 'r', 'u', 'n', ' ', 'm', 'a', 'r', 'k'};
+    apply(LineType::result, result);
     EXPECT_TRUE(screen.whole_at_result);
     check(++number);
     cells(0, 0, "X", 7);
-    apply(LineType::result, {0, 0, 0});
+    screen.has_result = false; // as if that result had not come: only the first is taken
+    apply(LineType::result, result);
     EXPECT_FALSE(screen.whole_at_result) << "cells after the check";
 }
 
@@ -413,7 +435,7 @@ TEST(DosboxWindow, OpensWithADisplayOrAnSdlDriverThatNeedsNone) {
 } // namespace
 
 // How the program ended, from what get-return-code gave: exit code in the
-// low byte, how it ended in the high one.
+// low byte, how it ended in the high one (DOS's types, the launcher's own).
 TEST(DosboxEndingNote, EachWayAProgramEnds) {
     const std::pair<int, std::string> cases[] = {
         {0x0000, "C:\\KAVORN\\BRASKO.EXE ended with exit code 0."},
@@ -421,6 +443,12 @@ TEST(DosboxEndingNote, EachWayAProgramEnds) {
         {0x0100, "C:\\KAVORN\\BRASKO.EXE was ended by Ctrl+C."},
         {0x0200, "C:\\KAVORN\\BRASKO.EXE was ended by DOS after a critical error."},
         {0x0307, "C:\\KAVORN\\BRASKO.EXE ended and stayed resident, with exit code 7."},
+        // The launcher's own endings, after the faults DOSBox would loop on.
+        {0x8000, "C:\\KAVORN\\BRASKO.EXE was ended after a divide error (Divide overflow)."},
+        {0x8600, "C:\\KAVORN\\BRASKO.EXE was ended after an invalid opcode."},
+        // An end nobody recorded is never told as one of the others.
+        {0xFF00, "C:\\KAVORN\\BRASKO.EXE ran under DOSBox, and how it ended is unknown."},
+        {0x0400, "C:\\KAVORN\\BRASKO.EXE ran under DOSBox, and how it ended is unknown."},
     };
     for (const auto& [result, note] : cases)
         EXPECT_EQ(host::dosbox_ending_note("C:\\KAVORN\\BRASKO.EXE", result), note) << result;
