@@ -62,10 +62,10 @@ base = . - 0x100
 #   +0x9FC dword: the CRC-32 of its bytes
 #   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
 #          NULs are added behind them, so the block stays below 8 KiB
-FCB1     = 0xC00
+FCB1     = 0xD80
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
-JOB      = 0xD80
+JOB      = 0xF00
 STACK_TOP = JOB
 PROGRAM  = JOB
 TAIL     = JOB + 128
