@@ -27,7 +27,7 @@ const std::string mark = "run mark";
 
 // The kind of a marked record, 0xFF for anything else.
 unsigned char kind(const Reading& r) {
-    bool marked = r.file.size() == host::dosbox_record_size && r.file.compare(3, 8, mark) == 0;
+    bool marked = r.file.size() == host::result_bytes && r.file.compare(3, 8, mark) == 0;
     return marked ? static_cast<unsigned char>(r.file[0]) : 0xFF;
 }
 

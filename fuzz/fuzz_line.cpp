@@ -36,7 +36,7 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
     case LineType::state:
         return length == host::line_state_bytes;
     case LineType::result:
-        return length == host::line_result_bytes;
+        return length == host::result_bytes;
     case LineType::key:
     case LineType::room:
     case LineType::answer:

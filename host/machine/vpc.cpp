@@ -144,6 +144,21 @@ void feed_key(std::uint16_t key_word) {
     if (the_pc.key_count < VirtualPC::key_capacity) the_pc.keys[the_pc.key_count++] = key_word;
 }
 
+bool mode_text(unsigned mode, int cols, int rows) {
+    bool text = mode <= 3 || mode == 7;
+    return text && cols >= 1 && cols <= page_cols_max && rows >= 1 && rows <= page_rows_max;
+}
+
+void start_mirror(Mirror& mirror, int row, int col) {
+    mirror = Mirror{};
+    mirror.mode = 3;
+    mirror.text = true;
+    mirror.cols = mirror.mode_cols = screen_cols;
+    mirror.rows = mirror.mode_rows = screen_rows;
+    mirror.cursor_row = row;
+    mirror.cursor_col = col;
+}
+
 void dump_screen(std::uint8_t out[screen_bytes + 2]) {
     std::memcpy(out, the_pc.video, screen_bytes);
     out[screen_bytes] = the_pc.hw_row;

@@ -16,6 +16,10 @@ using pc::screen_rows;
 // The visible page in video memory: a character byte and an attribute
 // byte for each cell.
 inline constexpr std::size_t screen_bytes = screen_rows * screen_cols * 2;
+// The largest text page of a DOS program shown from its line: 80 columns of
+// 50 rows (mode 3 with the 8x8 font).
+inline constexpr int page_cols_max = 80, page_rows_max = 50;
+inline constexpr std::size_t page_bytes_max = page_cols_max * page_rows_max * 2;
 
 // Where the virtual PC takes its keys, its time and its speaker from, and
 // where it shows its screen. The terminal front end fills these in; a
@@ -68,11 +72,36 @@ struct Tone {
     std::uint32_t ticks;
 };
 
+enum class CursorShape : std::uint8_t { underline, block };
+
+// A DOS program's screen as its launcher reports it over the serial line:
+// its page is in video memory, as on a PC, laid out as the mode has it
+// (row after row of cols cells, up to 80x50); LOFTEX's own screens use the
+// first 80x25 of it. This is how to read it.
+struct Mirror {
+    std::uint8_t mode; // the BIOS video mode, its columns and rows
+    int mode_cols, mode_rows;
+    bool text;      // a text mode that fits the page (mode_text); else page keeps the last
+    int cols, rows; // the page's size: the last text mode's that fits
+    int cursor_row, cursor_col; // the BIOS cursor; a row at or below rows is off
+    bool cursor_hidden;         // hidden by its shape (start line bit 5)
+    CursorShape shape;
+    bool bright_backgrounds; // attribute bit 7 is a bright background, not blink
+};
+
+// Whether a video mode is text that the page can hold: the BIOS's text modes
+// (0 and 1 of 40 columns, 2, 3 and 7 of 80) with their rows and columns.
+bool mode_text(unsigned mode, int cols, int rows);
+
+// The mirror as a program starts on it: LOFTEX's 80x25 screen with the
+// cursor at (row, col), in mode 3 as LOFTEX leaves it, blinking on, the
+// cursor an underline.
+void start_mirror(Mirror& mirror, int row, int col);
+
 struct VirtualPC {
     std::uint8_t bios_data[256]; // segment 0x0040
     std::uint8_t video[0x8000];  // 0xB800; 0xB000 and 0xA000 alias it
     std::uint8_t hw_row, hw_col; // the BIOS cursor of page 0
-    bool cursor_hidden;          // a DOS program shown from its line hid its cursor
     bool retrace;                // port 0x3DA bit 0, toggled on every read
     std::uint8_t port61;         // speaker gate and data
     std::uint8_t timer_mode;     // last write to port 0x43
@@ -104,7 +133,10 @@ struct VirtualPC {
     bool has_pending_key;
 
     Devices devices;
+    Mirror mirror; // while a DOS program's screen is shown from its line
 };
+
+static_assert(page_bytes_max <= sizeof VirtualPC::video, "video memory holds the largest page");
 
 VirtualPC& vpc();
 

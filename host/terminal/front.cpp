@@ -10,6 +10,7 @@
 #include "host/terminal/dump_file.h"
 #include "host/terminal/glyph_set.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/mirror_view.h"
 #include "host/terminal/prefix_keys.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/signal_handlers.h"
@@ -58,9 +59,9 @@ struct Front {
     TextCursor (*text_cursor)() = nullptr;
     bool finished = false;
     TermSize size{screen_rows, screen_cols};
-    bool too_small = false;    // below the screen's size since the last resize
-    bool notice_shown = false; // ... and the terminal says so
-    bool ascii = false;        // the terminal is not UTF-8: glyphs has how cells are sent
+    bool size_known = false; // the terminal reports its size
+    TermSize notice_for{};   // the need the terminal's too-small notice names; 0x0 for none
+    bool ascii = false;      // the terminal is not UTF-8: glyphs has how cells are sent
     GlyphSet glyphs;
     Shown shown;
     KeyDecoder keys;
@@ -73,6 +74,9 @@ struct Front {
     bool cursor_asked = false; // the terminal was asked where its cursor is
     int child_col = -1;        // where the install program left the cursor, when known
     bool cursor_off = false;   // the terminal's cursor is hidden, as the DOS program's is
+    CursorShapes shapes;       // how the terminal sets its cursor's shape; empty: it cannot
+    int shape_set = -1;        // the CursorShape set on the terminal, -1 for the user's own
+    std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
     PrefixKeys prefix;
     std::uint8_t video_at_return[screen_bytes] = {};
     std::string printed; // the screen last printed as text
@@ -132,7 +136,11 @@ void note_leave() {
     std::string leave;
     SignalRecord& record = signal_record();
     if (record.mirroring) {
-        leave = leave_at(vpc().hw_row, vpc().hw_col, front.size);
+        MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
+        int row = 0, col = 0;
+        mirror_end_cursor(view, row, col);
+        if (front.shape_set != -1) leave = front.shapes.reset;
+        leave += leave_at(row, col, front.size);
     } else if (!front.child_screen) {
         TextCursor at = front.text_cursor();
         leave = leave_at(at.row, at.col, front.size);
@@ -153,40 +161,58 @@ bool child_screen_stands() {
     return front.child_screen;
 }
 
-// A terminal made too small while the program waits shows one line that
-// says so, once, instead of a clipped screen the user could misread; the
-// next resize that makes it large enough paints the screen again.
-void present_or_notice(int row, int col, bool at_end) {
-    if (front.too_small && !at_end) {
-        if (!front.notice_shown) front.out += too_small_notice(front.size, front.ascii);
-        front.notice_shown = true;
-        return;
-    }
-    front.notice_shown = false;
-    present(vpc().video, row, col, front.size, front.shown, front.out);
+// What LOFTEX's own screens need: 80 columns and 24 rows, as the 25th
+// never holds more than the cursor.
+constexpr TermSize own_need{screen_rows - 1, screen_cols};
+
+bool too_small_for(TermSize need) {
+    return front.size_known && (front.size.rows < need.rows || front.size.cols < need.cols);
 }
 
-// One sync point: what changed on the screen with the terminal's cursor at
+// A resize or a return from a stop since the last sync: the size is read
+// again, and nothing the terminal shows is trusted, as terminals reflow
+// their text on a resize and the shell writes over it meanwhile.
+void take_resize() {
+    SignalRecord& noted = signal_record();
+    if (!noted.resized && !noted.repaint) return;
+    noted.resized = 0;
+    noted.repaint = 0;
+    winsize w = terminal_size();
+    front.size = usable_size(w.ws_row, w.ws_col);
+    front.size_known = w.ws_row > 0 && w.ws_col > 0;
+    front.notice_for = {};
+    forget_contents(front.shown);
+}
+
+// A terminal too small for the page shows one line that says so, naming
+// the size it needs, instead of a clipped screen the user could misread;
+// once it is large enough, for a resize or a smaller page, the page is
+// painted again whole.
+void present_or_notice(const TextPage& page, int row, int col, TermSize need, bool at_end) {
+    if (too_small_for(need) && !at_end) {
+        if (front.notice_for.rows != need.rows || front.notice_for.cols != need.cols)
+            front.out += too_small_notice(front.size, need, front.ascii);
+        front.notice_for = need;
+        return;
+    }
+    if (front.notice_for.rows != 0) forget_contents(front.shown);
+    front.notice_for = {};
+    present(page, row, col, front.size, front.shown, front.out);
+}
+
+// One sync point: what changed on the page with the terminal's cursor at
 // (row, col), and then the bytes of extra (the bell), in a single write;
 // at_end for the screen that stays when the install program starts or the
 // program ends, drawn whatever the terminal's size.
 // Until the program changes the screen after the install program, the
 // terminal keeps what that program left, its cursor included.
-void sync_at(int row, int col, const char* extra, bool at_end) {
+void sync_page(const TextPage& page, int row, int col, TermSize need, const char* extra,
+               bool at_end) {
     if (!front.plan.draw) return;
     front.out.clear();
     child_screen_stands();
-    SignalRecord& noted = signal_record();
-    if (noted.resized || noted.repaint) {
-        noted.resized = 0;
-        noted.repaint = 0;
-        winsize w = terminal_size();
-        front.size = usable_size(w.ws_row, w.ws_col);
-        front.too_small = !size_problem(w.ws_row, w.ws_col).empty();
-        front.notice_shown = false;
-        forget_contents(front.shown); // terminals reflow their text on a resize
-    }
-    if (!front.child_screen) present_or_notice(row, col, at_end);
+    take_resize();
+    if (!front.child_screen) present_or_notice(page, row, col, need, at_end);
     note_leave();
     front.out += extra;
     if (front.out.empty()) return;
@@ -196,6 +222,11 @@ void sync_at(int row, int col, const char* extra, bool at_end) {
     sigprocmask(SIG_BLOCK, &block, &old);
     write_out(front.out.data(), front.out.size());
     sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// The same for LOFTEX's own screen in video memory.
+void sync_at(int row, int col, const char* extra, bool at_end) {
+    sync_page(TextPage{vpc().video}, row, col, own_need, extra, at_end);
 }
 
 // While the program runs, the terminal's cursor stands at the text cursor,
@@ -329,20 +360,68 @@ int child_cursor_col() {
     return -1;
 }
 
-// The DOS program's screen comes from its serial line into video memory,
-// and the terminal's cursor stands at the program's: the hardware cursor,
-// hidden while the program hides it (and after a stop or a resize hidden
-// again, as the shell may have shown it). Shown again at the end.
-void sync_mirror(bool hide) {
-    if (signal_record().repaint || signal_record().resized) front.cursor_off = false;
-    const char* cursor = "";
-    if (hide != front.cursor_off) cursor = hide ? "\x1b[?25l" : "\x1b[?25h";
+// The bytes that make the terminal's cursor hidden or shown, and shaped as
+// the program's where the terminal can (or its own again, for an end).
+std::string cursor_look(bool hide, int shape) {
+    std::string bytes;
+    if (hide != front.cursor_off) bytes = hide ? "\x1b[?25l" : "\x1b[?25h";
     front.cursor_off = hide;
-    sync_at(vpc().hw_row, vpc().hw_col, cursor, false);
+    if (front.shapes.reset.empty() || hide || shape == front.shape_set) return bytes;
+    if (shape < 0)
+        bytes += front.shapes.reset;
+    else
+        bytes += shape == static_cast<int>(CursorShape::block) ? front.shapes.block
+                                                               : front.shapes.underline;
+    front.shape_set = shape;
+    return bytes;
 }
 
+// The DOS program's screen comes from its serial line into its own page,
+// shown at its own size, and the terminal's cursor stands at the program's:
+// hidden while the program hides it or parks it below the page (and after a
+// stop or a resize hidden and shaped again, as the shell may have changed
+// it), in its shape. Shown again, in the user's own shape, at the end.
 void sync_mirror() {
-    sync_mirror(vpc().cursor_hidden);
+    if (signal_record().repaint || signal_record().resized) {
+        front.cursor_off = false;
+        front.shape_set = front.shape_set >= 0 ? -2 : -1; // set again, or reset at the end
+    }
+    MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
+    std::string cursor = cursor_look(view.cursor_hidden, static_cast<int>(view.shape));
+    sync_page(view.page, view.cursor_row, view.cursor_col, view.need, cursor.c_str(), false);
+}
+
+// The program has ended with the terminal too small for its last screen:
+// the notice says so and what a key does, and the screen is drawn once the
+// terminal is large enough; a key, or the end of input, goes on without it,
+// the notice left standing. False then.
+bool wait_for_room(const MirrorView& view) {
+    while (key_take(front.keys) != 0) {
+    } // typed for the program, which has ended
+    TermSize noticed{};
+    for (;;) {
+        take_resize();
+        if (!too_small_for(view.need)) return true;
+        if (front.input_ended) return false;
+        if (noticed.rows != front.size.rows || noticed.cols != front.size.cols) {
+            std::string notice =
+                too_small_notice(front.size, view.need, front.ascii,
+                                 " for the program's last screen, or press a key") +
+                "\x1b[?25h";
+            front.cursor_off = false;
+            write_out(notice.data(), notice.size());
+            noticed = front.size;
+            front.notice_for = view.need;
+            front.child_col = std::min(front.size.cols - 1, 1); // behind the notice
+        }
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue; // a resize interrupts the wait
+        unsigned char byte;
+        ssize_t n = ::read(0, &byte, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n == 0) front.input_ended = true;
+        return false;
+    }
 }
 
 // The program starts from the text cursor, where LOFTEX's text ended.
@@ -352,6 +431,7 @@ void mirror_begin(int& row, int& col) {
     TextCursor at = front.text_cursor();
     row = at.row;
     col = at.col;
+    start_mirror(vpc().mirror, row, col);
     vpc().hw_row = static_cast<std::uint8_t>(row);
     vpc().hw_col = static_cast<std::uint8_t>(col);
     front.prefix = PrefixKeys{};
@@ -444,9 +524,20 @@ std::uint32_t mirror_key() {
 }
 
 // What the program left stays, as after a host install program, and the
-// prompt follows its cursor, which the last sync put on the terminal.
+// prompt follows its cursor, which the last sync put on the terminal: on a
+// line of its own below the page when the cursor was parked there.
 void mirror_end() {
-    sync_mirror(false);
+    MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
+    int row = 0, col = 0;
+    mirror_end_cursor(view, row, col);
+    bool drawn = !front.plan.draw || wait_for_room(view);
+    std::string cursor = cursor_look(false, -1);
+    if (drawn) {
+        sync_page(view.page, row, col, view.need, cursor.c_str(), false);
+        front.child_col = std::min(col, front.size.cols - 1);
+    } else {
+        write_out(cursor.data(), cursor.size());
+    }
     signal_record().mirroring = 0;
     if (signal_record().raw_on) enter_raw();
     print_program_rows();
@@ -459,7 +550,6 @@ void mirror_end() {
     }
     front.child_ran = true;
     front.child_screen = true;
-    front.child_col = std::min<int>(vpc().hw_col, front.size.cols - 1);
     std::memcpy(front.video_at_return, vpc().video, screen_bytes);
     note_leave();
 }
@@ -514,12 +604,16 @@ void finish() {
         add_exit_note(std::string("standard output: the screen could not be written: ") +
                       std::strerror(front.output_error));
     write_dump(true);
-    write_exit_notes(2, front.ascii);
+    // On the terminal that shows the screen, each note on lines of its own.
+    bool on_screen = front.plan.draw && isatty(2) == 1;
+    write_exit_notes(2, front.ascii, on_screen ? front.size.cols : 0);
 }
 
 // Should the process end some other way than through finish.
 void restore_at_exit() {
-    if (!front.finished) leave_raw();
+    if (front.finished) return;
+    if (front.shape_set != -1) write_out(front.shapes.reset.data(), front.shapes.reset.size());
+    leave_raw();
 }
 
 } // namespace
@@ -558,6 +652,10 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
         reason = size_problem(w.ws_row, w.ws_col);
         if (!reason.empty()) return false;
         front.size = usable_size(w.ws_row, w.ws_col);
+        front.size_known = w.ws_row > 0 && w.ws_col > 0;
+        front.shapes = entry_cursor_shapes(entry);
+        // The reset goes into the few bytes a signal's handler writes.
+        if (front.shapes.reset.size() > 12) front.shapes = CursorShapes{};
         front.shown.colours = colours_for(std::getenv("TERM"), std::getenv("NO_COLOR"));
     }
     catch_write_signals();

@@ -30,13 +30,11 @@ std::string position(int r, int c) {
 
 constexpr char next_line[] = {0x1B, 'E', 0}; // NEL
 
-template <typename Byte> Byte* cell_at(Byte* cells, int row, int col) {
-    return cells + (row * screen_cols + col) * 2;
-}
-
 struct Painter {
     const std::uint8_t* video;
-    int rows, cols; // the part of the PC's screen the terminal can show
+    int page_cols; // the page's width, which lays out video and shown.cells
+    int page_rows;
+    int rows, cols; // the part of the page the terminal can show
     TermSize size;
     Shown& shown;
     std::string& out;
@@ -46,8 +44,12 @@ struct Painter {
     bool lines_on = false;     // the line-drawing set is on, to be turned off at its end
     bool scrolling = false;    // row is the one being drawn on the bottom line (scroll_all)
 
-    const Look* looks = look_table(shown.colours);
+    const Look* looks = look_table(shown.colours, shown.blink);
     const GlyphSet* glyphs = shown.glyphs;
+
+    template <typename Byte> Byte* cell_at(Byte* cells, int r, int c) const {
+        return cells + (r * page_cols + c) * 2;
+    }
 
     std::string_view text_of(std::uint8_t byte) const {
         return glyphs ? std::string_view(&glyphs->byte[byte], 1) : cp437_utf8(byte);
@@ -250,10 +252,10 @@ struct Painter {
                 std::memcpy(cell_at(shown.cells, rr, cc), cell_at(video, rr, cc), 2);
     }
 
-    // A full paint after the first (a resize, a return from a stop) sets
-    // the scrolling region to the whole screen, which also homes the
-    // cursor, clears the whole terminal, beyond the PC's 25 rows and 80
-    // columns too, and then draws what is not blank.
+    // A full paint after the first (a resize, a return from a stop, a new
+    // page size) sets the scrolling region to the whole screen, which also
+    // homes the cursor, clears the whole terminal, beyond the page's rows
+    // and columns too, and then draws what is not blank.
     void clear_all() {
         start_full();
         out += "\x1b[J";
@@ -266,7 +268,8 @@ struct Painter {
         shown.margins = true;
         row = col = 0;
         set_attr(plain_attr());
-        for (std::size_t i = 0; i < screen_bytes; i += 2) {
+        std::size_t bytes = static_cast<std::size_t>(page_rows * page_cols * 2);
+        for (std::size_t i = 0; i < bytes; i += 2) {
             shown.cells[i] = ' ';
             shown.cells[i + 1] = 7;
         }
@@ -340,13 +343,29 @@ struct Painter {
 
 } // namespace
 
-void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize size, Shown& shown,
+void present(const TextPage& page, int cursor_row, int cursor_col, TermSize size, Shown& shown,
              std::string& out) {
     if (size.rows < 1 || size.cols < 1) return;
+    int page_cols = std::clamp(page.cols, 1, page_cols_max);
+    int page_rows = std::clamp(page.rows, 1, page_rows_max);
+    if (page_cols != shown.cols || page_rows != shown.rows || page.blink != shown.blink) {
+        forget_contents(shown);
+        shown.cols = page_cols;
+        shown.rows = page_rows;
+        shown.blink = page.blink;
+    }
     bool full = !shown.known;
-    Painter p{
-        video, std::min(screen_rows, size.rows), std::min(screen_cols, size.cols), size,      shown,
-        out,   full ? -1 : shown.cursor_row,     full ? -1 : shown.cursor_col,     shown.attr};
+    Painter p{page.cells,
+              page_cols,
+              page_rows,
+              std::min(page_rows, size.rows),
+              std::min(page_cols, size.cols),
+              size,
+              shown,
+              out,
+              full ? -1 : shown.cursor_row,
+              full ? -1 : shown.cursor_col,
+              shown.attr};
     if (full && shown.fresh) {
         p.scroll_all();
     } else {
@@ -360,6 +379,11 @@ void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize
     shown.attr = p.attr;
     shown.cursor_row = p.row;
     shown.cursor_col = p.col;
+}
+
+void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize size, Shown& shown,
+             std::string& out) {
+    present(TextPage{video}, cursor_row, cursor_col, size, shown, out);
 }
 
 void forget_terminal_state(Shown& shown) {

@@ -1,7 +1,8 @@
-// Mirrors the virtual PC's screen to a terminal: given what the terminal
-// shows now, produces the bytes that make it show video memory and the
-// hardware cursor, sending only the cells that changed, with the cheapest
-// cursor moves and only the rendition changes they need.
+// Mirrors a text page to a terminal, in its top left corner: given what the
+// terminal shows now, produces the bytes that make it show the page (the
+// virtual PC's 80x25 video memory, or a DOS program's page of its own text
+// mode) and the cursor, sending only the cells that changed, with the
+// cheapest cursor moves and only the rendition changes they need.
 //
 // Between syncs the terminal is left in its ordinary state (autowrap on,
 // default rendition, cursor shown), so whatever happens to the process then
@@ -24,13 +25,23 @@ struct TermSize {
     int rows, cols;
 };
 
+// A text page: rows of cols cells (character, attribute), row after row,
+// and what attribute bit 7 means on it.
+struct TextPage {
+    const std::uint8_t* cells;
+    int cols = screen_cols, rows = screen_rows; // at most page_cols_max x page_rows_max
+    Blink blink = Blink::on;
+};
+
 // What the terminal shows, as far as the presenter knows.
 struct Shown {
     bool known = false; // false: contents unknown, the next sync paints all
     // Nothing drawn yet: the terminal shows what came before, which the
     // first paint scrolls up into its scrollback rather than erase.
     bool fresh = true;
-    std::uint8_t cells[screen_bytes] = {};
+    std::uint8_t cells[page_bytes_max] = {};
+    int cols = 0, rows = 0; // the page the cells are of; another page's size paints all
+    Blink blink = Blink::on;
     int cursor_row = -1; // the terminal's cursor, -1 when not known
     int cursor_col = -1;
     int attr = -1;        // the PC attribute whose look is in effect, -1 unknown
@@ -41,10 +52,14 @@ struct Shown {
     const GlyphSet* glyphs = nullptr;
 };
 
-// Appends to out what makes the terminal of the given size show the 25x80
-// cells of video (character, attribute) and the cursor at (row, col), both
-// clipped to the terminal; updates shown to match. Appends nothing when
-// nothing changed.
+// Appends to out what makes the terminal of the given size show the page
+// and the cursor at (row, col), both clipped to the terminal; updates shown
+// to match. Appends nothing when nothing changed. A page of another size or
+// blink meaning than the one shown is painted whole, on a cleared terminal.
+void present(const TextPage& page, int cursor_row, int cursor_col, TermSize size, Shown& shown,
+             std::string& out);
+
+// The same for the 25x80 cells of video.
 void present(const std::uint8_t* video, int cursor_row, int cursor_col, TermSize size, Shown& shown,
              std::string& out);
 

@@ -15,7 +15,7 @@ int fg_param(int fg) {
 }
 
 int bg_param(int bg) {
-    return bg < 0 ? 49 : 40 + bg;
+    return bg < 0 ? 49 : bg < 8 ? 40 + bg : 100 + bg - 8;
 }
 
 // The SGR parameters that set each part of `to` where it differs from
@@ -42,12 +42,18 @@ std::string reset_form(const Look& to) {
 
 } // namespace
 
-Look look_of(std::uint8_t attr, Colours colours) {
+Look look_of(std::uint8_t attr, Colours colours, Blink blink) {
     int fg = attr & 0x0F;
     int bg = attr >> 4 & 7;
+    bool bright_bg = blink == Blink::off && (attr & 0x80) != 0;
     Look look;
-    look.blink = (attr & 0x80) != 0;
+    look.blink = blink == Blink::on && (attr & 0x80) != 0;
     if (colours == Colours::full) {
+        if (bright_bg) {
+            if (fg != 7) look.fg = static_cast<std::int8_t>(ansi_colour(fg & 7) + (fg & 8));
+            look.bg = static_cast<std::int8_t>(ansi_colour(bg) + 8);
+            return look;
+        }
         // The three attributes the program writes in look like the
         // terminal's own text whatever its theme: bright white on a light
         // background, or black on light grey on a dark one, would be faint.
@@ -77,18 +83,18 @@ Look look_of(std::uint8_t attr, Colours colours) {
     return look;
 }
 
-const Look* look_table(Colours colours) {
+const Look* look_table(Colours colours, Blink blink) {
     static const auto tables = [] {
-        std::array<std::array<Look, 256>, 2> t{};
-        for (int a = 0; a < 256; ++a) {
-            t[0][static_cast<std::size_t>(a)] =
-                look_of(static_cast<std::uint8_t>(a), Colours::full);
-            t[1][static_cast<std::size_t>(a)] =
-                look_of(static_cast<std::uint8_t>(a), Colours::mono);
-        }
+        std::array<std::array<Look, 256>, 4> t{};
+        for (std::size_t k = 0; k < t.size(); ++k)
+            for (int a = 0; a < 256; ++a)
+                t[k][static_cast<std::size_t>(a)] =
+                    look_of(static_cast<std::uint8_t>(a), k & 1 ? Colours::mono : Colours::full,
+                            k & 2 ? Blink::off : Blink::on);
         return t;
     }();
-    return tables[colours == Colours::full ? 0 : 1].data();
+    std::size_t k = (colours == Colours::mono ? 1 : 0) + (blink == Blink::off ? 2 : 0);
+    return tables[k].data();
 }
 
 bool blank_is_plain(const Look& look) {
@@ -109,8 +115,8 @@ void append_sgr_change(std::string& out, const Look* from, const Look& to) {
     out += reset;
 }
 
-std::string sgr_for(std::uint8_t attr, Colours colours) {
-    return reset_form(look_of(attr, colours));
+std::string sgr_for(std::uint8_t attr, Colours colours, Blink blink) {
+    return reset_form(look_of(attr, colours, blink));
 }
 
 } // namespace host

@@ -7,10 +7,13 @@
 // grey (0x70) the default colours reversed, so that both stand out on a light
 // theme as on a dark one. Other foregrounds are ANSI 30-37 (90-97 when
 // bright), other backgrounds 40-47, the PC's red and blue bits swapped into
-// ANSI order; bit 7 is blink, as on a PC in its default state. Without
-// colour, attributes look as a monochrome adapter shows them: black on light
-// grey is reverse, black on black is invisible, blue foreground is
-// underlined, the intensity bit is bold, and bit 7 still blinks.
+// ANSI order; bit 7 is blink, as on a PC in its default state, or, once a
+// program has turned blinking off (Blink::off), a bright background: ANSI
+// 100-107, and the three pairs above look like the terminal's own only
+// with their usual black or grey background. Without colour, attributes look
+// as a monochrome adapter shows them: black on light grey is reverse, black
+// on black is invisible, blue foreground is underlined, the intensity bit is
+// bold, and bit 7 blinks, or does nothing with blinking off.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +23,12 @@ namespace host {
 
 enum class Colours { full, mono };
 
+// What attribute bit 7 means: blink, or with blinking off a bright background.
+enum class Blink { on, off };
+
 struct Look {
     std::int8_t fg = -1; // ANSI colour 0-15, -1 for the terminal's default
-    std::int8_t bg = -1; // ANSI colour 0-7, -1 for the terminal's default
+    std::int8_t bg = -1; // ANSI colour 0-15, -1 for the terminal's default
     bool bold = false;
     bool underline = false;
     bool blink = false;
@@ -31,10 +37,10 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-Look look_of(std::uint8_t attr, Colours colours);
+Look look_of(std::uint8_t attr, Colours colours, Blink blink = Blink::on);
 // The looks of all 256 attributes, indexed by attribute: a table made on
 // first use, for callers that ask for every cell of a screen.
-const Look* look_table(Colours colours);
+const Look* look_table(Colours colours, Blink blink = Blink::on);
 
 // Whether a blank cell in this look cannot be told from an erased one.
 bool blank_is_plain(const Look& look);
@@ -45,6 +51,6 @@ bool blank_is_plain(const Look& look);
 void append_sgr_change(std::string& out, const Look* from, const Look& to);
 
 // The reset form for an attribute: what a terminal in any state needs.
-std::string sgr_for(std::uint8_t attr, Colours colours = Colours::full);
+std::string sgr_for(std::uint8_t attr, Colours colours = Colours::full, Blink blink = Blink::on);
 
 } // namespace host

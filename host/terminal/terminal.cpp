@@ -182,14 +182,18 @@ std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after,
     return text;
 }
 
-std::string too_small_notice(TermSize size, bool ascii) {
-    std::string text = std::string("enlarge the terminal to 80") + (ascii ? "x" : "\u00D7") + "24";
+std::string too_small_notice(TermSize size, TermSize need, bool ascii, const std::string& tail) {
+    std::string text = "enlarge the terminal to " + std::to_string(need.cols) +
+                       (ascii ? "x" : "\u00D7") + std::to_string(need.rows) + tail;
     // Short of the last column, where a character would leave the cursor
     // waiting to wrap; the multiplication sign is one column of two bytes.
-    std::size_t columns = static_cast<std::size_t>(std::max(size.cols - 1, 0));
-    std::size_t glyphs = ascii ? text.size() : text.size() - 1;
-    if (glyphs > columns) text.resize(columns > 26 && !ascii ? columns + 1 : columns);
-    return "\x1b[H\x1b[J" + text;
+    int columns = std::max(size.cols - 1, 0);
+    std::size_t end = 0;
+    for (int glyphs = 0; end < text.size(); ++end) {
+        bool starts_glyph = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+        if (starts_glyph && glyphs++ == columns) break;
+    }
+    return "\x1b[H\x1b[J" + text.substr(0, end);
 }
 
 } // namespace host

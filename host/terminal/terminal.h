@@ -109,9 +109,11 @@ std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, 
 std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after,
                           bool ascii = false);
 
-// What a terminal too small for the screen shows while the program waits:
-// the line "enlarge the terminal to 80x24" (with a multiplication sign in
-// UTF-8) at its top, cut to its width, the rest cleared.
-std::string too_small_notice(TermSize size, bool ascii);
+// What a terminal too small for a screen that needs `need` shows instead:
+// the line "enlarge the terminal to 80x24" (the size needed, with a
+// multiplication sign in UTF-8), then tail, at its top, cut to its width,
+// the rest cleared.
+std::string too_small_notice(TermSize size, TermSize need, bool ascii,
+                             const std::string& tail = "");
 
 } // namespace host

@@ -2,6 +2,7 @@
 
 #include "host/io/read_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,7 @@ namespace {
 struct StringTable {
     std::size_t offsets = 0, table = 0, table_size = 0;
     int count = 0;
+    bool wide_numbers = false; // numbers of 32 bits
 };
 
 bool string_table(const std::string& entry, StringTable& t) {
@@ -82,6 +84,7 @@ bool string_table(const std::string& entry, StringTable& t) {
     at += static_cast<std::size_t>(numbers) * (magic == magic_32bit ? 4 : 2);
     t.offsets = at;
     t.count = strings;
+    t.wide_numbers = magic == magic_32bit;
     t.table = at + 2 * static_cast<std::size_t>(strings);
     t.table_size = static_cast<std::size_t>(table_size);
     return true;
@@ -103,6 +106,71 @@ bool entry_string(const std::string& entry, TermString which, std::string& value
         return false;
     value = entry.substr(start, end - start);
     return true;
+}
+
+bool entry_extended_string(const std::string& entry, const std::string& name, std::string& value) {
+    StringTable t;
+    if (!string_table(entry, t)) return false;
+    // The extended part follows the string table on an even byte: five
+    // counts (booleans, numbers, strings, items of its table, the table's
+    // bytes), then the booleans, the numbers, the strings' offsets, the
+    // names' offsets, and a table of the strings' values followed by the
+    // names, each ended by a NUL; names count from the end of the values.
+    std::size_t at = t.table + t.table_size;
+    at += at % 2;
+    if (at + 10 > entry.size()) return false;
+    int bools = short_at(entry, at), numbers = short_at(entry, at + 2),
+        strings = short_at(entry, at + 4), table_bytes = short_at(entry, at + 8);
+    if (bools < 0 || numbers < 0 || strings < 0 || table_bytes < 0) return false;
+    at += 10 + static_cast<std::size_t>(bools);
+    at += at % 2;
+    at += static_cast<std::size_t>(numbers) * (t.wide_numbers ? 4 : 2);
+    std::size_t value_offsets = at;
+    std::size_t name_offsets = value_offsets + 2 * static_cast<std::size_t>(strings);
+    std::size_t names = static_cast<std::size_t>(bools + numbers + strings);
+    std::size_t table = name_offsets + 2 * names;
+    std::size_t table_end = table + static_cast<std::size_t>(table_bytes);
+    if (table_end > entry.size()) return false;
+    auto text_at = [&](std::size_t start, std::string& out) {
+        std::size_t end = entry.find('\0', start);
+        if (start >= table_end || end == std::string::npos || end >= table_end) return false;
+        out = entry.substr(start, end - start);
+        return true;
+    };
+    // The names begin where the last value ends.
+    std::size_t names_base = table;
+    for (int i = 0; i < strings; ++i) {
+        int offset = short_at(entry, value_offsets + 2 * static_cast<std::size_t>(i));
+        std::string v;
+        if (offset >= 0 && text_at(table + static_cast<std::size_t>(offset), v))
+            names_base =
+                std::max(names_base, table + static_cast<std::size_t>(offset) + v.size() + 1);
+    }
+    for (int i = 0; i < strings; ++i) {
+        std::size_t slot = name_offsets + 2 * static_cast<std::size_t>(bools + numbers + i);
+        int name_offset = short_at(entry, slot);
+        std::string this_name;
+        if (name_offset < 0 ||
+            !text_at(names_base + static_cast<std::size_t>(name_offset), this_name) ||
+            this_name != name)
+            continue;
+        int offset = short_at(entry, value_offsets + 2 * static_cast<std::size_t>(i));
+        return offset >= 0 && text_at(table + static_cast<std::size_t>(offset), value);
+    }
+    return false;
+}
+
+CursorShapes entry_cursor_shapes(const std::string& entry) {
+    std::string set, reset;
+    if (!entry_extended_string(entry, "Ss", set) || !entry_extended_string(entry, "Se", reset))
+        return {};
+    // Ss as every terminal that has it spells it: its one number as %p1%d.
+    std::size_t number = set.find("%p1%d");
+    if (number == std::string::npos || set.find('%', number + 5) != std::string::npos ||
+        set.find('%') != number)
+        return {};
+    auto with = [&](char digit) { return set.substr(0, number) + digit + set.substr(number + 5); };
+    return {with('1'), with('3'), reset};
 }
 
 LineDrawing entry_line_drawing(const std::string& entry) {

@@ -1,7 +1,8 @@
-// Whether the terminal can place its cursor, from its terminfo entry: read
-// without a terminal library, as only one capability is needed. A terminal
+// What the terminal can do, from its terminfo entry: read without a
+// terminal library, as only a few capabilities are needed. A terminal
 // without cursor addressing (TERM=dumb, an editor's shell buffer) is given
-// plain text instead of a drawn screen.
+// plain text instead of a drawn screen; one whose entry has the extended
+// capabilities Ss and Se shows a DOS program's cursor shape.
 #pragma once
 
 #include "host/terminal/glyph_set.h"
@@ -37,6 +38,20 @@ bool entry_string(const std::string& entry, TermString which, std::string& value
 // (line_drawing_from its acsc, smacs, rmacs and enacs); DEC's for "" or
 // bytes that are no entry.
 LineDrawing entry_line_drawing(const std::string& entry);
+
+// An extended (user-defined) string capability of a compiled entry, by its
+// name, as stored; false when the entry has none of that name or the bytes
+// do not hold the extended part whole.
+bool entry_extended_string(const std::string& entry, const std::string& name, std::string& value);
+
+// The sequences that set the cursor to a blinking block and a blinking
+// underline (Ss with 1 and 3, the PC's cursor blinking) and put back the
+// terminal's own (Se); all empty when the entry lacks either, or has an Ss
+// that takes more than its one number.
+struct CursorShapes {
+    std::string block, underline, reset;
+};
+CursorShapes entry_cursor_shapes(const std::string& entry);
 
 enum class CursorAddressing { yes, no, unknown };
 

@@ -6,6 +6,8 @@
 #   OPCODE=1    executes an invalid opcode (UD2)
 #   DOSREAD=1   reads keys through DOS (INT 21h AH=01h, which checks for
 #               Ctrl+C) until Enter, then ends with exit code 5
+#   DOSLINE=1   reads a line through DOS (INT 21h AH=0Ah), then ends with
+#               exit code 5
 #   FORGE=1     sends on COM1 a result message of its own ("DOS could not
 #               load it: not enough memory"), prints FORGED and waits for
 #               ever, for the test to make DOSBox die
@@ -28,6 +30,9 @@ OPCODE = 0
     .endif
     .ifndef DOSREAD
 DOSREAD = 0
+    .endif
+    .ifndef DOSLINE
+DOSLINE = 0
     .endif
     .ifndef FORGE
 FORGE = 0
@@ -58,6 +63,13 @@ start:
     int $0x21
     cmp $13, %al
     jne 1b
+    mov $0x4C05, %ax
+    int $0x21
+    .endif
+    .if DOSLINE
+    mov $0x0A, %ah
+    mov $line - base, %dx
+    int $0x21
     mov $0x4C05, %ax
     int $0x21
     .endif
@@ -187,10 +199,17 @@ title:
     .if DOSREAD
     .ascii "READ THROUGH DOS: $"
     .endif
+    .if DOSLINE
+    .ascii "READ A LINE THROUGH DOS: $"
+    .endif
     .if FORGE
     .ascii "FORGE AND DIE\r\n$"
     .endif
     .if RESIDENT
     .ascii "STAY RESIDENT\r\n$"
+    .endif
+    .if DOSLINE
+line: .byte 20
+    .space 22
     .endif
 end:

@@ -31,8 +31,7 @@ using namespace testing_support;
 namespace {
 
 const std::string ended_note = "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 42.";
-const std::string notice =
-    "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.";
+const std::string notice = "Video mode 13h is a graphics mode, which the terminal cannot show.";
 
 // The installation with the stand-in of the given variant (PLAIN,
 // GRAPHICS, VECTORS) as its install program.
@@ -151,16 +150,16 @@ TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) 
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
-TEST_F(DosOnTheTerminal, AGraphicsModeGetsOneLineAndTheLineKeepsRunning) {
+TEST_F(DosOnTheTerminal, AGraphicsModeGetsANoticeAndTheLineKeepsRunning) {
     Tmux tmux;
     StandIn inst("GRAPHICS");
     TerminalRun run(tmux, inst, inst.run());
-    ASSERT_TRUE(tmux.wait_for_row(24, notice)) << testing::PrintToString(tmux.screen());
+    ASSERT_TRUE(tmux.wait_for_row(0, notice)) << testing::PrintToString(tmux.screen());
+    EXPECT_EQ(tmux.screen()[1], "LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox's own window.");
     tmux.type("a", false);
     // Back in text mode: the BIOS cleared the page, the notice is gone.
     ASSERT_TRUE(tmux.wait_for_row(1, "Type:")) << testing::PrintToString(tmux.screen());
     EXPECT_EQ(tmux.screen()[0], "BIOS TEXT");
-    EXPECT_TRUE(tmux.wait_for_row(24, ""));
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(2, "DOS key:"));
     tmux.type("z", false);
@@ -332,6 +331,10 @@ TEST_F(DosOnTheTerminal, EachEndingDosDecidesEndsTheProgramAndTheNoteNamesIt) {
         {"E_DOSREAD", {"C-c"}, "was ended by Ctrl+C.", ""},
         {"E_DOSREAD", {"C-]", "C-c"}, "was ended by Ctrl+C.", ""}, // Ctrl+Break
         {"E_DOSREAD", {"a", "Enter"}, "ended with exit code 5.", ""},
+        // A line prompt looks once its line is in: DOSBox reads the line.
+        {"E_DOSLINE", {"a", "C-c", "Enter"}, "was ended by Ctrl+C.", ""},
+        {"E_DOSLINE", {"a", "C-]", "C-c", "Enter"}, "was ended by Ctrl+C.", ""},
+        {"E_DOSLINE", {"a", "Enter"}, "ended with exit code 5.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variant) + " " + testing::PrintToString(c.keys));
@@ -341,7 +344,7 @@ TEST_F(DosOnTheTerminal, EachEndingDosDecidesEndsTheProgramAndTheNoteNamesIt) {
         ASSERT_TRUE(tmux.wait_until([&] {
             for (const std::string& row : tmux.screen())
                 if (row.find("DIVIDE BY ZERO") == 0 || row.find("INVALID OPCODE") == 0 ||
-                    row.find("READ THROUGH DOS:") == 0)
+                    row.find("READ THROUGH DOS:") == 0 || row.find("READ A LINE") == 0)
                     return true;
             return false;
         })) << testing::PrintToString(tmux.screen());

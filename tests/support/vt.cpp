@@ -80,6 +80,8 @@ void Vt::sgr(const std::vector<int>& ps) {
             cur.bg = p - 40;
         else if (p == 49)
             cur.bg = -1;
+        else if (p >= 100 && p <= 107)
+            cur.bg = p - 100 + 8;
         else if (p == 1 || p == 22)
             cur.bold = p == 1;
         else if (p == 4 || p == 24)

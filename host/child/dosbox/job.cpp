@@ -12,10 +12,6 @@ namespace {
 constexpr int dosbox_drive = 'Z' - 'A';
 constexpr std::size_t longest_work_base = 64;
 
-// The launcher's job layout (dos/launcher.s).
-constexpr std::size_t job_path = 0, job_tail = 128, job_variables_length = 256,
-                      job_current_drive = 258, job_directories = 260, job_check_size = 0x9F8,
-                      job_check_crc = 0x9FC, job_variables = 0xA00;
 // Every drive's "C:\" and current directory of at most 63 characters, and
 // the empty one after them, end before the check.
 static_assert(job_directories + dos_drive_count * 67 + 1 <= job_check_size);
@@ -160,7 +156,7 @@ std::string dosbox_job(const DosView& view, const std::string& program, const ch
     job[job_tail] = static_cast<char>(length);
     job.replace(job_tail + 1, length, tail, length);
     job[job_tail + 1 + length] = '\r';
-    std::size_t used = std::min(variables.size(), dosbox_variables_limit);
+    std::size_t used = std::min(variables.size(), job_variables_limit);
     job[job_variables_length] = static_cast<char>(used & 0xFF);
     job[job_variables_length + 1] = static_cast<char>(used >> 8);
     job[job_current_drive] = static_cast<char>(view.current);
@@ -209,7 +205,9 @@ const char* dos_error_text(unsigned code) {
 } // namespace
 
 std::string dosbox_result_not_reached(const std::string& mark) {
-    return std::string("\5\0\0", 3) + mark;
+    std::string record(result_mark, '\0');
+    record[0] = static_cast<char>(result_not_reached);
+    return record + mark;
 }
 
 DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
@@ -217,26 +215,27 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
     auto end_unknown = [](const char* why) { return DosboxOutcome{true, dosbox_end_unknown, why}; };
     if (!result_file) return end_unknown("its result cannot be read");
     const std::string& file = *result_file;
-    if (file.size() != dosbox_record_size) return end_unknown("its result was not recorded");
+    if (file.size() != result_bytes) return end_unknown("its result was not recorded");
     auto kind = static_cast<unsigned char>(file[0]);
     // The launcher writes the record of a program about to start without
     // the mark; any other without it is not the launcher's.
-    if (kind != 4 && (mark.size() != dosbox_mark_size || file.compare(3, mark.size(), mark) != 0))
+    if (kind != result_starting &&
+        (mark.size() != result_mark_bytes || file.compare(result_mark, mark.size(), mark) != 0))
         return end_unknown("its result did not come from LOFTEX's launcher");
-    unsigned code = static_cast<unsigned char>(file[1]) |
-                    static_cast<unsigned>(static_cast<unsigned char>(file[2])) << 8;
+    unsigned code = static_cast<unsigned char>(file[result_code]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(file[result_code + 1])) << 8;
     std::string number = " (DOS error " + std::to_string(code) + ")";
     switch (kind) {
-    case 0:
+    case result_ran:
         return {true, static_cast<int>(code), ""};
-    case 1:
+    case result_refused:
         return {false, -1,
                 std::string("DOS could not load it under DOSBox: ") + dos_error_text(code) +
                     number};
-    case 2:
+    case result_not_set_up:
         return {false, -1,
                 std::string("its launch under DOSBox failed: ") + dos_error_text(code) + number};
-    case 3:
+    case result_not_checked:
         if (code == 0)
             return {false, -1,
                     "DOSBox found another file in its place than the one LOFTEX checked, and did "
@@ -244,9 +243,9 @@ DosboxOutcome dosbox_outcome(const std::optional<std::string>& result_file,
         return {false, -1,
                 std::string("DOSBox could not read it to check it: ") + dos_error_text(code) +
                     number};
-    case 5:
+    case result_not_reached:
         return {false, -1, "it did not run under DOSBox"};
-    default: // 4, written as the program starts, or bytes from after that
+    default: // result_starting, written as the program starts, or bytes from after that
         return end_unknown("its result was not recorded");
     }
 }

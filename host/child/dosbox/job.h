@@ -6,6 +6,7 @@
 // program with DOS's EXEC and writes what came of it to RESULT.DAT.
 #pragma once
 
+#include "host/child/dosbox/launcher_layout.h"
 #include "host/dosview/dos_drives.h"
 
 #include <cstddef>
@@ -74,25 +75,13 @@ struct ProgramCheck {
     std::uint32_t crc;
 };
 
-// The bytes of JOB.DAT as the launcher reads them (its source has the
-// layout): the program's path, the tail (blank first, as DOS passes it; at
+// The bytes of JOB.DAT as the launcher reads them (launcher_layout.h has
+// the layout): the program's path, the tail (blank first, as DOS passes it; at
 // most 126 characters), the current directory of every mapped drive, the
 // current drive, the program's size and CRC, and the environment's
 // variables, each NUL-terminated.
 std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
                        const ProgramCheck& check, const std::string& variables);
-
-// Room in the job for the variables; the launcher adds COMSPEC behind them.
-inline constexpr std::size_t dosbox_variables_limit = 0x1F00;
-
-// The launcher's record, in RESULT.DAT and in its result message: kind,
-// code (2), and the mark of the run, bytes LOFTEX makes anew for each run
-// and hands the launcher alone, so that a record the program forged is not
-// taken for the launcher's. The launcher's memory holds the mark while the
-// program runs, and a program in real mode can read it there: the mark
-// keeps out a program that writes a record blindly, not one that looks.
-inline constexpr std::size_t dosbox_mark_size = 8;
-inline constexpr std::size_t dosbox_record_size = 3 + dosbox_mark_size;
 
 // What RESULT.DAT holds before DOSBox starts: the launcher never got as
 // far as the program, with the run's mark, which the launcher reads from

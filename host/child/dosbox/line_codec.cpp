@@ -4,7 +4,7 @@ namespace host {
 namespace {
 
 struct Check {
-    std::uint8_t s1 = 0x5A, s2 = 0xA5;
+    std::uint8_t s1 = line_check_s1, s2 = line_check_s2;
     void add(std::uint8_t b) {
         s1 = static_cast<std::uint8_t>(s1 + b);
         s2 = static_cast<std::uint8_t>(s2 + s1);
@@ -19,14 +19,14 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::state:
         return length == line_state_bytes;
     case LineType::result:
-        return length == line_result_bytes;
+        return length == result_bytes;
     case LineType::room:
         return length == 2;
     case LineType::key:
     case LineType::answer:
         return length == 2;
     case LineType::check:
-        return length == 5;
+        return length == line_check_bytes;
     case LineType::cells: {
         if (length < 4 || length % 2 != 0) return false;
         unsigned offset = line_word(payload);
@@ -62,7 +62,7 @@ bool complete(const LineDecoder& d, LineMessage& out) {
 void put(std::string& out, std::uint8_t b) {
     if (b == line_flag || b == line_escape) {
         out += static_cast<char>(line_escape);
-        b ^= 0x20;
+        b ^= line_escape_xor;
     }
     out += static_cast<char>(b);
 }
@@ -102,7 +102,7 @@ bool line_take(LineDecoder& d, std::uint8_t byte, LineMessage& out) {
         return false;
     }
     if (d.escaped) {
-        byte ^= 0x20;
+        byte ^= line_escape_xor;
         d.escaped = false;
     }
     if (d.length == sizeof d.frame)

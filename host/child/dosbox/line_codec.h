@@ -1,10 +1,13 @@
 // The messages of the serial line between the DOS launcher and LOFTEX
-// (dos/launcher_line.s has their layout). Each travels in a frame: FLAG,
+// (launcher_layout.h has their types and sizes, launcher_line.s their
+// payloads). Each travels in a frame: FLAG,
 // the type, the payload and two check bytes, every FLAG or ESC byte among
 // them sent as ESC and the byte xor 0x20, then FLAG. The decoder passes on
 // only frames whose check holds and whose payload has the size its type
 // asks for, so line noise is never taken for a message.
 #pragma once
+
+#include "host/child/dosbox/launcher_layout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,30 +15,8 @@
 
 namespace host {
 
-inline constexpr std::uint8_t line_flag = 0x7E;
-inline constexpr std::uint8_t line_escape = 0x7D;
-
-enum class LineType : char {
-    hello = 'H',         // the launcher has the line: a version byte
-    cells = 'S',         // cells of the page: byte offset (2), then character, attribute...
-    fill = 'F',          // cells alike: byte offset (2), count (2), character, attribute
-    one_attribute = 'M', // cells of one attribute: byte offset (2), attribute, characters...
-    state = 'T',         // mode, columns, rows, cursor column, row, shape end, start, mode control
-    result = 'E',        // what became of the program: kind, code (2), the run's mark (8)
-    room = 'R',          // the keyboard buffer: key frames taken (mod 256), free slots
-    key = 'K',           // to the launcher: a BIOS key word (2); 0 is Ctrl+Break
-    check = 'C',         // the check of the state and page the host should hold: number, sums (4)
-    answer = 'A',        // to the launcher: whether the host's matched (1 or 0), the check's number
-};
-
-inline constexpr int line_version = 1;
-inline constexpr std::size_t line_screen_bytes = 4000; // LOFTEX's 80x25 screen for the launcher
 // Cell offsets are byte offsets into a text page of columns x rows x 2
-// bytes; the largest is 80x50.
-inline constexpr std::size_t line_page_max = 8000;
-inline constexpr std::size_t line_state_bytes = 8;
-inline constexpr std::size_t line_result_bytes = 11; // the launcher's record, as RESULT.DAT
-inline constexpr std::size_t line_run_cells = 80;    // most cells of 'S' or 'M'
+// bytes, below line_page_max.
 inline constexpr std::size_t line_payload_max = 2 + 2 * line_run_cells; // a run of cells
 
 // The bytes of the text page a state describes (columns x rows x 2 for

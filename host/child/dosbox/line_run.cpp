@@ -43,7 +43,6 @@ std::string LineRun::begin(const std::string& mark) {
     int row = 0, col = 0;
     pc.devices.mirror_begin(row, col);
     begun_ = true;
-    std::memcpy(screen_.page, pc.video, line_screen_bytes);
     std::string bytes(reinterpret_cast<const char*>(pc.video), line_screen_bytes);
     bytes += static_cast<char>(row);
     bytes += static_cast<char>(col);

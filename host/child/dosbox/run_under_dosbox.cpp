@@ -55,7 +55,7 @@ std::optional<std::string> read_result(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st;
-    char bytes[dosbox_record_size + 8];
+    char bytes[result_bytes + 8];
     ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, bytes, sizeof bytes) : -1;
     close(fd);
     if (n < 0) return std::nullopt;
@@ -206,7 +206,7 @@ std::string program_variables(const DosView& view) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     return dos_variables(environment, dos_path_value(view, real_path_folders()),
-                         dosbox_variables_limit);
+                         job_variables_limit);
 }
 
 // The links, the launcher, its job, the result's room and the
@@ -228,7 +228,7 @@ bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::s
 // have none to give, from the clock and the process, which still differ
 // from run to run.
 std::string run_mark() {
-    std::string mark(dosbox_mark_size, '\0');
+    std::string mark(result_mark_bytes, '\0');
     if (getrandom(mark.data(), mark.size(), 0) == static_cast<ssize_t>(mark.size())) return mark;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

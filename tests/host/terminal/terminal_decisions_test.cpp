@@ -180,25 +180,36 @@ TEST(TerminalDecisions, NewRowsArePrintedOnceEvenWhenTheScreenScrolls) {
     }
 }
 
-// The notice of a terminal too small at a wait: one line at its top, short
-// of its last column so that nothing waits to wrap, the rest cleared.
+// The notice of a terminal too small at a wait: one line at its top, naming
+// the size needed, short of its last column so that nothing waits to wrap,
+// the rest cleared.
 TEST(TerminalDecisions, TheTooSmallNoticeFitsItsLine) {
     struct Row {
         int cols;
+        host::TermSize need;
         bool ascii;
+        std::string tail;
         std::string text;
     } rows[] = {
-        {79, false, "enlarge the terminal to 80\u00D724"},
-        {79, true, "enlarge the terminal to 80x24"},
-        {29, false, "enlarge the terminal to 80\u00D72"}, // 28 columns of glyphs
-        {28, false, "enlarge the terminal to 80\u00D7"},
-        {27, false, "enlarge the terminal to 80"},
-        {28, true, "enlarge the terminal to 80x"},
-        {8, true, "enlarge"},
-        {1, false, ""},
+        {79, {24, 80}, false, "", "enlarge the terminal to 80\u00D724"},
+        {79, {24, 80}, true, "", "enlarge the terminal to 80x24"},
+        {29, {24, 80}, false, "", "enlarge the terminal to 80\u00D72"}, // 28 columns of glyphs
+        {28, {24, 80}, false, "", "enlarge the terminal to 80\u00D7"},
+        {27, {24, 80}, false, "", "enlarge the terminal to 80"},
+        {28, {24, 80}, true, "", "enlarge the terminal to 80x"},
+        {8, {24, 80}, true, "", "enlarge"},
+        {1, {24, 80}, false, "", ""},
+        {79, {50, 80}, false, "", "enlarge the terminal to 80\u00D750"},
+        {30, {25, 40}, true, "", "enlarge the terminal to 40x25"},
+        {42,
+         {43, 80},
+         false,
+         " for the last screen",
+         "enlarge the terminal to 80\u00D743 for the las"},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(host::too_small_notice({20, r.cols}, r.ascii), "\x1b[H\x1b[J" + r.text)
+        EXPECT_EQ(host::too_small_notice({20, r.cols}, r.need, r.ascii, r.tail),
+                  "\x1b[H\x1b[J" + r.text)
             << r.cols << (r.ascii ? " ascii" : "");
 }
 

@@ -9,22 +9,26 @@
 # is the one the host checked, runs it with EXEC (4B00h) and writes
 # RESULT.DAT beside JOB.DAT: one byte telling what happened, the word that
 # goes with it and the host's mark for this run:
-#   0  the program ran; the word is what get-return-code (4Dh) gave:
-#      exit code in the low byte, how it ended in the high one, where the
-#      launcher's own endings add 1 (Ctrl+C, as DOS's own type), 80h (a
+#   RESULT_RAN  the program ran; the word is what get-return-code (4Dh)
+#      gave: exit code in the low byte, how it ended in the high one, where
+#      the launcher's own endings add 1 (Ctrl+C, as DOS's own type), 80h (a
 #      divide error) or 86h (an invalid opcode)
-#   1  EXEC refused the program; the word is DOS's error code
-#   2  the job could not be set up; the word is DOS's error code
-#   3  the program is not the file the host checked; the word is 0, or
-#      DOS's error code when it could not be read
-#   4  the program is about to be checked and run: written before the
-#      check, so that a program whose end goes unrecorded is not taken for
-#      one that never ran
-#   5  (written by the host before DOSBox starts) the launcher did not get
-#      as far as the program
-# The host makes RESULT.DAT, 11 bytes long, before DOSBox starts: kind 5
-# and the mark, 8 bytes that the launcher reads first and sends with the
-# result (on the line too). Record 4 goes without it, so that the program
+#   RESULT_REFUSED  EXEC refused the program; the word is DOS's error code
+#   RESULT_NOT_SET_UP  the job could not be set up; the word is DOS's error
+#   RESULT_NOT_CHECKED  the program is not the file the host checked; the
+#      word is 0, or DOS's error code when it could not be read
+#   RESULT_STARTING  the program is about to be checked and run: written
+#      before the check, so that a program whose end goes unrecorded is not
+#      taken for one that never ran
+#   RESULT_NOT_REACHED  (written by the host before DOSBox starts) the
+#      launcher did not get as far as the program
+# The numbers, and the job's offsets below, come from the table the host
+# reads them from too (host/child/dosbox/launcher_layout.h), through
+# launcher_layout.inc, which the build writes.
+# The host makes RESULT.DAT, RESULT_BYTES long, before DOSBox starts:
+# RESULT_NOT_REACHED and the mark at RESULT_MARK, RESULT_MARK_BYTES bytes
+# that the launcher reads first and sends with the result (on the line
+# too). The record of RESULT_STARTING goes without it, so that the program
 # finds the mark in no file; the host takes no record without it, so that
 # one the program forged is not taken for the launcher's (the mark is still
 # in the launcher's memory, which a program in real mode can read). The file
@@ -44,6 +48,8 @@
     .code16
     .text
 
+    .include "launcher_layout.inc"
+
 base = . - 0x100
 
 # Where things lie in the segment: the image from 0x100, the two FCBs and
@@ -51,44 +57,47 @@ base = . - 0x100
 # Once the environment block is built and the program checked, the vector
 # table is kept at IVT_COPY over the job's directories, which are done
 # with, the block moves down behind it (behind the serial line's transmit
-# queue at LINE_RING when there is a line to LOFTEX), and the launcher keeps only up to its end and the line's copy
-# of the page behind it (dos/launcher_line.s). The job is read to JOB:
-#   +0     the program's DOS path, NUL-terminated (128 bytes)
-#   +128   the command tail as EXEC takes it: length byte, text, CR
-#   +256   word: bytes of variables at +0xA00, each NUL-terminated
-#   +258   byte: the current drive, 0 for A:
-#   +260   "C:\DIR" for each drive to set, NUL-terminated, then an empty one
-#   +0x9F8 dword: the size of the program as the host checked it
-#   +0x9FC dword: the CRC-32 of its bytes
-#   +0xA00 the variables, at most 0x1F00 bytes; COMSPEC and the closing
-#          NULs are added behind them, so the block stays below 8 KiB
+# queue at LINE_RING when there is a line to LOFTEX), and the launcher
+# keeps only up to its end and the line's copy of the page behind it
+# (launcher_line.s). The job is read to JOB:
+#   JOB_PATH             the program's DOS path, NUL-terminated
+#   JOB_TAIL             the command tail as EXEC takes it: length byte,
+#                        text, CR
+#   JOB_VARIABLES_LENGTH word: bytes of variables at JOB_VARIABLES, each
+#                        NUL-terminated
+#   JOB_CURRENT_DRIVE    byte: the current drive, 0 for A:
+#   JOB_DIRECTORIES      "C:\DIR" for each drive to set, NUL-terminated,
+#                        then an empty one
+#   JOB_CHECK_SIZE       dword: the size of the program as the host checked it
+#   JOB_CHECK_CRC        dword: the CRC-32 of its bytes
+#   JOB_VARIABLES        the variables, at most JOB_VARIABLES_LIMIT bytes;
+#                        COMSPEC and the closing NULs are added behind them,
+#                        so the block stays below 8 KiB
 FCB1     = 0xD80
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
 JOB      = 0xF00
 STACK_TOP = JOB
-PROGRAM  = JOB
-TAIL     = JOB + 128
-ENVLEN   = JOB + 256
-CURDRIVE = JOB + 258
-DIRS     = JOB + 260
-CHECK_SIZE = JOB + 0x9F8
-CHECK_CRC  = JOB + 0x9FC
+PROGRAM  = JOB + JOB_PATH
+TAIL     = JOB + JOB_TAIL
+ENVLEN   = JOB + JOB_VARIABLES_LENGTH
+CURDRIVE = JOB + JOB_CURRENT_DRIVE
+DIRS     = JOB + JOB_DIRECTORIES
+CHECK_SIZE = JOB + JOB_CHECK_SIZE
+CHECK_CRC  = JOB + JOB_CHECK_CRC
 IVT_COPY = JOB + 0x110
 LINE_RING = IVT_COPY + 1024
-ENV      = JOB + 0xA00
-JOB_MAX  = 0xA00 + 0x1F00
+ENV      = JOB + JOB_VARIABLES
+JOB_MAX  = JOB_VARIABLES + JOB_VARIABLES_LIMIT
 COMSPEC_MAX = 253
-MARK_SIZE = 8
-RECORD   = 3 + MARK_SIZE
 # The program's check works behind the largest environment block, in the
 # room the line takes later.
-CRC_TABLE = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 * 16
+CRC_TABLE = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 * 16
 READ_BUF = CRC_TABLE + 1024
 READ_SIZE = 0x800
 # Room for the largest block and the line behind it, until the launcher
 # knows how much it keeps.
-PARAGRAPHS = (ENV + 0x1F00 + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
+PARAGRAPHS = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 
 start:
     # The stack DOS gave lies past the memory kept below.
@@ -100,7 +109,7 @@ start:
     mov %al, screen_name - base
     mov $result_name - base, %dx # the host's record, and in it the mark
     mov $kind - base, %di       # this run's results must carry
-    mov $RECORD, %cx
+    mov $RESULT_BYTES, %cx
     call read_file
 
     mov $0x4A00, %ax            # keep only what the launcher uses, so the
@@ -115,10 +124,10 @@ start:
     jc setup_failed
     mov %ax, %si
     mov $13, %ax                # "invalid data": shorter than its header
-    cmp $0xA00, %si
+    cmp $JOB_VARIABLES, %si
     jb setup_failed
     mov ENVLEN, %cx
-    cmp $0x1F00, %cx
+    cmp $JOB_VARIABLES_LIMIT, %cx
     ja setup_failed
 
     mov $DIRS, %si              # each drive's current directory
@@ -141,7 +150,7 @@ dirs_done:
 
     call add_comspec
     call fill_exec_block
-    movb $4, kind - base        # from here on the program may start: its end
+    movb $RESULT_STARTING, kind - base # from here on the program may start: its end
     mov $unmarked - base, %si   # told or not, it is not one that never ran;
     call store_result           # the mark is not left where the program looks
     call check_program          # the file EXEC loads is the one LOFTEX checked
@@ -167,17 +176,17 @@ dirs_done:
     mov $0x4D, %ah
     int $0x21
     or ended_by - base, %ah     # 4Ch from the launcher's own endings
-    movb $0, kind - base
+    movb $RESULT_RAN, kind - base
     jmp store
 
 exec_failed:
-    movb $1, kind - base
+    movb $RESULT_REFUSED, kind - base
     jmp store
 not_checked:
-    movb $3, kind - base
+    movb $RESULT_NOT_CHECKED, kind - base
     jmp store
 setup_failed:
-    movb $2, kind - base
+    movb $RESULT_NOT_SET_UP, kind - base
 store:
     mov %ax, code - base
     call line_close             # the result travels on the line too
@@ -200,11 +209,11 @@ store_result:
 write_result:
     mov %ax, %bx
     mov $0x40, %ah
-    mov $3, %cx
+    mov $RESULT_MARK, %cx
     mov $kind - base, %dx
     int $0x21
     mov $0x40, %ah
-    mov $MARK_SIZE, %cx
+    mov $RESULT_MARK_BYTES, %cx
     mov %si, %dx
     int $0x21
     mov $0x3E, %ah
@@ -277,11 +286,11 @@ restore_vectors:
 
 # INT 21h while the program runs. DOSBox's DOS never looks for Ctrl+C, so
 # the launcher looks as MS-DOS does after the console reads that check
-# (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there, or a
-# Ctrl+Break that the keyboard's INT 1Bh marked while it read, calls
-# INT 23h, and the call is made again should its handler return. (A
-# Ctrl+Break the program took through INT 16h is its own.) Everything else goes to
-# DOS as it came.
+# (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there (anywhere
+# in the line, for 0Ah), or a Ctrl+Break that the keyboard's INT 1Bh marked
+# while it read, calls INT 23h, and the call is made again should its
+# handler return. (A Ctrl+Break the program took through INT 16h is its
+# own.) Everything else goes to DOS as it came.
 dos_call:
     cmp $0x01, %ah
     je 1f
@@ -297,8 +306,26 @@ dos_call:
     lcall *%cs:IVT_COPY + 0x21 * 4
     mov %sp, %bp
     cmpb $0x0A, 1(%bp)          # the function asked for
-    je 2f
-    cmp $3, %al
+    jne 4f
+    push %di                    # a line: any Ctrl+C in what it holds
+    push %cx
+    push %es
+    push %ds
+    pop %es
+    mov %dx, %di
+    mov 1(%di), %cl
+    xor %ch, %ch
+    add $2, %di                 # not zero: an empty line holds none
+    mov $3, %al
+    cld
+    repne scasb
+    pop %es
+    pop %cx
+    pop %di
+    mov (%bp), %ax              # moves and pops keep the flags
+    je 3f
+    jmp 2f
+4:  cmp $3, %al
     je 3f
 2:  cmpb $0, %cs:broken - base
     jne 3f
@@ -512,8 +539,8 @@ divide_text:  .ascii "\r\nDivide overflow\r\n"
 divide_text_end:
 kind:         .byte 0
 code:         .word 0
-mark:         .space MARK_SIZE
-unmarked:     .space MARK_SIZE
+mark:         .space RESULT_MARK_BYTES
+unmarked:     .space RESULT_MARK_BYTES
 ended_by:     .byte 0
 broken:       .byte 0
 guards:       .byte 0x00 * 4
@@ -529,6 +556,9 @@ guards:       .byte 0x00 * 4
 guards_end:
 saved_sp:     .word 0
 env_end:      .word 0
+    .if code - kind != RESULT_CODE || mark - kind != RESULT_MARK
+    .error "the result in memory is not laid out as RESULT.DAT"
+    .endif
 
     .include "launcher_line.s"
 

@@ -57,27 +57,23 @@
 # interrupt enable, OUT2 and IRQ 4 are put back at every tick should the
 # program have changed them, and the tick also takes what came in.
 
+# The frame's bytes, the messages' types and sizes (LINE_*) come from
+# launcher_layout.inc, which the build writes from the table LOFTEX reads
+# them from too.
 COM1        = 0x3F8
 UART_IER    = COM1 + 1
 UART_IIR    = COM1 + 2              # FCR when written
 UART_LCR    = COM1 + 3
 UART_MCR    = COM1 + 4
 UART_LSR    = COM1 + 5
-FLAG        = 0x7E
-ESC         = 0x7D
-LINE_VERSION = 1
-SCREEN_BYTES = 4000                 # LOFTEX's own 80x25 screen in SCREEN.DAT
-PAGE_MAX    = 8000                  # the largest text page: 80x50
 RING_SIZE   = 768                   # the transmit queue at LINE_RING
-RUN_CELLS   = 80                    # most cells in one message
 RUN_GAP     = 3                     # equal cells a run may span
 REFILL_BELOW = 192                  # queued bytes under which the sender refills
-RUN_ROOM    = 2 * (5 + 2 * RUN_CELLS) + 2   # a whole run, every byte escaped
-STATE_ROOM  = 2 * (3 + STATE_BYTES) + 2
-STATE_BYTES = 8
+RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escaped
+STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
+CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 FILL_ROOM   = 2 * (3 + 6) + 2
-CHECK_ROOM  = 2 * (3 + 5) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
@@ -86,7 +82,7 @@ ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
     .if (ENV_LOW | ENV_LINE) & 15
     .error "the environment block must start on a paragraph"
     .endif
-LINE_PARAGRAPHS = (PAGE_MAX + 15) / 16
+LINE_PARAGRAPHS = (LINE_PAGE_MAX + 15) / 16
 
 # Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
 # header is done with: the environment block moves down over the job's
@@ -106,7 +102,7 @@ line_open:
     popf
     jc no_line
     mov $0x3F, %ah
-    mov $SCREEN_BYTES + 3, %cx
+    mov $LINE_SCREEN_BYTES + 3, %cx
     xor %dx, %dx
     push %ds
     push %gs
@@ -120,7 +116,7 @@ line_open:
     pop %ax
     popf
     jc no_line
-    cmp $SCREEN_BYTES + 2, %ax
+    cmp $LINE_SCREEN_BYTES + 2, %ax
     jne no_line
     addw $LINE_PARAGRAPHS, kept - base
     call keep_memory
@@ -150,7 +146,7 @@ line_open:
     pop %es
     movb $1, line_on - base
     sti
-    mov $'H', %al
+    mov $LINE_HELLO, %al
     call frame_begin
     mov $LINE_VERSION, %al
     call frame_byte
@@ -212,12 +208,12 @@ hook_vectors:
 put_screen:
     call video_at
     mov $LINE_COPY, %si
-    mov $SCREEN_BYTES / 2, %cx
+    mov $LINE_SCREEN_BYTES / 2, %cx
     cld
     rep movsw %gs:(%si), %es:(%di)
     push %cs
     pop %es
-    mov %gs:LINE_COPY + SCREEN_BYTES, %dx
+    mov %gs:LINE_COPY + LINE_SCREEN_BYTES, %dx
     xchg %dl, %dh                   # the file has the row first
     mov $0x0200, %ax
     xor %bx, %bx
@@ -409,12 +405,12 @@ line_close:
     jne 5f                          # it matched, or no answer came
     decb tries - base
     jnz 1b                          # sent again (resync) and checked again
-5:  mov $'E', %al
+5:  mov $LINE_RESULT, %al
     call frame_begin
     mov $kind - base, %si           # the record as RESULT.DAT has it, marked
 6:  lodsb
     call frame_byte
-    cmp $kind - base + RECORD, %si
+    cmp $kind - base + RESULT_BYTES, %si
     jb 6b
     call frame_end
     call tx_kick
@@ -595,7 +591,7 @@ line_work:
     je 2f
     movb $0, resync - base
     mov $state_sent - base, %di     # a state the host cannot hold: it and
-    mov $STATE_BYTES, %cx           # the whole page go again
+    mov $LINE_STATE_BYTES, %cx      # the whole page go again
     mov $0xFF, %al
     rep stosb
 2:  movb $0, changes_left - base
@@ -637,7 +633,7 @@ queue_state:
     call page_size
     mov %di, %si
     mov $state_sent - base, %di
-    mov $STATE_BYTES, %cx
+    mov $LINE_STATE_BYTES, %cx
     repe cmpsb
     je 4f
     call room
@@ -649,11 +645,11 @@ queue_state:
     repe cmpsb
     je 6f
     movb $1, resend_all - base
-6:  mov $'T', %al
+6:  mov $LINE_STATE, %al
     call frame_begin
     mov $state_now - base, %si
     mov $state_sent - base, %di
-    mov $STATE_BYTES, %cx
+    mov $LINE_STATE_BYTES, %cx
 5:  lodsb
     stosb
     push %cx
@@ -674,7 +670,7 @@ page_size:
     ja 2f
 1:  mov 1(%di), %al
     mulb 2(%di)
-    cmp $PAGE_MAX / 2, %ax
+    cmp $LINE_PAGE_MAX / 2, %ax
     jbe 3f
 2:  xor %ax, %ax
 3:  shl $1, %ax
@@ -683,9 +679,10 @@ page_size:
 
 # The cells that differ from the copy, queued while there is room: from a
 # differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
-# at most RUN_CELLS cells (up to RUN_GAP equal cells inside one), as 'M'
-# when its cells share one attribute, else as 'S'. Neither is ever longer
-# than 'S' would be. The copy takes what was queued. After a change of mode the copy is made to
+# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one), as
+# 'M' when its cells share one attribute, else as 'S'. Neither is ever
+# longer than 'S' would be. The copy takes what was queued. After a change
+# of mode the copy is made to
 # differ from every cell first. DS is ours, ES the page.
 queue_changes:
     call video_at
@@ -731,7 +728,7 @@ queue_changes:
     call room
     cmp $FILL_ROOM, %ax
     jb 8f
-    mov $'F', %al
+    mov $LINE_FILL, %al
     call frame_begin
     mov %bl, %al
     call frame_byte
@@ -757,7 +754,7 @@ queue_changes:
     jae 4f
     mov %bp, %ax
     sub %bx, %ax
-    cmp $2 * RUN_CELLS, %ax
+    cmp $2 * LINE_RUN_CELLS, %ax
     jae 4f
     mov page_start - base, %di
     add %bp, %di
@@ -786,10 +783,10 @@ queue_changes:
     add $2, %di
     loop 12b
     inc %bp
-13: mov $'S', %al
+13: mov $LINE_CELLS, %al
     test %bp, %bp
     jz 14f
-    mov $'M', %al
+    mov $LINE_ONE_ATTRIBUTE, %al
 14: call frame_begin
     mov %bl, %al
     call frame_byte
@@ -833,7 +830,7 @@ queue_check:
     mov page_bytes - base, %ax      # s1
     xor %dx, %dx                    # s2
     mov $state_sent - base, %si
-    mov $STATE_BYTES / 2, %cx
+    mov $LINE_STATE_BYTES / 2, %cx
 1:  add (%si), %ax
     add %ax, %dx
     add $2, %si
@@ -848,10 +845,10 @@ queue_check:
     loop 2b
 4:  mov %ax, check_sums - base
     mov %dx, check_sums - base + 2
-    mov $'C', %al
+    mov $LINE_CHECK, %al
     call frame_begin
     mov $check_seq - base, %si
-    mov $5, %cx
+    mov $LINE_CHECK_BYTES, %cx
 5:  lodsb
     call frame_byte
     loop 5b
@@ -896,9 +893,9 @@ ring_next:
 # the tick, the transmit interrupt's refill or, once the program has ended,
 # the launcher itself.
 frame_begin:
-    movw $0xA55A, check - base
+    movw $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, check - base
     push %ax
-    mov $FLAG, %al
+    mov $LINE_FLAG, %al
     call queue_byte
     pop %ax
 frame_byte:
@@ -906,15 +903,15 @@ frame_byte:
     mov check - base, %ah
     add %ah, check - base + 1
 escaped:
-    cmp $FLAG, %al
+    cmp $LINE_FLAG, %al
     je 1f
-    cmp $ESC, %al
+    cmp $LINE_ESCAPE, %al
     jne queue_byte
 1:  push %ax
-    mov $ESC, %al
+    mov $LINE_ESCAPE, %al
     call queue_byte
     pop %ax
-    xor $0x20, %al
+    xor $LINE_ESCAPE_XOR, %al
 queue_byte:
     push %bx
     mov tx_head - base, %bx
@@ -928,7 +925,7 @@ frame_end:
     call escaped
     mov check - base + 1, %al
     call escaped
-    mov $FLAG, %al
+    mov $LINE_FLAG, %al
     jmp queue_byte
 
 # Starts the transmitter if it is idle; its interrupt does the rest.
@@ -1011,17 +1008,17 @@ rx_bytes:
 rx_byte:
     mov rx_length - base, %bl
     xor %bh, %bh
-    cmp $FLAG, %al
+    cmp $LINE_FLAG, %al
     jne 2f
     movw $0, rx_length - base       # length and escape
     cmp $5, %bl
     jne 1f
-    cmpb $'K', rx_frame - base
+    cmpb $LINE_KEY, rx_frame - base
     je 7f
-    cmpb $'A', rx_frame - base
+    cmpb $LINE_ANSWER, rx_frame - base
     jne 1f
 7:
-    mov $0xA55A, %cx
+    mov $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, %cx
     mov $rx_frame - base, %si
     mov $3, %bl
 3:  lodsb
@@ -1032,7 +1029,7 @@ rx_byte:
     cmp (%si), %cx
     jne 1f
     mov rx_frame - base + 1, %ax
-    cmpb $'A', rx_frame - base
+    cmpb $LINE_ANSWER, rx_frame - base
     je took_answer
     call put_key
 1:  ret
@@ -1048,13 +1045,13 @@ took_answer:
     jne 1f
     movb $1, resync - base
 1:  ret
-2:  cmp $ESC, %al
+2:  cmp $LINE_ESCAPE, %al
     jne 4f
     movb $1, rx_escape - base
     ret
 4:  cmpb $0, rx_escape - base
     je 5f
-    xor $0x20, %al
+    xor $LINE_ESCAPE_XOR, %al
     movb $0, rx_escape - base
 5:  cmp $8, %bl
     jae 6f
@@ -1115,6 +1112,6 @@ page_start:   .word 0
 check_seq:    .byte 0                # and the sums behind it: the check's bytes
 check_sums:   .word 0, 0
 page_bytes:   .word 2 * 80 * 25
-state_now:    .space STATE_BYTES
+state_now:    .space LINE_STATE_BYTES
 # The host starts on LOFTEX's 80x25 screen in mode 3, which the copy holds.
 state_sent:   .byte 3, 80, 25, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF

@@ -215,21 +215,21 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
 }
 
 struct LineScreenTest : testing::Test {
-    void SetUp() override { host::reset(3); }
+    void SetUp() override {
+        host::reset(3);
+        host::start_mirror(pc.mirror, 0, 0);
+    }
     host::VirtualPC& pc = host::vpc();
     host::LineScreen screen;
+    // The message as the decoder gives it.
     void apply(LineType type, const std::vector<std::uint8_t>& payload) {
-        LineMessage m;
-        host::LineDecoder d;
-        int messages = 0;
-        for (char c : frame(type, payload))
-            messages += host::line_take(d, static_cast<std::uint8_t>(c), m);
-        ASSERT_EQ(messages, 1);
+        LineMessage m{type, payload.size(), {}};
+        std::copy(payload.begin(), payload.end(), m.payload);
         host::apply_line_message(screen, m, pc);
     }
-    // A cells message for the cells from (row, col).
-    void cells(int row, int col, const std::string& text, std::uint8_t attr) {
-        unsigned offset = static_cast<unsigned>((row * 80 + col) * 2);
+    // A cells message for the cells from (row, col) of a page cols wide.
+    void cells(int row, int col, const std::string& text, std::uint8_t attr, int cols = 80) {
+        unsigned offset = static_cast<unsigned>((row * cols + col) * 2);
         std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(offset & 0xFF),
                                              static_cast<std::uint8_t>(offset >> 8)};
         for (char c : text) {
@@ -239,8 +239,10 @@ struct LineScreenTest : testing::Test {
         apply(LineType::cells, payload);
     }
     std::string row_text(int row) {
+        const host::Mirror& m = pc.mirror;
         std::string text;
-        for (int col = 0; col < 80; ++col) text += static_cast<char>(host::cell_char(row, col));
+        for (int col = 0; col < m.cols; ++col)
+            text += static_cast<char>(pc.video[(row * m.cols + col) * 2]);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
 };
@@ -250,11 +252,11 @@ TEST_F(LineScreenTest, CellsAndTheCursorGoWhereTheProgramPutThem) {
     EXPECT_EQ(row_text(12), std::string(20, ' ') + "OK");
     EXPECT_EQ(host::cell_attr(12, 21), 0x1F);
     apply(LineType::state, {3, 80, 25, 22, 12, 7, 6, 0x29});
-    EXPECT_EQ(pc.hw_row, 12);
-    EXPECT_EQ(pc.hw_col, 22);
-    EXPECT_FALSE(pc.cursor_hidden);
+    EXPECT_EQ(pc.mirror.cursor_row, 12);
+    EXPECT_EQ(pc.mirror.cursor_col, 22);
+    EXPECT_FALSE(pc.mirror.cursor_hidden);
     apply(LineType::state, {3, 80, 25, 22, 12, 0, 0x20, 0x29}); // INT 10h AH=01h, CX=2000h
-    EXPECT_TRUE(pc.cursor_hidden);
+    EXPECT_TRUE(pc.mirror.cursor_hidden);
 }
 
 // The launcher reports once, after the program, with the run's mark: a
@@ -278,43 +280,81 @@ TEST_F(LineScreenTest, OnlyTheFirstResultWithTheRunsMarkIsTaken) {
     EXPECT_EQ(screen.result, std::string("\0\x2A\0run mark", 11));
 }
 
-TEST_F(LineScreenTest, AModeTheTerminalCannotShowGetsOneLineUntilTextComesBack) {
-    cells(24, 0, "Z", 7);
-    apply(LineType::state, {3, 80, 25, 5, 5, 7, 6, 0x29});
-    apply(LineType::state, {0x13, 40, 25, 0, 0, 7, 6, 0x29});
-    EXPECT_EQ(row_text(24),
-              "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
-    EXPECT_EQ(host::cell_attr(24, 0), 0x70);
-    EXPECT_EQ(pc.hw_row, 5) << "the cursor stays where text left it";
-    // The program moves its cursor in that mode: the notice stays one notice.
-    apply(LineType::state, {0x13, 40, 25, 3, 1, 7, 6, 0x29});
-    EXPECT_EQ(row_text(24),
-              "Video mode 13h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
-    // Cells for the covered row wait behind the notice.
-    cells(24, 1, "Y", 7);
-    apply(LineType::state, {3, 80, 25, 1, 24, 7, 6, 0x29});
-    EXPECT_EQ(row_text(24), "ZY");
-    EXPECT_EQ(host::cell_attr(24, 0), 7);
-    EXPECT_EQ(pc.hw_row, 24);
+// The page takes each text mode's size; a mode it cannot hold leaves it at
+// the last text mode's, with the mode noted.
+TEST_F(LineScreenTest, EachTextModeGivesThePageItsSize) {
+    struct Case {
+        std::uint8_t mode, cols, rows;
+        bool text;
+        int page_cols, page_rows;
+    } cases[] = {
+        {0, 40, 25, true, 40, 25},   {1, 40, 25, true, 40, 25},     {3, 80, 50, true, 80, 50},
+        {3, 80, 43, true, 80, 43},   {3, 80, 28, true, 80, 28},     {7, 80, 25, true, 80, 25},
+        {2, 80, 25, true, 80, 25},   {0x13, 40, 25, false, 80, 25}, {0x12, 80, 30, false, 80, 25},
+        {3, 132, 25, false, 80, 25}, {3, 80, 60, false, 80, 25},    {4, 40, 25, false, 80, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " " + std::to_string(c.cols) + "x" +
+                     std::to_string(c.rows));
+        SetUp();
+        apply(LineType::state, {c.mode, c.cols, c.rows, 0, 0, 7, 6, 0x29});
+        EXPECT_EQ(pc.mirror.text, c.text);
+        EXPECT_EQ(pc.mirror.mode, c.mode);
+        EXPECT_EQ(pc.mirror.mode_cols, c.cols);
+        EXPECT_EQ(pc.mirror.mode_rows, c.rows);
+        EXPECT_EQ(pc.mirror.cols, c.page_cols);
+        EXPECT_EQ(pc.mirror.rows, c.page_rows);
+    }
 }
 
-// Every cell of the covered row, the first and the last too, waits behind
-// the notice; once text is back the row is the program's again.
-TEST_F(LineScreenTest, TheWholeCoveredRowWaitsAndIsTheProgramsAgain) {
-    const std::string notice =
-        "Video mode 12h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.";
-    std::string row;
-    for (int col = 0; col < 80; ++col) row += static_cast<char>('A' + col % 26);
-    apply(LineType::state, {0x12, 80, 30, 0, 0, 7, 6, 0x29});
-    cells(24, 0, row, 0x1E);
-    EXPECT_EQ(row_text(24), notice);
-    EXPECT_EQ(host::cell_attr(24, 0), 0x70);
-    apply(LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29});
-    EXPECT_EQ(row_text(24), row);
-    EXPECT_EQ(host::cell_attr(24, 0), 0x1E);
-    EXPECT_EQ(host::cell_attr(24, 79), 0x1E);
-    cells(24, 0, "after", 7);
-    EXPECT_EQ(row_text(24).substr(0, 6), "afterF");
+TEST_F(LineScreenTest, CellsReachEveryRowOfALargePageAndNoFurther) {
+    apply(LineType::state, {3, 80, 50, 0, 0, 7, 6, 0x29});
+    cells(49, 78, "YZ", 0x4E);
+    EXPECT_EQ(row_text(49).substr(78), "YZ");
+    apply(LineType::state, {1, 40, 25, 0, 0, 7, 6, 0x29});
+    cells(24, 0, "forty", 7, 40);
+    EXPECT_EQ(row_text(24), "forty");
+    // Whatever a message says, nothing lands past the page's bytes.
+    std::vector<std::uint8_t> past = {0x3E, 0x1F, 'a', 7, 'b', 7}; // offset 7998
+    apply(LineType::cells, past);
+    EXPECT_EQ(pc.video[host::page_bytes_max - 2], 'a');
+}
+
+// Attribute bit 7 is blink while bit 5 of the BIOS's mode control byte is
+// set, a bright background once INT 10h AX=1003h BL=0 has cleared it.
+TEST_F(LineScreenTest, TheModeControlByteSaysWhatBitSevenMeans) {
+    const std::pair<std::vector<std::uint8_t>, bool> cases[] = {
+        {{3, 80, 25, 0, 0, 7, 6, 0x29}, false},
+        {{3, 80, 25, 0, 0, 7, 6, 0x09}, true},
+        {{3, 80, 25, 0, 0, 7, 6, 0x00}, true},
+        {{3, 80, 25, 0, 0, 7, 6, 0x20}, false},
+    };
+    for (const auto& [state, bright] : cases) {
+        SCOPED_TRACE(testing::PrintToString(state));
+        apply(LineType::state, state);
+        EXPECT_EQ(pc.mirror.bright_backgrounds, bright);
+    }
+}
+
+TEST(LineCursorShape, UnderlineForTheBottomLinesBlockForMore) {
+    using host::CursorShape;
+    struct Case {
+        std::uint8_t start, end;
+        CursorShape shape;
+    } cases[] = {
+        {0x06, 0x07, CursorShape::underline}, // mode 3's own
+        {0x0B, 0x0C, CursorShape::underline}, // mode 7's own
+        {0x0D, 0x0E, CursorShape::underline}, // a 16-line font's
+        {0x07, 0x07, CursorShape::underline}, //
+        {0x00, 0x07, CursorShape::block},     // full block
+        {0x04, 0x07, CursorShape::block},     // half block, as for insert
+        {0x00, 0x0F, CursorShape::block},     //
+        {0x05, 0x07, CursorShape::block},     //
+        {0x26, 0x07, CursorShape::underline}, // hidden, its lines as they were
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::cursor_shape(c.start, c.end), c.shape)
+            << std::hex << int(c.start) << "-" << int(c.end);
 }
 
 // The launcher's check against what the host was sent: the answer says
@@ -352,7 +392,7 @@ TEST_F(LineScreenTest, AChecksAnswerSaysWhetherTheHostHoldsWhatWasSent) {
     std::uint8_t number = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        std::memcpy(screen.page, start, sizeof start);
+        std::memcpy(pc.video, start, sizeof start);
         std::fill(screen.state + 3, screen.state + 8, 0xFF);
         if (!step.lose_cells) cells(12, 0, "OK", 0x1F);
         if (!step.lose_state) apply(LineType::state, state);
@@ -389,29 +429,6 @@ TEST_F(LineScreenTest, FillsAndRunsOfOneAttributeDrawTheirCells) {
     EXPECT_EQ(row_text(12), "Setup is complete");
     EXPECT_EQ(host::cell_attr(12, 16), 0x1F);
     EXPECT_EQ(host::cell_attr(12, 17), 0x07);
-    EXPECT_EQ(screen.page[(11 * 80 + 2) * 2], '-') << "and what was sent is kept for the checks";
-}
-
-// A taller page's rows lie past the notice's row: they never land in what
-// the notice covers.
-TEST_F(LineScreenTest, CellsOfATallerPageLeaveTheCoveredRowAlone) {
-    cells(24, 0, "Z", 7);
-    apply(LineType::state, {3, 80, 50, 0, 0, 7, 6, 0x29});
-    cells(49, 79, "W", 7);
-    cells(30, 0, "V", 7);
-    apply(LineType::state, {3, 80, 25, 0, 0, 7, 6, 0x29});
-    EXPECT_EQ(row_text(24), "Z");
-}
-
-TEST(LineModeNotice, OnlyEightyByTwentyFiveTextIsShown) {
-    EXPECT_EQ(host::line_mode_notice(3, 80, 25), "");
-    EXPECT_EQ(host::line_mode_notice(2, 80, 25), "");
-    EXPECT_EQ(host::line_mode_notice(7, 80, 25), "");
-    EXPECT_EQ(host::line_mode_notice(3, 80, 50),
-              "Text mode 80x50 is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
-    EXPECT_EQ(host::line_mode_notice(1, 40, 25),
-              "Video mode 01h is not shown here; LOFTEX_DOSBOX_WINDOW=1 shows it in DOSBox.");
-    EXPECT_LE(host::line_mode_notice(3, 132, 60).size(), 80u);
 }
 
 // Whether DOSBox's window can open: a display named, or an SDL driver that

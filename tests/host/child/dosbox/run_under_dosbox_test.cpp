@@ -3,6 +3,7 @@
 // programs made here byte by byte, which need no DOS build.
 #include <gtest/gtest.h>
 
+#include "host/child/dosbox/job.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -528,6 +530,107 @@ TEST_F(DosboxRun, DosboxDiesWithAKilledLoftex) {
     EXPECT_EQ(o.status, 128 + SIGKILL);
     EXPECT_TRUE(wait_for([&] { return processes_naming(tmp).empty(); }, 5))
         << "DOSBox is still running";
+}
+
+// Install programs are often 64 KiB or more: the launcher's count of the
+// bytes still to check borrows into its high word.
+TEST_F(DosboxRun, AProgramOfAnySizeRuns) {
+    for (std::size_t padding : {std::size_t{0xFF00}, std::size_t{0x10000}, std::size_t{300000}}) {
+        SCOPED_TRACE(padding);
+        // The exit first: the padding behind it is loaded, never run.
+        std::string exe = dos_exit_code(7) + std::string(padding, '\x90');
+        DosInstallation inst(dos_exe(exe));
+        HeadlessDosbox dosbox(inst);
+        ASSERT_TRUE(dosbox.configured);
+        EXPECT_EQ(run_in_process({"BRASKO.EXE"}), 7);
+    }
+}
+
+// The launcher only reads the program to check it: a program on a drive
+// it cannot write runs.
+TEST_F(DosboxRun, AProgramOnAReadOnlyDriveRuns) {
+    const std::string unshare = "/usr/bin/unshare";
+    DosInstallation inst(dos_exe(dos_exit_code(7)));
+    std::string folder = inst.tree.path("C/KAVORN");
+    const std::string read_only =
+        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 125; ";
+    std::string probe = unshare + " -rm sh -c " + shell_quote(read_only + "touch \"$0/x\"") + " " +
+                        shell_quote(folder) + " 2>/dev/null";
+    if (std::system(probe.c_str()) >> 8 != 1)
+        GTEST_SKIP() << "a read-only bind mount cannot be made here (unshare -rm, mount)";
+    Invocation run = inst.typical();
+    run.wrapper = {unshare, "-rm", "sh", "-c", read_only + "exec \"$@\"", folder};
+    Outcome o = run_loftex(inst.tree, run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 7.\n");
+}
+
+// The machine code of a DOS program that makes Y:\RUNNING.TMP on the work
+// drive and then runs for ever.
+std::string dos_runs_for_ever() {
+    // push cs; pop ds; mov ah,3Ch; xor cx,cx; mov dx,13; int 21h (creates
+    // the file named at offset 13); jmp $
+    const unsigned char code[] = {0x0E, 0x1F, 0xB4, 0x3C, 0x31, 0xC9, 0xBA,
+                                  0x0D, 0x00, 0xCD, 0x21, 0xEB, 0xFE};
+    return std::string(reinterpret_cast<const char*>(code), sizeof code) +
+           std::string("Y:\\RUNNING.TMP", 15);
+}
+
+// Once the program has made its file in a work folder under tmp (or pid,
+// when not 0, has ended), DOSBox is killed. Whether the program had made it.
+bool kill_dosbox_once_running(const std::string& tmp, int pid) {
+    bool running = wait_for(
+        [&] {
+            for (const std::string& work : entries_of(tmp))
+                if (access((tmp + "/" + work + "/RUN/RUNNING.TMP").c_str(), F_OK) == 0) return true;
+            return pid != 0 && ended(pid);
+        },
+        20);
+    for (int dosbox : processes_naming(tmp)) kill(dosbox, SIGKILL);
+    return running;
+}
+
+// DOSBox dies while the program runs, so that nothing records its end: the
+// end is unknown, and never told as a program that did not run, nor as any
+// way of ending; on the terminal, where the line tells the result, and
+// without one, where the result file does.
+TEST_F(DosboxRun, AnEndNobodyRecordedIsUnknown) {
+    {
+        SCOPED_TRACE("on the terminal");
+        DosInstallation inst(dos_exe(dos_runs_for_ever()));
+        inst.tree.folder("tmp");
+        std::string tmp = inst.tree.path("tmp");
+        Invocation run = inst.typical();
+        run.env["TMPDIR"] = tmp;
+        bool running = false;
+        run.while_running = [&](int pid) { running = kill_dosbox_once_running(tmp, pid); };
+        Outcome o = run_loftex(inst.tree, run);
+        EXPECT_TRUE(running);
+        EXPECT_EQ(o.status, 0) << o.err;
+        // The first note; one on the screen may follow, as the line was cut.
+        EXPECT_EQ(o.err.rfind("loftex: C:\\KAVORN\\BRASKO.EXE ran under DOSBox, and how it ended "
+                              "is unknown: its result was not recorded.\n",
+                              0),
+                  0u)
+            << o.err;
+        EXPECT_EQ(o.err.find("resident"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("did not run"), std::string::npos) << o.err;
+    }
+    {
+        SCOPED_TRACE("without a terminal");
+        DosInstallation inst(dos_exe(dos_runs_for_ever()));
+        inst.tree.folder("tmp");
+        std::string tmp = inst.tree.path("tmp");
+        dos_test::EnvGuard tmpdir("TMPDIR", tmp.c_str());
+        HeadlessDosbox dosbox(inst);
+        ASSERT_TRUE(dosbox.configured);
+        bool running = false;
+        std::thread killer([&] { running = kill_dosbox_once_running(tmp, 0); });
+        int result = run_in_process({"BRASKO.EXE"});
+        killer.join();
+        EXPECT_TRUE(running);
+        EXPECT_EQ(result, host::dosbox_end_unknown);
+    }
 }
 
 // An empty element of PATH is no way to the current folder's dosbox.
