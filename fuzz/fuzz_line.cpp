@@ -271,7 +271,7 @@ std::vector<Frame> frames_of(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     host::reset(3);
     host::VirtualPC& pc = host::vpc();
-    Reading r{data, size, {}, frames_of(data, size), true, {}, {}};
+    Reading r{data, size, {}, frames_of(data, size), true, {}, {}, {}};
     host::LineDecoder decoder;
     host::LineScreen screen;
     screen.mark = run_mark;

@@ -70,12 +70,14 @@ struct Front {
     // Since the install program returned, the terminal shows what it left,
     // not video memory; the screen as it was then, to tell a later change.
     bool child_screen = false;
-    bool child_ran = false;    // video_at_return holds the screen the install program left
-    bool cursor_asked = false; // the terminal was asked where its cursor is
-    int child_col = -1;        // where the install program left the cursor, when known
-    bool cursor_off = false;   // the terminal's cursor is hidden, as the DOS program's is
-    CursorShapes shapes;       // how the terminal sets its cursor's shape; empty: it cannot
-    int shape_set = -1;        // the CursorShape set on the terminal, -1 for the user's own
+    bool child_ran = false;     // video_at_return holds the screen the install program left
+    bool cursor_asked = false;  // the terminal was asked where its cursor is
+    int child_col = -1;         // where the install program left the cursor, when known
+    bool cursor_off = false;    // the terminal's cursor is hidden, as the DOS program's is
+    CursorShapes shapes;        // how the terminal sets its cursor's shape; empty: it cannot
+    int shape_set = -1;         // the CursorShape set on the terminal, -1 for the user's own
+    bool shape_touched = false; // a shape was ever set: every way out puts the user's back
+    bool mirror_cut = false;    // the DOS program's run was ended from the terminal
     std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
     PrefixKeys prefix;
     std::uint8_t video_at_return[screen_bytes] = {};
@@ -139,14 +141,16 @@ void note_leave() {
         MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
         int row = 0, col = 0;
         mirror_end_cursor(view, row, col);
-        if (front.shape_set != -1) leave = front.shapes.reset;
-        leave += leave_at(row, col, front.size);
+        leave = leave_at(row, col, front.size);
     } else if (!front.child_screen) {
         TextCursor at = front.text_cursor();
         leave = leave_at(at.row, at.col, front.size);
     } else if (front.child_col >= 0) {
         leave = prompt_line(front.child_col); // the cursor is there already
     }
+    // Once an ending signal has come nothing else is written, so the
+    // user's own cursor shape comes back with these bytes too.
+    if (front.shape_touched) leave = front.shapes.reset + leave;
     set_leave(leave.data(), leave.size());
 }
 
@@ -367,11 +371,13 @@ std::string cursor_look(bool hide, int shape) {
     if (hide != front.cursor_off) bytes = hide ? "\x1b[?25l" : "\x1b[?25h";
     front.cursor_off = hide;
     if (front.shapes.reset.empty() || hide || shape == front.shape_set) return bytes;
-    if (shape < 0)
+    if (shape < 0) {
         bytes += front.shapes.reset;
-    else
+    } else {
         bytes += shape == static_cast<int>(CursorShape::block) ? front.shapes.block
                                                                : front.shapes.underline;
+        front.shape_touched = true;
+    }
     front.shape_set = shape;
     return bytes;
 }
@@ -507,8 +513,10 @@ std::uint32_t mirror_key() {
         front.wait_told = false;
     }
     bool waits = stood_still(key_wait_ms);
-    if (!word && front.input_ended && waits && stood_still(no_key_wait_ms))
+    if (!word && front.input_ended && waits && stood_still(no_key_wait_ms)) {
+        front.mirror_cut = true;
         return mirror_input_ended;
+    }
     ProgramKey key = through_prefix(front.prefix, word);
     switch (key.kind) {
     case ProgramKey::Kind::key:
@@ -516,6 +524,7 @@ std::uint32_t mirror_key() {
     case ProgramKey::Kind::ctrl_break:
         return mirror_typed;
     case ProgramKey::Kind::end_all:
+        front.mirror_cut = true;
         return mirror_end_all;
     case ProgramKey::Kind::none:
         break;
@@ -530,7 +539,10 @@ void mirror_end() {
     MirrorView view = mirror_view(vpc().mirror, vpc().video, front.scratch);
     int row = 0, col = 0;
     mirror_end_cursor(view, row, col);
-    bool drawn = !front.plan.draw || wait_for_room(view);
+    // Ended from outside (a signal, Ctrl+] ., the end of input), LOFTEX
+    // goes at once.
+    bool cut_short = front.mirror_cut || ending_under_way();
+    bool drawn = !front.plan.draw || cut_short || wait_for_room(view);
     std::string cursor = cursor_look(false, -1);
     if (drawn) {
         sync_page(view.page, row, col, view.need, cursor.c_str(), false);
@@ -612,7 +624,7 @@ void finish() {
 // Should the process end some other way than through finish.
 void restore_at_exit() {
     if (front.finished) return;
-    if (front.shape_set != -1) write_out(front.shapes.reset.data(), front.shapes.reset.size());
+    if (front.shape_touched) write_out(front.shapes.reset.data(), front.shapes.reset.size());
     leave_raw();
 }
 

@@ -6,6 +6,10 @@
 #   OPCODE=1    executes an invalid opcode (UD2)
 #   DOSREAD=1   reads keys through DOS (INT 21h AH=01h, which checks for
 #               Ctrl+C) until Enter, then ends with exit code 5
+#   IRET23=1    as DOSREAD, with an INT 23h handler of its own that prints
+#               [23] and returns by IRET: DOS goes on reading
+#   RETF23=1    as DOSREAD, with a handler that returns by RETF with carry
+#               set: DOS ends the program
 #   DOSLINE=1   reads a line through DOS (INT 21h AH=0Ah), then ends with
 #               exit code 5
 #   FORGE=1     sends on COM1 a result message of its own ("DOS could not
@@ -34,6 +38,12 @@ DOSREAD = 0
     .ifndef DOSLINE
 DOSLINE = 0
     .endif
+    .ifndef IRET23
+IRET23 = 0
+    .endif
+    .ifndef RETF23
+RETF23 = 0
+    .endif
     .ifndef FORGE
 FORGE = 0
     .endif
@@ -58,7 +68,12 @@ start:
     .if OPCODE
     ud2
     .endif
-    .if DOSREAD
+    .if IRET23 | RETF23
+    mov $0x2523, %ax
+    mov $own23 - base, %dx
+    int $0x21
+    .endif
+    .if DOSREAD | IRET23 | RETF23
 1:  mov $0x01, %ah
     int $0x21
     cmp $13, %al
@@ -123,6 +138,29 @@ hook21:
     pop %ds
 2:  ljmp *%cs:old21 - base
 old21: .word 0, 0
+    .endif
+
+    .if IRET23 | RETF23
+# INT 23h of its own: [23] on the screen, then back to DOS.
+own23:
+    push %ax
+    push %dx
+    push %ds
+    push %cs
+    pop %ds
+    mov $0x09, %ah
+    mov $own23_text - base, %dx
+    int $0x21
+    pop %ds
+    pop %dx
+    pop %ax
+    .if IRET23
+    iret
+    .else
+    stc
+    lret
+    .endif
+own23_text: .ascii "[23]$"
     .endif
 
     .if FORGE | RESIDENT
@@ -196,7 +234,7 @@ title:
     .if OPCODE
     .ascii "INVALID OPCODE\r\n$"
     .endif
-    .if DOSREAD
+    .if DOSREAD | IRET23 | RETF23
     .ascii "READ THROUGH DOS: $"
     .endif
     .if DOSLINE

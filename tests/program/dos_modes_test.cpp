@@ -13,6 +13,7 @@
 #include "support/tmux.h"
 #include "support/vt.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -202,6 +203,62 @@ TEST_F(DosModesOnTheTerminal, EachModeAsTheProgramSeesItself) {
     EXPECT_GT(reset, bytes.rfind("\x1b[1 q"));
 }
 
+// However LOFTEX ends while the program's block cursor is shown, the
+// terminal's own shape comes back, and nothing is sent where the terminal's
+// entry has no shapes (TERM=screen).
+TEST_F(DosModesOnTheTerminal, TheTerminalsOwnCursorShapeComesBackOnEveryWayOut) {
+    struct Case {
+        const char* what;
+        const char* term;
+        bool by_signal;
+    } cases[] = {
+        {"SIGTERM", "xterm-256color", true},
+        {"Ctrl+] .", "xterm-256color", false},
+        {"a terminal without shapes", "screen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tmux tmux;
+        StandIn inst("MODES");
+        std::string sent = inst.tree.path("sent");
+        tmux.query({"pipe-pane", "-O", "cat >" + shell_quote(sent)});
+        Invocation inv = inst.run();
+        inv.env["TERM"] = c.term;
+        TerminalRun run(tmux, inst, inv);
+        std::string first = inst.tree.path("C/KAVORN/VIEW1.DAT");
+        ASSERT_TRUE(tmux.wait_until([&] { return view_of(first).has_value(); }));
+        tmux.type(" ", false); // to mode 0, whose cursor is a block
+        std::string second = inst.tree.path("C/KAVORN/VIEW2.DAT");
+        ASSERT_TRUE(tmux.wait_until([&] { return view_of(second).has_value(); }));
+        bool shapes = std::string(c.term) != "screen";
+        if (shapes) {
+            ASSERT_TRUE(tmux.wait_until(
+                [&] { return read_file(sent).find("\x1b[1 q") != std::string::npos; }));
+        }
+        if (c.by_signal) {
+            kill(run.pid(), SIGTERM);
+            EXPECT_EQ(run.status(), 128 + SIGTERM);
+        } else {
+            tmux.press("C-]");
+            tmux.type(".", false);
+            EXPECT_EQ(run.status(), 130);
+        }
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+        tmux.query({"pipe-pane"});
+        std::string bytes = read_file(sent);
+        if (shapes) {
+            std::size_t reset = bytes.rfind("\x1b[2 q");
+            ASSERT_NE(reset, std::string::npos)
+                << "the terminal's own shape was never put back: "
+                << testing::PrintToString(
+                       bytes.substr(bytes.size() > 300 ? bytes.size() - 300 : 0));
+            EXPECT_GT(reset, bytes.rfind("\x1b[1 q"));
+        } else {
+            EXPECT_EQ(bytes.find(" q"), std::string::npos) << testing::PrintToString(bytes);
+        }
+    }
+}
+
 // The program ends on an 80x50 page in a terminal of 25 rows: the notice
 // names the size; a resize then shows the last screen, or a key goes on
 // without it; either way the note that tells how it ended stands on a line
@@ -251,6 +308,34 @@ TEST_F(DosModesOnTheTerminal, ATerminalTooSmallAtTheEndShowsTheLastScreenOnceLar
         if (!resize) {
             EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Ended from outside while the terminal is too small for the page, LOFTEX
+// does not wait to show the last screen: it goes at once.
+TEST_F(DosModesOnTheTerminal, EndedFromOutsideItDoesNotWaitForALargerTerminal) {
+    for (bool by_signal : {true, false}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "Ctrl+] .");
+        Tmux tmux(80, 25);
+        StandIn inst("ENDING");
+        TerminalRun run(tmux, inst, inst.run());
+        std::string file = inst.tree.path("C/KAVORN/VIEW1.DAT");
+        ASSERT_TRUE(tmux.wait_until([&] { return view_of(file).has_value(); }));
+        ASSERT_TRUE(tmux.wait_for_row(0, "enlarge the terminal to 80\u00D750"));
+        if (by_signal) {
+            kill(run.pid(), SIGTERM);
+        } else {
+            tmux.press("C-]");
+            tmux.type(".", false);
+        }
+        EXPECT_EQ(run.status(), by_signal ? 128 + SIGTERM : 130);
+        for (const std::string& row : tmux.screen())
+            EXPECT_EQ(row.find("last screen"), std::string::npos) << row;
+        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     }
 }
 

@@ -331,6 +331,9 @@ TEST_F(DosOnTheTerminal, EachEndingDosDecidesEndsTheProgramAndTheNoteNamesIt) {
         {"E_DOSREAD", {"C-c"}, "was ended by Ctrl+C.", ""},
         {"E_DOSREAD", {"C-]", "C-c"}, "was ended by Ctrl+C.", ""}, // Ctrl+Break
         {"E_DOSREAD", {"a", "Enter"}, "ended with exit code 5.", ""},
+        // The program's own Ctrl+C handler decides, as under MS-DOS.
+        {"E_IRET23", {"C-c", "a", "Enter"}, "ended with exit code 5.", ""},
+        {"E_RETF23", {"C-c"}, "was ended by Ctrl+C.", ""},
         // A line prompt looks once its line is in: DOSBox reads the line.
         {"E_DOSLINE", {"a", "C-c", "Enter"}, "was ended by Ctrl+C.", ""},
         {"E_DOSLINE", {"a", "C-]", "C-c", "Enter"}, "was ended by Ctrl+C.", ""},

@@ -289,7 +289,8 @@ restore_vectors:
 # (01h, 08h, and 0Ah once its line is in): a Ctrl+C read there (anywhere
 # in the line, for 0Ah), or a Ctrl+Break that the keyboard's INT 1Bh marked
 # while it read, calls INT 23h, and the call is made again should its
-# handler return. (A Ctrl+Break the program took through INT 16h is its
+# handler return (by IRET, or by RETF with carry clear; with carry set the
+# program ends). (A Ctrl+Break the program took through INT 16h is its
 # own.) Everything else goes to DOS as it came.
 dos_call:
     cmp $0x01, %ah
@@ -333,7 +334,10 @@ dos_call:
     pop %bp
     iret
 3:  movb $0, %cs:broken - base
+    clc                         # an IRET gives it back clear
     int $0x23
+    mov %bp, %sp                # the flags a RETF leaves dropped; with
+    jc ctrl_c                   # carry set it asks for the end
     pop %ax
     pop %bp
     jmp dos_call
