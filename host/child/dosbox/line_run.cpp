@@ -85,7 +85,9 @@ bool LineRun::read_line() {
                 screen_.answer.clear();
             }
             if (screen_.heard && !was_heard) lock_serial_line(line_);
-            changed = changed || message.type == LineType::cells || message.type == LineType::state;
+            // Only what says nothing of the screen leaves it unpainted.
+            changed =
+                changed || (message.type != LineType::check && message.type != LineType::hello);
         }
     }
 }

@@ -30,6 +30,8 @@
 # 'T' that says so, so the host may start each mode from any page it likes.
 #   'H' version               the line is up
 #   'S' offset(2) cells...    cells of the page from byte offset
+#   'F' offset(2) count(2) cell(2)  count cells alike from byte offset
+#   'M' offset(2) attr chars...     cells of one attribute from byte offset
 #   'T' mode cols rows col row shape_end shape_start mode_control
 #                             the cursor's row as the BIOS has it (at or
 #                             below `rows` when the program hid it there);
@@ -71,11 +73,14 @@ UART_MCR    = COM1 + 4
 UART_LSR    = COM1 + 5
 RING_SIZE   = 768                   # the transmit queue at LINE_RING
 RUN_GAP     = 3                     # equal cells a run may span
+REFILL_BELOW = 192                  # queued bytes under which the sender refills
 RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 ROOM_ROOM   = 2 * (3 + 2) + 2       # a room report, every byte escaped
 KEY_SLOTS   = 15                    # the BIOS ring's 16 words, one kept free
+FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
+FILL_ROOM   = 2 * (3 + 6) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
@@ -135,6 +140,10 @@ line_open:
     mov %ax, old0c - base
     mov %es:0x32, %ax
     mov %ax, old0c - base + 2
+    mov %es:0x58, %ax
+    mov %ax, old16 - base
+    mov %es:0x5A, %ax
+    mov %ax, old16 - base + 2
     call hook_vectors
     in $0x21, %al
     mov %al, old_mask - base
@@ -187,7 +196,8 @@ move_env:
     mov %ax, %gs
     ret
 
-# Our two handlers in the vectors, and IRQ 4 unmasked. Interrupts are off.
+# Our handlers in the vectors: the tick, COM1's and the keyboard
+# service's. Interrupts are off.
 hook_vectors:
     push %es
     xor %ax, %ax
@@ -196,6 +206,8 @@ hook_vectors:
     mov %cs, %es:0x22
     movw $uart_irq - base, %es:0x30
     mov %cs, %es:0x32
+    movw $key_asked - base, %es:0x58
+    mov %cs, %es:0x5A
     pop %es
     ret
 
@@ -367,6 +379,10 @@ line_close:
     mov %ax, %es:0x20
     mov old08 - base + 2, %ax
     mov %ax, %es:0x22
+    mov old16 - base, %ax
+    mov %ax, %es:0x58
+    mov old16 - base + 2, %ax
+    mov %ax, %es:0x5A
     movw $uart_irq - base, %es:0x30
     mov %cs, %es:0x32
     pop %es
@@ -533,11 +549,7 @@ tick:
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
-    cli                             # whatever the program did to COM1,
-    call line_guard                 # and the bytes its interrupt did not
-    call rx_bytes                   # take
-    sti
-    call line_work
+    call line_serve
     decb check_wait - base
     jnz 2f
     movb $CHECK_TICKS, check_wait - base
@@ -550,9 +562,37 @@ tick:
     decb %cs:busy - base
 1:  iret
 
-# One round: the keyboard buffer's room and the state when they changed;
-# the cells, unless the mode is one LOFTEX cannot show; the transmitter
-# kicked.
+# INT 16h: a program that asks for a key has most likely just drawn what
+# the last one changed, so that is looked for at once rather than at the
+# next tick (DOS's console input comes here too under DOSBox); then the
+# BIOS's service, with the caller's registers and flags.
+key_asked:
+    cmpb $0, %cs:busy - base
+    jne 1f
+    incb %cs:busy - base
+    sti
+    save_registers
+    push %cs
+    pop %es
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    call line_serve
+    restore_registers
+    cli
+    decb %cs:busy - base
+1:  ljmp *%cs:old16 - base
+
+# COM1 put right and read, whatever the program did to it and whatever its
+# interrupt did not take, then a round of line_work.
+line_serve:
+    cli
+    call line_guard
+    call rx_bytes
+    sti
+
+# One round: the state when it changed; the cells, unless the mode is one
+# LOFTEX cannot show; the transmitter kicked.
 line_work:
     call queue_room
     cmpb $0, resync - base
@@ -567,30 +607,31 @@ line_work:
     cmpw $0, page_bytes - base
     je 1f
     call queue_changes
-1:  call queue_room                 # keys taken meanwhile
-    call tx_kick
+1:  call tx_kick
     ret
 
 # An 'R' message when the room in the BIOS keyboard buffer or the number of
 # the last key frame taken differ from those reported last. Both are read
 # with interrupts off, so that the report never counts a key the free slots
 # do not show. First in each round, so that a screen's worth of cells does
-# not hold up the keys. Clobbers AX, BX, ES.
+# not hold up the keys; as a round runs whenever the program asks for a key,
+# a program that reads as fast as keys come is sent the next ones at once.
+# Clobbers AX, BX.
 queue_room:
     pushf
     cli
+    push %es
     mov $0x40, %ax
     mov %ax, %es
     mov %es:0x1C, %ax               # tail - head: the bytes in use
     sub %es:0x1A, %ax
-    and $0x1F, %ax
+    pop %es
+    and $0x1F, %al
     shr $1, %al
     mov $KEY_SLOTS, %bl
     sub %al, %bl
     mov rx_number - base, %bh
     popf
-    push %cs
-    pop %es
     cmp room_sent - base, %bx
     je 1f
     call room
@@ -681,9 +722,12 @@ page_size:
     mov %ax, page_bytes - base
     ret
 
-# The cells that differ from the copy, as runs of at most LINE_RUN_CELLS cells
-# (up to RUN_GAP equal cells inside one), queued while there is room; the
-# copy takes what was queued. After a change of mode the copy is made to
+# The cells that differ from the copy, queued while there is room: from a
+# differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
+# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one), as
+# 'M' when its cells share one attribute, else as 'S'. Neither is ever
+# longer than 'S' would be. The copy takes what was queued. After a change
+# of mode the copy is made to
 # differ from every cell first. DS is ours, ES the page.
 queue_changes:
     call video_at
@@ -711,7 +755,44 @@ queue_changes:
     sub $2, %si
     mov %si, %bx
     sub $LINE_COPY, %bx             # the run's first cell
-    mov %bx, %dx                    # its last differing cell so far
+    mov page_start - base, %di
+    add %bx, %di
+    mov %es:(%di), %dx              # cells alike from it, as far as they go
+    mov %bx, %bp
+6:  add $2, %bp
+    add $2, %di
+    cmp page_bytes - base, %bp
+    jae 7f
+    cmp %es:(%di), %dx
+    je 6b
+7:  mov %bp, %cx
+    sub %bx, %cx
+    shr $1, %cx
+    cmp $FILL_LEAST, %cx
+    jb 10f
+    call room
+    cmp $FILL_ROOM, %ax
+    jb 8f
+    mov $LINE_FILL, %al
+    call frame_begin
+    mov %bl, %al
+    call frame_byte
+    mov %bh, %al
+    call frame_byte
+    mov %cl, %al
+    call frame_byte
+    mov %ch, %al
+    call frame_byte
+    mov %dl, %al
+    call frame_byte
+    mov %dh, %al
+    call frame_byte
+    call frame_end
+11: mov %dx, %gs:LINE_COPY(%bx)
+    add $2, %bx
+    loop 11b
+    jmp 1b
+10: mov %bx, %dx                    # its last differing cell so far
     mov %bx, %bp
 2:  add $2, %bp                     # the next cell to look at
     cmp page_bytes - base, %bp
@@ -734,11 +815,33 @@ queue_changes:
 4:  call room
     cmp $RUN_ROOM, %ax
     jb 8f
-    mov $LINE_CELLS, %al
-    call frame_begin
+    mov page_start - base, %di      # one attribute for the whole run: 'M'
+    add %bx, %di
+    mov %es:1(%di), %al
+    mov %dx, %cx
+    sub %bx, %cx
+    shr $1, %cx
+    inc %cx
+    xor %bp, %bp
+12: cmp %es:1(%di), %al
+    jne 13f
+    add $2, %di
+    loop 12b
+    inc %bp
+13: mov $LINE_CELLS, %al
+    test %bp, %bp
+    jz 14f
+    mov $LINE_ONE_ATTRIBUTE, %al
+14: call frame_begin
     mov %bl, %al
     call frame_byte
     mov %bh, %al
+    call frame_byte
+    mov page_start - base, %di
+    add %bx, %di
+    mov %es:1(%di), %al
+    test %bp, %bp
+    jz 5f
     call frame_byte
 5:  mov page_start - base, %di
     add %bx, %di
@@ -747,9 +850,11 @@ queue_changes:
     push %ax
     call frame_byte
     pop %ax
+    test %bp, %bp
+    jnz 15f
     mov %ah, %al
     call frame_byte
-    add $2, %bx
+15: add $2, %bx
     cmp %dx, %bx
     jbe 5b
     call frame_end
@@ -795,14 +900,15 @@ queue_check:
     call frame_end
 3:  ret
 
-# From the transmit interrupt: once the queue has run dry, what changed
-# since is queued at once, so that a screen's worth of changes keeps the
-# line busy rather than waiting for the next tick. Not while a tick (or,
-# after EXEC, the launcher) is queueing.
+# From the transmit interrupt: once less than REFILL_BELOW bytes wait, what
+# changed since is queued at once, so that a screen's worth of changes
+# keeps the line busy rather than waiting for the next tick, and the queue
+# never runs dry under it. Not while a tick, a key request (or, after EXEC,
+# the launcher) is queueing.
 refill:
-    mov tx_head - base, %ax
-    cmp tx_tail - base, %ax
-    jne 1f
+    call room
+    cmp $RING_SIZE - REFILL_BELOW, %ax
+    jb 1f
     cmpb $0, busy - base
     jne 1f
     movb $1, busy - base
@@ -931,10 +1037,6 @@ uart_irq:
     restore_registers
     iret
 
-# Every byte the UART holds, then the room in the keyboard buffer reported
-# at once, unless a round of the line is queueing (it reports the room as
-# it ends): a program that reads as fast as keys come is sent the next keys
-# without waiting for the tick. Clobbers AX, BX, CX, DX, SI, ES.
 rx_bytes:
     mov $UART_LSR, %dx
     in %dx, %al
@@ -944,13 +1046,7 @@ rx_bytes:
     in %dx, %al
     call rx_byte
     jmp rx_bytes
-1:  cmpb $0, busy - base
-    jne 2f
-    movb $1, busy - base
-    call queue_room
-    call tx_fill
-    movb $0, busy - base
-2:  ret
+1:  ret
 
 # One byte of a frame from LOFTEX, in AL. A whole 'K' frame (type, word,
 # number, check) with a good check puts its key word into the BIOS keyboard
@@ -1062,6 +1158,7 @@ rx_frame:     .space 8
 old_divisor:  .word 0
 old08:        .word 0, 0
 old0c:        .word 0, 0
+old16:        .word 0, 0
 tx_head:      .word 0
 tx_tail:      .word 0
 check:        .word 0
