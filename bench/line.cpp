@@ -15,6 +15,7 @@
 #include <pty.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double tick_ms = 65536.0 / 1193182.0 * 1000.0;
 constexpr int rounds = 10;
+constexpr int echo_rounds = 100;
 
 struct Run {
     int master = -1;
@@ -40,10 +42,8 @@ std::vector<char*> c_strings(std::vector<std::string>& words) {
 
 std::vector<std::string> environment(const std::string& inst, const std::string& home) {
     const char* path = std::getenv("PATH");
-    return {"PATH=" + std::string(path ? path : "/usr/bin:/bin"),
-            "HOME=" + home,
-            "TERM=xterm-256color",
-            "SDL_AUDIODRIVER=dummy",
+    return {"PATH=" + std::string(path ? path : "/usr/bin:/bin"), "HOME=" + home,
+            "TERM=xterm-256color", "SDL_AUDIODRIVER=dummy",
             "LOFTEX_DRIVES=C=" + inst + "/C;B=" + inst + "/B"};
 }
 
@@ -130,13 +130,17 @@ Memory read_memory(const std::string& inst) {
     return m;
 }
 
-void print_times(const char* what, std::vector<double> ms, const char* target) {
+// The median and the worst, or with percentile the time that many of
+// every hundred rounds stay within.
+void print_times(const char* what, std::vector<double> ms, const char* target,
+                 int percentile = 100) {
     std::sort(ms.begin(), ms.end());
     if (ms.empty() || ms.front() < 0) {
         std::printf("  %-44s  did not come\n", what);
         return;
     }
-    double median = ms[ms.size() / 2], worst = ms.back();
+    std::size_t last = (ms.size() * static_cast<std::size_t>(percentile) + 99) / 100 - 1;
+    double median = ms[ms.size() / 2], worst = ms[last];
     std::printf("  %-44s %6.0f ms %6.0f ms %5.2f %5.2f   %s\n", what, median, worst,
                 median / tick_ms, worst / tick_ms, target);
 }
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
         marker = marker == '#' ? '%' : '#';
         up = round_trip(run, 'c', marker) >= 0;
     }
-    std::vector<double> cell, line, full;
+    std::vector<double> cell, line, full, help, worst, echo;
     for (int i = 0; up && i < rounds; ++i) {
         int pause = 150 + 17 * i; // 17 ms: about a third of a tick
         marker = marker == '#' ? '%' : '#';
@@ -169,6 +173,16 @@ int main(int argc, char** argv) {
         line.push_back(round_trip(run, 'l', marker, pause));
         marker = marker == '#' ? '%' : '#';
         full.push_back(round_trip(run, 'f', marker, pause));
+        marker = marker == '#' ? '%' : '#';
+        help.push_back(round_trip(run, 'h', marker, pause));
+        marker = marker == '#' ? '%' : '#';
+        worst.push_back(round_trip(run, 'w', marker, pause));
+    }
+    // A key's echo, as a user typing meets it: many keys, each at another
+    // point of the PC's tick.
+    for (int i = 0; up && i < echo_rounds; ++i) {
+        marker = marker == '#' ? '%' : '#';
+        echo.push_back(round_trip(run, 'c', marker, 10 + 7 * i % 55));
     }
     if (write(run.master, "q", 1) != 1) up = false;
     finish(run);
@@ -185,10 +199,17 @@ int main(int argc, char** argv) {
     if (!up) std::printf("  the line never came up\n");
     print_times("key typed -> one cell changed on the terminal", cell, "key <= 2 ticks");
     print_times("key typed -> one line changed", line, "<= 2 ticks + bytes");
-    print_times("key typed -> all 80x25 cells changed", full, "<= 500 ms");
+    print_times("key typed -> all 80x25 cells changed, a fill", full, "<= 20 ms");
+    print_times("key typed -> a help page drawn", help, "<= 100 ms");
+    print_times("key typed -> every cell unlike its neighbours", worst, "<= 431 ms");
+    std::printf("  %-44s %9s %9s\n", "", "median", "95th %");
+    print_times("key typed -> its echo (one cell)", echo, "<= 10 ms, 20 ms", 95);
     std::printf("  %-44s %9s %9s\n", "conventional memory", "launcher", "program");
     std::printf("  %-44s %9ld %9ld\n", "with the line", with_line.launcher, with_line.program);
-    std::printf("  %-44s %9ld %9ld\n", "without it", without_line.launcher,
-                without_line.program);
+    std::printf("  %-44s %9ld %9ld\n", "without it", without_line.launcher, without_line.program);
+    struct stat image {};
+    if (stat(LOFTEX_LAUNCH_COM, &image) == 0)
+        std::printf("  %-44s %9lld bytes\n", "the launcher's image (LAUNCH.COM)",
+                    static_cast<long long>(image.st_size));
     return up ? 0 : 1;
 }
