@@ -47,6 +47,14 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
         return length >= 4 && length % 2 == 0 && length <= host::line_payload_max &&
                host::line_word(payload) % 2 == 0 &&
                host::line_word(payload) + length - 2 <= host::line_page_max;
+    case LineType::fill:
+        return length == 6 && host::line_word(payload) % 2 == 0 &&
+               host::line_word(payload + 2) > 0 &&
+               host::line_word(payload) + 2 * host::line_word(payload + 2) <= host::line_page_max;
+    case LineType::one_attribute:
+        return length >= 4 && length <= 3 + host::line_run_cells &&
+               host::line_word(payload) % 2 == 0 &&
+               host::line_word(payload) + 2 * (length - 3) <= host::line_page_max;
     }
     return false;
 }
@@ -57,6 +65,14 @@ std::pair<std::size_t, std::size_t> may_write(const LineMessage& m) {
     case LineType::cells: {
         std::size_t offset = host::line_word(m.payload);
         return {offset, offset + m.length - 2};
+    }
+    case LineType::fill: {
+        std::size_t offset = host::line_word(m.payload);
+        return {offset, offset + 2 * host::line_word(m.payload + 2)};
+    }
+    case LineType::one_attribute: {
+        std::size_t offset = host::line_word(m.payload);
+        return {offset, offset + 2 * (m.length - 3)};
     }
     case LineType::state: // the notice on the bottom row, and what it covered
         return {0, host::line_page_max};

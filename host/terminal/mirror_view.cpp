@@ -40,7 +40,10 @@ MirrorView mirror_view(const Mirror& m, const std::uint8_t* video,
         view.cursor_row = static_cast<int>(lines.size()); // the prompt goes below the notice
         return view;
     }
-    view.page = TextPage{video, m.cols, m.rows, m.bright_backgrounds ? Blink::off : Blink::on};
+    // Mode 7 is the monochrome adapter's: its attributes are underline,
+    // intensity and reverse, not colours.
+    view.page =
+        TextPage{video, m.cols, m.rows, m.bright_backgrounds ? Blink::off : Blink::on, m.mode == 7};
     view.need = {m.rows, m.cols};
     view.cursor_row = m.cursor_row;
     view.cursor_col = std::min(m.cursor_col, m.cols - 1);

@@ -44,7 +44,7 @@ struct Painter {
     bool lines_on = false;     // the line-drawing set is on, to be turned off at its end
     bool scrolling = false;    // row is the one being drawn on the bottom line (scroll_all)
 
-    const Look* looks = look_table(shown.colours, shown.blink);
+    const Look* looks = look_table(shown.monochrome ? Colours::mono : shown.colours, shown.blink);
     const GlyphSet* glyphs = shown.glyphs;
 
     template <typename Byte> Byte* cell_at(Byte* cells, int r, int c) const {
@@ -348,11 +348,13 @@ void present(const TextPage& page, int cursor_row, int cursor_col, TermSize size
     if (size.rows < 1 || size.cols < 1) return;
     int page_cols = std::clamp(page.cols, 1, page_cols_max);
     int page_rows = std::clamp(page.rows, 1, page_rows_max);
-    if (page_cols != shown.cols || page_rows != shown.rows || page.blink != shown.blink) {
+    if (page_cols != shown.cols || page_rows != shown.rows || page.blink != shown.blink ||
+        page.monochrome != shown.monochrome) {
         forget_contents(shown);
         shown.cols = page_cols;
         shown.rows = page_rows;
         shown.blink = page.blink;
+        shown.monochrome = page.monochrome;
     }
     bool full = !shown.known;
     Painter p{page.cells,

@@ -26,11 +26,14 @@ struct TermSize {
 };
 
 // A text page: rows of cols cells (character, attribute), row after row,
-// and what attribute bit 7 means on it.
+// what attribute bit 7 means on it, and whether its attributes are a
+// monochrome adapter's (mode 7: underline, intensity, reverse) even on a
+// terminal with colour.
 struct TextPage {
     const std::uint8_t* cells;
     int cols = screen_cols, rows = screen_rows; // at most page_cols_max x page_rows_max
     Blink blink = Blink::on;
+    bool monochrome = false;
 };
 
 // What the terminal shows, as far as the presenter knows.
@@ -42,6 +45,7 @@ struct Shown {
     std::uint8_t cells[page_bytes_max] = {};
     int cols = 0, rows = 0; // the page the cells are of; another page's size paints all
     Blink blink = Blink::on;
+    bool monochrome = false;
     int cursor_row = -1; // the terminal's cursor, -1 when not known
     int cursor_col = -1;
     int attr = -1;        // the PC attribute whose look is in effect, -1 unknown
@@ -55,7 +59,8 @@ struct Shown {
 // Appends to out what makes the terminal of the given size show the page
 // and the cursor at (row, col), both clipped to the terminal; updates shown
 // to match. Appends nothing when nothing changed. A page of another size or
-// blink meaning than the one shown is painted whole, on a cleared terminal.
+// blink meaning or monochrome than the one shown is painted whole, on a
+// cleared terminal.
 void present(const TextPage& page, int cursor_row, int cursor_col, TermSize size, Shown& shown,
              std::string& out);
 

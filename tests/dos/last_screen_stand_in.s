@@ -10,12 +10,16 @@
 #           there, draws the second screen and, at each of the next ticks,
 #           puts one byte more into the transmitter without looking whether
 #           it is free, among the launcher's
-#   ESC=1   draws only the first screen, then, a few ticks later, one cell
-#           more on its own: '}' in attribute C9h at row 19, column 79, whose
-#           message holds FLAG and ESC (the offset's low byte and the
-#           character) and has ESC for its first check byte; it ends a few
-#           ticks later with exit code 222, which gives the result's
-#           message ESC for its first check byte too
+#   ESC=1   draws only the first screen, with the cursor at row 20, column
+#           25 and the BIOS's shape (lines 6 to 7), which in mode 3 gives the
+#           state message ESC for its first check byte; then, a few ticks
+#           later, one cell more on its own: '}' in attribute C9h at row 19,
+#           column 79, whose message holds FLAG and ESC (the offset's low
+#           byte and the character) and has ESC for its first check byte;
+#           it ends a few ticks later
+#   RUNS=1  a few ticks after the first screen, draws the second as a help
+#           page: each row's left half one letter alike, its right half
+#           letters of one attribute
 #   MASK=n  between the two screens turns COM1's interrupt off (1: IRQ 4
 #           masked at the PIC, 2: IER cleared, 3: OUT2 cleared), then reads
 #           three keys with INT 16h and shows them on row 20 from column 0
@@ -35,9 +39,12 @@ start:
     mov $'A', %bl
     call draw
     .if ESC
+    mov $0x0100, %ax
+    mov $0x0607, %cx
+    int $0x10
     mov $0x0200, %ax
     xor %bx, %bx
-    mov $0x1400, %dx
+    mov $0x1419, %dx
     int $0x10
     mov $3, %cx
     call wait_ticks
@@ -94,8 +101,14 @@ start:
     pop %cx
     loop 1b
     .endif
+    .if RUNS
+    mov $3, %cx
+    call wait_ticks
+    call draw_runs
+    .else
     mov $'a', %bl
     call draw
+    .endif
     .if COM1
     mov $junk - base, %si
     mov $junk_end - junk, %cx
@@ -118,7 +131,7 @@ start:
     call wait_ticks
 done:
     call save_view
-    mov $0x4C00 + 222 * ESC, %ax
+    mov $0x4C00, %ax
     int $0x21
 
 # Rows 0 to 19 of the page, every cell a letter from BL on, rotating along
@@ -139,6 +152,32 @@ draw:
     and $0x0F, %ah
     or $0x10, %ah
     stosw
+    inc %cx
+    cmp $20 * 80, %cx
+    jb 1b
+    pop %es
+    ret
+
+# Rows 0 to 19 as a help page has them: the left half of each row one
+# letter in one attribute, the right half other letters in another.
+draw_runs:
+    push %es
+    mov $0xB800, %ax
+    mov %ax, %es
+    xor %di, %di
+    xor %cx, %cx
+1:  mov %cx, %ax
+    mov $80, %dl
+    div %dl                     # AL the row, AH the column
+    cmp $40, %ah
+    jae 2f
+    add $'a', %al
+    mov $0x1E, %ah
+    jmp 3f
+2:  mov %ah, %al
+    add $'0' - 40, %al
+    mov $0x70, %ah
+3:  stosw
     inc %cx
     cmp $20 * 80, %cx
     jb 1b

@@ -57,29 +57,48 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
     struct Case {
         const char* variant;
         const char* what;
-        std::string keys; // typed once the first screen is shown
-        int exit_code = 0;
+        std::string keys;         // typed once the first screen is shown
+        bool upper_memory = true; // DOSBox's default; without it the copy is in low memory
     };
     const Case cases[] = {
         {"QUICK", "ends right after drawing", ""},
+        {"QUICK", "ends right after drawing, under a DOSBox without upper memory", "", false},
+        {"RUNS", "draws a help page of runs of one attribute and of cells alike", ""},
         {"COM1WRITE", "sets COM1 to 1200 baud and writes bytes of its own there", ""},
         {"MASKPIC", "masks IRQ 4 and reads keys", "xyz"},
         {"MASKIER", "clears COM1's interrupt enable and reads keys", "k}~"},
         {"NOOUT2", "clears OUT2 and reads keys", "q7Q"},
-        {"ESCAPES", "changes one cell whose message holds FLAG and ESC, ESC as a check byte", "",
-         222},
+        {"ESCAPES", "moves the cursor and changes one cell, with FLAG and ESC in the messages", ""},
     };
     // One case: a failed assertion ends it and the next one runs.
     auto check = [](const Case& c) {
         SCOPED_TRACE(std::string(c.variant) + ": a program that " + c.what);
         Tmux tmux;
         LastScreenStandIn inst(c.variant);
-        TerminalRun run(tmux, inst, inst.run());
+        Invocation inv = inst.run();
+        if (!c.upper_memory) {
+            inst.tree.file("dosbox.conf", "[dos]\numb=false\n[autoexec]\nmount c " +
+                                              inst.tree.path("C") + "\nmount b " +
+                                              inst.tree.path("B") + "\n");
+            inv.drives = "";
+            inv.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
+        }
+        TerminalRun run(tmux, inst, inv);
         if (!c.keys.empty()) {
             // The first screen: letters from A along row 0.
             ASSERT_TRUE(tmux.wait_until([&] { return tmux.screen()[0].rfind("ABCD", 0) == 0; }))
                 << testing::PrintToString(tmux.screen());
-            tmux.type(c.keys, false);
+            // One at a time: what comes while the program has the
+            // receiver's interrupt off waits in its FIFO until the next
+            // tick, and a key's frame fits there (a burst of more is the
+            // key flow's to pace).
+            for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                tmux.type(c.keys.substr(i, 1), false);
+                ASSERT_TRUE(tmux.wait_until([&] {
+                    return tmux.screen()[drawn_rows].rfind(c.keys.substr(0, i + 1), 0) == 0;
+                })) << "key "
+                    << i << ": " << testing::PrintToString(tmux.screen());
+            }
         }
         ASSERT_EQ(run.status(), 0);
         std::string view = inst.view();
@@ -91,9 +110,7 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
         EXPECT_EQ(rows[drawn_rows].substr(0, c.keys.size()), c.keys);
         std::string text;
         for (const std::string& row : rows) text += row + "\n";
-        EXPECT_NE(text.find("ended with exit code " + std::to_string(c.exit_code) + "."),
-                  std::string::npos)
-            << text;
+        EXPECT_NE(text.find("ended with exit code 0."), std::string::npos) << text;
         EXPECT_EQ(text.find("may not show"), std::string::npos) << text;
         EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
     };

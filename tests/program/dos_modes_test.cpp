@@ -98,7 +98,9 @@ std::string difference(const Tmux& tmux, const View& v, int term_rows, int term_
                 static_cast<std::uint8_t>(v.page[static_cast<std::size_t>((r * v.cols + c) * 2)]);
             auto attr = static_cast<std::uint8_t>(
                 v.page[static_cast<std::size_t>((r * v.cols + c) * 2 + 1)]);
-            Rendition want = rendition_after(host::sgr_for(attr, host::Colours::full, blink));
+            // Mode 7's attributes are a monochrome adapter's.
+            host::Colours colours = v.mode == 7 ? host::Colours::mono : host::Colours::full;
+            Rendition want = rendition_after(host::sgr_for(attr, colours, blink));
             const VtCell& got = vt.at(r, c);
             if (got.cp != host::cp437_code_point(ch) || !(got.r == want))
                 return "cell " + std::to_string(r) + "," + std::to_string(c) +

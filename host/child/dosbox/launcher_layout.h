@@ -52,13 +52,16 @@
     X(std::size_t, line_page_max, 8000)     /* the largest text page, 80x50 */                     \
     X(std::size_t, line_state_bytes, 8)     /* the state message's payload */                      \
     X(std::size_t, line_check_bytes, 5)     /* the check message's: number, sums (4) */            \
-    X(std::size_t, line_run_cells, 80)      /* the most cells in one cells message */
+    X(std::size_t, line_fill_bytes, 6)      /* the fill message's: offset, count, cell (2 each) */ \
+    X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S' or 'M' message */
 
 // X(name, letter): the line's message types; the launcher calls them LINE_
 // and the name in capitals (LINE_HELLO).
 #define LOFTEX_LINE_TYPES(X)                                                                       \
-    X(hello, 'H')  /* the launcher has the line: a version byte */                                 \
-    X(cells, 'S')  /* cells of the page: byte offset (2), then character, attribute... */          \
+    X(hello, 'H')         /* the launcher has the line: a version byte */                          \
+    X(cells, 'S')         /* cells of the page: byte offset (2), then character, attribute... */   \
+    X(fill, 'F')          /* cells alike: byte offset (2), count (2), character, attribute */      \
+    X(one_attribute, 'M') /* cells of one attribute: byte offset (2), attribute, characters... */  \
     X(state, 'T')  /* mode, columns, rows, cursor column, row, shape end, start, mode control */   \
     X(result, 'E') /* what became of the program: the record as RESULT.DAT has it */               \
     X(room, 'R')   /* the keyboard buffer: key frames taken (mod 256), free slots */               \

@@ -32,6 +32,16 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
         unsigned offset = line_word(payload);
         return offset % 2 == 0 && offset + (length - 2) <= line_page_max;
     }
+    case LineType::fill: {
+        if (length != line_fill_bytes) return false;
+        unsigned offset = line_word(payload), count = line_word(payload + 2);
+        return offset % 2 == 0 && count > 0 && offset + 2 * count <= line_page_max;
+    }
+    case LineType::one_attribute: {
+        if (length < 4 || length > 3 + line_run_cells) return false;
+        unsigned offset = line_word(payload);
+        return offset % 2 == 0 && offset + 2 * (length - 3) <= line_page_max;
+    }
     }
     return false;
 }

@@ -44,6 +44,10 @@ struct LineDecoder {
 // One byte from the line. True when it ended a valid message, given in out.
 bool line_take(LineDecoder& decoder, std::uint8_t byte, LineMessage& out);
 
+// Each cell a message of cells ('S', 'F', 'M') writes: its byte offset into
+// the page, character and attribute, in order.
+template <typename Put> void line_each_cell(const LineMessage& m, Put put);
+
 // The frame of a message, ready for the line.
 std::string line_frame(LineType type, const std::uint8_t* payload, std::size_t length);
 
@@ -53,6 +57,24 @@ std::string line_key_frame(std::uint16_t key_word);
 // Little-endian word at p.
 inline unsigned line_word(const std::uint8_t* p) {
     return static_cast<unsigned>(p[0] | p[1] << 8);
+}
+
+template <typename Put> void line_each_cell(const LineMessage& m, Put put) {
+    const std::uint8_t* p = m.payload;
+    std::size_t offset = line_word(p);
+    switch (m.type) {
+    case LineType::cells:
+        for (std::size_t i = 2; i + 1 < m.length; i += 2) put(offset + i - 2, p[i], p[i + 1]);
+        break;
+    case LineType::fill:
+        for (std::size_t i = 0; i < line_word(p + 2); ++i) put(offset + 2 * i, p[4], p[5]);
+        break;
+    case LineType::one_attribute:
+        for (std::size_t i = 3; i < m.length; ++i) put(offset + 2 * (i - 3), p[i], p[2]);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace host

@@ -54,13 +54,15 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
     case LineType::hello:
         screen.heard = true;
         break;
-    case LineType::cells: {
-        std::size_t at = line_word(p);
-        std::size_t count = message.length - 2;
-        if (at >= page_bytes_max) break;
-        std::copy_n(p + 2, std::min(count, page_bytes_max - at), pc.video + at);
+    case LineType::cells:
+    case LineType::fill:
+    case LineType::one_attribute:
+        line_each_cell(message, [&](std::size_t at, std::uint8_t ch, std::uint8_t attr) {
+            if (at + 1 >= page_bytes_max) return;
+            pc.video[at] = ch;
+            pc.video[at + 1] = attr;
+        });
         break;
-    }
     case LineType::state:
         std::copy_n(p, line_state_bytes, screen.state);
         apply_state(p, pc);

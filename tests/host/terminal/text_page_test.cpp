@@ -26,6 +26,7 @@ struct Page {
     int cols, rows;
     std::vector<std::uint8_t> cells;
     host::Blink blink = host::Blink::on;
+    bool monochrome = false;
     Page(int c, int r) : cols(c), rows(r), cells(static_cast<std::size_t>(c * r * 2)) {
         for (std::size_t i = 0; i < cells.size(); i += 2) {
             cells[i] = ' ';
@@ -39,7 +40,7 @@ struct Page {
     void text(int r, int c, const std::string& t, std::uint8_t attr) {
         for (char ch : t) set(r, c++, static_cast<std::uint8_t>(ch), attr);
     }
-    host::TextPage view() const { return {cells.data(), cols, rows, blink}; }
+    host::TextPage view() const { return {cells.data(), cols, rows, blink, monochrome}; }
 };
 
 std::string sync(const Page& p, int row, int col, host::TermSize size, host::Shown& shown) {
@@ -63,7 +64,8 @@ testing::AssertionResult shows(const Vt& vt, const Page& p) {
             }
             std::uint8_t ch = p.cells[static_cast<std::size_t>((r * p.cols + c) * 2)];
             std::uint8_t attr = p.cells[static_cast<std::size_t>((r * p.cols + c) * 2 + 1)];
-            Rendition want = rendition_after(host::sgr_for(attr, host::Colours::full, p.blink));
+            host::Colours colours = p.monochrome ? host::Colours::mono : host::Colours::full;
+            Rendition want = rendition_after(host::sgr_for(attr, colours, p.blink));
             std::uint32_t cp = host::cp437_code_point(ch);
             bool same = got.cp == cp && got.r.bg == want.bg && got.r.reverse == want.reverse &&
                         (cp == ' ' || got.r == want);
@@ -97,11 +99,14 @@ TEST(TextPage, EveryModesPageOnEveryTerminal) {
         std::mt19937 rng(static_cast<unsigned>(size.rows * 7 + size.cols));
         Vt vt(size.rows, size.cols);
         host::Shown shown;
-        for (int pass = 0; pass < 2; ++pass)
+        // Blinking on, off, and a monochrome adapter's attributes.
+        for (int pass = 0; pass < 3; ++pass)
             for (auto [cols, rows] : modes) {
-                SCOPED_TRACE("page " + std::to_string(cols) + "x" + std::to_string(rows));
+                SCOPED_TRACE("page " + std::to_string(cols) + "x" + std::to_string(rows) +
+                             " pass " + std::to_string(pass));
                 Page p = random_page(cols, rows, rng);
-                p.blink = pass ? host::Blink::off : host::Blink::on;
+                p.blink = pass == 1 ? host::Blink::off : host::Blink::on;
+                p.monochrome = pass == 2;
                 vt.feed(sync(p, rows - 1, cols - 1, size, shown));
                 ASSERT_TRUE(shows(vt, p));
                 EXPECT_EQ(vt.row, std::min(rows, size.rows) - 1);
@@ -231,6 +236,7 @@ TEST(MirrorView, EachModeItsPageItsNeedAndItsCursor) {
         EXPECT_EQ(v.need.cols, c.need_cols);
         EXPECT_EQ(v.cursor_hidden, c.cursor_hidden);
         EXPECT_EQ(v.page.blink, c.blink);
+        EXPECT_EQ(v.page.monochrome, c.mode == 7) << "mode 7's attributes are monochrome";
         EXPECT_EQ(v.page.cells, m.text ? video : scratch);
     }
 }
@@ -319,6 +325,30 @@ TEST(ExitNotes, OnAScreenEachNoteIsOnLinesOfItsOwn) {
         EXPECT_EQ(vt.text(rows), "") << "the prompt's line";
         EXPECT_EQ(vt.text(rows + 1), std::string(static_cast<std::size_t>(width), 'Q'));
     }
+}
+
+// An entry compiled with tic -x from "loftextest|a terminal with cursor
+// shapes, cup=\E[%i%p1%d;%p2%dH, Ss=\E[%p1%d q, Se=\E[2 q, XT,": an
+// extended boolean before the strings, so that the numbers start after a pad
+// byte and the names count the boolean's first.
+TEST(Terminfo, CursorShapesFromAnEntryOfItsOwn) {
+    const std::string entry(
+        "\x1A\x01\x29\x00\x00\x00\x00\x00\x0B\x00\x11\x00\x6C\x6F\x66\x74\x65\x78"
+        "\x74\x65\x73\x74\x7C\x61\x20\x74\x65\x72\x6D\x69\x6E\x61\x6C\x20\x77\x69"
+        "\x74\x68\x20\x63\x75\x72\x73\x6F\x72\x20\x73\x68\x61\x70\x65\x73\x00\x00"
+        "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+        "\xFF\xFF\x00\x00\x1B\x5B\x25\x69\x25\x70\x31\x25\x64\x3B\x25\x70\x32\x25"
+        "\x64\x48\x00\x00\x01\x00\x00\x00\x02\x00\x05\x00\x19\x00\x01\x00\x00\x00"
+        "\x06\x00\x00\x00\x03\x00\x06\x00\x1B\x5B\x32\x20\x71\x00\x1B\x5B\x25\x70"
+        "\x31\x25\x64\x20\x71\x00\x58\x54\x00\x53\x65\x00\x53\x73\x00",
+        141);
+    host::CursorShapes s = host::entry_cursor_shapes(entry);
+    EXPECT_EQ(s.block, "\x1b[1 q");
+    EXPECT_EQ(s.underline, "\x1b[3 q");
+    EXPECT_EQ(s.reset, "\x1b[2 q");
+    std::string value;
+    EXPECT_FALSE(host::entry_extended_string(entry, "XT", value)) << "a boolean, not a string";
+    EXPECT_FALSE(host::entry_extended_string(entry, "Sx", value));
 }
 
 // The cursor's shape as the system's terminfo entries give it.

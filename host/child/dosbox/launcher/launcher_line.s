@@ -7,7 +7,8 @@
 # line and the launcher runs the program as before.
 #
 # With it, right before EXEC, the launcher puts that screen on the visible
-# page, keeps a copy of it behind the environment block, programs COM1
+# page, keeps a copy of it (in an upper memory block when DOS has one, else
+# behind the environment block), programs COM1
 # (115,200 baud, 8N1, FIFO), and takes over the timer tick (INT 08h) and
 # COM1's interrupt (INT 0Ch). At every tick it compares the page with the
 # copy and queues what changed, and the cursor, its shape and the video
@@ -16,9 +17,8 @@
 # keyboard buffer as the keyboard's own interrupt puts them there. After
 # EXEC the launcher sends what is left and the result, and puts back the
 # vectors, the PIC mask and COM1 as they were, whatever the program did to
-# them. The copy is reached through GS (a 386 or later, as every DOSBox
-# emulates); the transmit queue lies in the job's directories, which are
-# done with by then.
+# them. The copy and the transmit queue behind it are reached through GS
+# (a 386 or later, as every DOSBox emulates).
 #
 # Messages, both ways: FLAG, then the type, the payload and two check bytes
 # (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
@@ -30,6 +30,8 @@
 # 'T' that says so, so the host may start each mode from any page it likes.
 #   'H' version               the line is up
 #   'S' offset(2) cells...    cells of the page from byte offset
+#   'F' offset(2) count(2) cell(2)  count cells alike from byte offset
+#   'M' offset(2) attr chars...     cells of one attribute from byte offset
 #   'T' mode cols rows col row shape_end shape_start mode_control
 #                             the cursor's row as the BIOS has it (at or
 #                             below `rows` when the program hid it there);
@@ -64,20 +66,23 @@ UART_IIR    = COM1 + 2              # FCR when written
 UART_LCR    = COM1 + 3
 UART_MCR    = COM1 + 4
 UART_LSR    = COM1 + 5
-RING_SIZE   = 768                   # the transmit queue at LINE_RING
+RING_SIZE   = 768                   # the transmit queue, behind the copy
 RUN_GAP     = 3                     # equal cells a run may span
+REFILL_BELOW = 192                  # queued bytes under which the sender refills
 RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
+FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
+FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
-ENV_LOW     = LINE_RING             # the environment block, moved: over the directories,
-ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
-    .if (ENV_LOW | ENV_LINE) & 15
+ENV_LOW     = LINE_RING             # the environment block, moved over the directories
+    .if ENV_LOW & 15
     .error "the environment block must start on a paragraph"
     .endif
-LINE_PARAGRAPHS = (LINE_PAGE_MAX + 15) / 16
+RING_AT     = LINE_PAGE_MAX         # in the line's segment, behind the copy
+LINE_PARAGRAPHS = (RING_AT + RING_SIZE + 15) / 16
 
 # Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
 # header is done with: the environment block moves down over the job's
@@ -89,13 +94,12 @@ line_open:
     mov $screen_name - base, %dx
     int $0x21
     mov $ENV_LOW, %di
-    jc 1f
     mov %ax, %bx
-    mov $ENV_LINE, %di
-1:  pushf
+    pushf
     call move_env
     popf
     jc no_line
+    call umb_copy
     mov $0x3F, %ah
     mov $LINE_SCREEN_BYTES + 3, %cx
     xor %dx, %dx
@@ -113,7 +117,8 @@ line_open:
     jc no_line
     cmp $LINE_SCREEN_BYTES + 2, %ax
     jne no_line
-    addw $LINE_PARAGRAPHS, kept - base
+    mov copy_room - base, %ax
+    add %ax, kept - base
     call keep_memory
     call put_screen
     call uart_on
@@ -128,6 +133,10 @@ line_open:
     mov %ax, old0c - base
     mov %es:0x32, %ax
     mov %ax, old0c - base + 2
+    mov %es:0x58, %ax
+    mov %ax, old16 - base
+    mov %es:0x5A, %ax
+    mov %ax, old16 - base + 2
     call hook_vectors
     in $0x21, %al
     mov %al, old_mask - base
@@ -180,7 +189,46 @@ move_env:
     mov %ax, %gs
     ret
 
-# Our two handlers in the vectors, and IRQ 4 unmasked. Interrupts are off.
+# The line's segment (the copy of the page and the transmit queue) in an
+# upper memory block when DOS has one, out of the program's way: then GS
+# and line_seg are its segment and the launcher keeps no room for it. BX is
+# kept.
+umb_copy:
+    push %bx
+    mov $0x5800, %ax                # the allocation strategy
+    int $0x21
+    push %ax
+    mov $0x5802, %ax                # whether upper memory is linked
+    int $0x21
+    push %ax
+    mov $0x5803, %ax
+    mov $1, %bx
+    int $0x21
+    mov $0x5801, %ax
+    mov $0x40, %bx                  # upper memory only, first fit
+    int $0x21
+    mov $0x48, %ah
+    mov $LINE_PARAGRAPHS, %bx
+    int $0x21
+    sbb %cx, %cx
+    mov %ax, %dx
+    pop %bx
+    xor %bh, %bh
+    mov $0x5803, %ax
+    int $0x21
+    pop %bx
+    mov $0x5801, %ax
+    int $0x21
+    inc %cx
+    jz 1f                           # none to be had
+    mov %dx, line_seg - base
+    mov %dx, %gs
+    movw $0, copy_room - base
+1:  pop %bx
+    ret
+
+# Our handlers in the vectors: the tick, COM1's and the keyboard
+# service's. Interrupts are off.
 hook_vectors:
     push %es
     xor %ax, %ax
@@ -189,6 +237,8 @@ hook_vectors:
     mov %cs, %es:0x22
     movw $uart_irq - base, %es:0x30
     mov %cs, %es:0x32
+    movw $key_asked - base, %es:0x58
+    mov %cs, %es:0x5A
     pop %es
     ret
 
@@ -360,6 +410,10 @@ line_close:
     mov %ax, %es:0x20
     mov old08 - base + 2, %ax
     mov %ax, %es:0x22
+    mov old16 - base, %ax
+    mov %ax, %es:0x58
+    mov old16 - base + 2, %ax
+    mov %ax, %es:0x5A
     movw $uart_irq - base, %es:0x30
     mov %cs, %es:0x32
     pop %es
@@ -526,11 +580,7 @@ tick:
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
-    cli                             # whatever the program did to COM1,
-    call line_guard                 # and the bytes its interrupt did not
-    call rx_bytes                   # take
-    sti
-    call line_work
+    call line_serve
     decb check_wait - base
     jnz 2f
     movb $CHECK_TICKS, check_wait - base
@@ -542,6 +592,35 @@ tick:
     cli
     decb %cs:busy - base
 1:  iret
+
+# INT 16h: a program that asks for a key has most likely just drawn what
+# the last one changed, so that is looked for at once rather than at the
+# next tick (DOS's console input comes here too under DOSBox); then the
+# BIOS's service, with the caller's registers and flags.
+key_asked:
+    cmpb $0, %cs:busy - base
+    jne 1f
+    incb %cs:busy - base
+    sti
+    save_registers
+    push %cs
+    pop %es
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    call line_serve
+    restore_registers
+    cli
+    decb %cs:busy - base
+1:  ljmp *%cs:old16 - base
+
+# COM1 put right and read, whatever the program did to it and whatever its
+# interrupt did not take, then a round of line_work.
+line_serve:
+    cli
+    call line_guard
+    call rx_bytes
+    sti
 
 # One round: the state when it changed; the cells, unless the mode is one
 # LOFTEX cannot show; the transmitter kicked.
@@ -636,9 +715,12 @@ page_size:
     mov %ax, page_bytes - base
     ret
 
-# The cells that differ from the copy, as runs of at most LINE_RUN_CELLS cells
-# (up to RUN_GAP equal cells inside one), queued while there is room; the
-# copy takes what was queued. After a change of mode the copy is made to
+# The cells that differ from the copy, queued while there is room: from a
+# differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
+# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one), as
+# 'M' when its cells share one attribute, else as 'S'. Neither is ever
+# longer than 'S' would be. The copy takes what was queued. After a change
+# of mode the copy is made to
 # differ from every cell first. DS is ours, ES the page.
 queue_changes:
     call video_at
@@ -666,7 +748,44 @@ queue_changes:
     sub $2, %si
     mov %si, %bx
     sub $LINE_COPY, %bx             # the run's first cell
-    mov %bx, %dx                    # its last differing cell so far
+    mov page_start - base, %di
+    add %bx, %di
+    mov %es:(%di), %dx              # cells alike from it, as far as they go
+    mov %bx, %bp
+6:  add $2, %bp
+    add $2, %di
+    cmp page_bytes - base, %bp
+    jae 7f
+    cmp %es:(%di), %dx
+    je 6b
+7:  mov %bp, %cx
+    sub %bx, %cx
+    shr $1, %cx
+    cmp $FILL_LEAST, %cx
+    jb 10f
+    call room
+    cmp $FILL_ROOM, %ax
+    jb 8f
+    mov $LINE_FILL, %al
+    call frame_begin
+    mov %bl, %al
+    call frame_byte
+    mov %bh, %al
+    call frame_byte
+    mov %cl, %al
+    call frame_byte
+    mov %ch, %al
+    call frame_byte
+    mov %dl, %al
+    call frame_byte
+    mov %dh, %al
+    call frame_byte
+    call frame_end
+11: mov %dx, %gs:LINE_COPY(%bx)
+    add $2, %bx
+    loop 11b
+    jmp 1b
+10: mov %bx, %dx                    # its last differing cell so far
     mov %bx, %bp
 2:  add $2, %bp                     # the next cell to look at
     cmp page_bytes - base, %bp
@@ -689,11 +808,33 @@ queue_changes:
 4:  call room
     cmp $RUN_ROOM, %ax
     jb 8f
-    mov $LINE_CELLS, %al
-    call frame_begin
+    mov page_start - base, %di      # one attribute for the whole run: 'M'
+    add %bx, %di
+    mov %es:1(%di), %al
+    mov %dx, %cx
+    sub %bx, %cx
+    shr $1, %cx
+    inc %cx
+    xor %bp, %bp
+12: cmp %es:1(%di), %al
+    jne 13f
+    add $2, %di
+    loop 12b
+    inc %bp
+13: mov $LINE_CELLS, %al
+    test %bp, %bp
+    jz 14f
+    mov $LINE_ONE_ATTRIBUTE, %al
+14: call frame_begin
     mov %bl, %al
     call frame_byte
     mov %bh, %al
+    call frame_byte
+    mov page_start - base, %di
+    add %bx, %di
+    mov %es:1(%di), %al
+    test %bp, %bp
+    jz 5f
     call frame_byte
 5:  mov page_start - base, %di
     add %bx, %di
@@ -702,9 +843,11 @@ queue_changes:
     push %ax
     call frame_byte
     pop %ax
+    test %bp, %bp
+    jnz 15f
     mov %ah, %al
     call frame_byte
-    add $2, %bx
+15: add $2, %bx
     cmp %dx, %bx
     jbe 5b
     call frame_end
@@ -750,14 +893,15 @@ queue_check:
     call frame_end
 3:  ret
 
-# From the transmit interrupt: once the queue has run dry, what changed
-# since is queued at once, so that a screen's worth of changes keeps the
-# line busy rather than waiting for the next tick. Not while a tick (or,
-# after EXEC, the launcher) is queueing.
+# From the transmit interrupt: once less than REFILL_BELOW bytes wait, what
+# changed since is queued at once, so that a screen's worth of changes
+# keeps the line busy rather than waiting for the next tick, and the queue
+# never runs dry under it. Not while a tick, a key request (or, after EXEC,
+# the launcher) is queueing.
 refill:
-    mov tx_head - base, %ax
-    cmp tx_tail - base, %ax
-    jne 1f
+    call room
+    cmp $RING_SIZE - REFILL_BELOW, %ax
+    jb 1f
     cmpb $0, busy - base
     jne 1f
     movb $1, busy - base
@@ -809,7 +953,7 @@ escaped:
 queue_byte:
     push %bx
     mov tx_head - base, %bx
-    mov %al, LINE_RING(%bx)
+    mov %al, %gs:RING_AT(%bx)
     call ring_next
     mov %bx, tx_head - base
     pop %bx
@@ -841,7 +985,7 @@ tx_fill:
     mov tx_tail - base, %bx
 1:  cmp tx_head - base, %bx
     je 3f
-    mov LINE_RING(%bx), %al
+    mov %gs:RING_AT(%bx), %al
     out %al, %dx
     call ring_next
     dec %cl
@@ -978,6 +1122,7 @@ put_key:
 screen_name:  .asciz "?:\\SCREEN.DAT"
 kept:         .word 0
 line_seg:     .word 0
+copy_room:    .word LINE_PARAGRAPHS # what the launcher keeps for it
 line_on:      .byte 0
 uart_saved:   .byte 0
 busy:         .byte 0
@@ -998,6 +1143,7 @@ rx_frame:     .space 8
 old_divisor:  .word 0
 old08:        .word 0, 0
 old0c:        .word 0, 0
+old16:        .word 0, 0
 tx_head:      .word 0
 tx_tail:      .word 0
 check:        .word 0

@@ -64,6 +64,8 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::cells, full_row},
         {LineType::check, {9, 0x7E, 0x7D, 0x7D, 0x7E}},
         {LineType::answer, {1, 0x7D}},
+        {LineType::fill, {0, 0, 0xA0, 0x0F, 0x7E, 0x7D}}, // 4000 cells: the largest page
+        {LineType::one_attribute, {0x3E, 0x1F, 0x7D, 0x7E}},
     };
     for (const Case& c : cases) {
         std::string bytes = frame(c.type, c.payload);
@@ -193,6 +195,12 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::check, {1, 2, 3, 4}},
         {LineType::answer, {1}},
         {LineType::room, {0, 15, 0}},
+        {LineType::fill, {0, 0, 0, 0, 'A', 7}},       // no cell
+        {LineType::fill, {2, 0, 0xA0, 0x0F, 'A', 7}}, // one past the page
+        {LineType::fill, {0, 0, 1, 0, 'A', 7, 0}},
+        {LineType::one_attribute, {0, 0, 7}},
+        {LineType::one_attribute, {0x40, 0x1F, 7, 'A'}},
+        {LineType::one_attribute, {1, 0, 7, 'A'}},
         {LineType::cells, {0, 0}},               // no cell
         {LineType::cells, {0, 0, 'A'}},          // half a cell
         {LineType::cells, {1, 0, 'A', 7}},       // odd offset
@@ -407,6 +415,20 @@ TEST_F(LineScreenTest, AChecksAnswerSaysWhetherTheHostHoldsWhatWasSent) {
     screen.has_result = false; // as if that result had not come: only the first is taken
     apply(LineType::result, result);
     EXPECT_FALSE(screen.whole_at_result) << "cells after the check";
+}
+
+TEST_F(LineScreenTest, FillsAndRunsOfOneAttributeDrawTheirCells) {
+    apply(LineType::fill, {(10 * 80 + 5) * 2 & 0xFF, (10 * 80 + 5) * 2 >> 8, 78, 0, '-', 0x4E});
+    std::vector<std::uint8_t> run = {(12 * 80) * 2 & 0xFF, (12 * 80) * 2 >> 8, 0x1F};
+    for (char c : std::string("Setup is complete")) run.push_back(static_cast<std::uint8_t>(c));
+    apply(LineType::one_attribute, run);
+    EXPECT_EQ(row_text(10), std::string(5, ' ') + std::string(75, '-'));
+    EXPECT_EQ(row_text(11), std::string(3, '-')) << "a fill goes on into the next row";
+    EXPECT_EQ(host::cell_attr(11, 2), 0x4E);
+    EXPECT_EQ(host::cell_attr(11, 3), 0x07);
+    EXPECT_EQ(row_text(12), "Setup is complete");
+    EXPECT_EQ(host::cell_attr(12, 16), 0x1F);
+    EXPECT_EQ(host::cell_attr(12, 17), 0x07);
 }
 
 // Whether DOSBox's window can open: a display named, or an SDL driver that
