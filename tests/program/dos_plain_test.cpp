@@ -94,6 +94,8 @@ TEST_F(DosPlain, KeysFromAPipeAnswerThePromptsOnEveryRouteWithoutATerminal) {
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(count_of(out, "Type: <1E61><3F00><2E03>"), 1u) << out;
         EXPECT_EQ(count_of(out, "DOS key: BYE"), 1u) << out;
+        EXPECT_EQ(count_of(out, "BIOS TEXT"), 1u) << out;
+        EXPECT_EQ(count_of(out, std::string(20, ' ') + "DIRECT VIDEO"), 1u) << out;
         EXPECT_TRUE(has_line(o.err, ended_note)) << o.err;
         EXPECT_TRUE(inst.cleaned_up());
     }

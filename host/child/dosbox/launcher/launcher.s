@@ -300,7 +300,8 @@ dos_call:
     cmp $0x0A, %ah
     je 1f
     ljmp *%cs:IVT_COPY + 0x21 * 4
-1:  push %bp
+1:  sti                         # keys come while DOS waits, as under MS-DOS
+    push %bp
     push %ax
     movb $0, %cs:broken - base  # only a Ctrl+Break during the read
     pushf
