@@ -6,8 +6,9 @@
 # five seconds or on q:
 #   f  every cell: rows 0-23 with a letter that changes each time, row 24
 #      with the marker
-#   h  rows 0-23 as a help page: in one attribute, 64 cells of text with a
-#      space every eighth, 16 spaces; row 24 with the marker
+#   h  rows 0-23 as a help page in one attribute: every third row blank,
+#      the others 40 cells of text with a space every eighth, then 40
+#      spaces; row 24 with the marker
 #   w  rows 0-23 every cell unlike its neighbours in character and
 #      attribute, the worst case for the line; row 24 with the marker
 #   l  row 10 with the marker
@@ -96,7 +97,18 @@ marker_row:
 help:
     call next_letter
     mov $24, %dx
-1:  mov $64, %cx
+1:  mov $40, %cx
+    mov %dx, %ax
+    mov $3, %bl
+    div %bl
+    test %ah, %ah
+    jnz 2f
+    mov $' ', %al                   # a blank row
+    mov $0x1F, %ah
+    mov $40, %cx
+    rep stosw
+    mov $40, %cx
+    jmp 5f
 2:  mov %cl, %al
     and $7, %al
     jz 3f
@@ -107,8 +119,8 @@ help:
     stosw
     loop 2b
     mov $' ', %al
-    mov $16, %cx
-    rep stosw
+    mov $40, %cx
+5:  rep stosw
     dec %dx
     jnz 1b
     jmp marker_row

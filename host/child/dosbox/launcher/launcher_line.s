@@ -73,6 +73,7 @@ RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escap
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
+SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
 FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
@@ -717,7 +718,8 @@ page_size:
 
 # The cells that differ from the copy, queued while there is room: from a
 # differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
-# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one), as
+# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one, and
+# ending before SPLIT_LEAST cells alike, which an 'F' takes), as
 # 'M' when its cells share one attribute, else as 'S'. Neither is ever
 # longer than 'S' would be. The copy takes what was queued. After a change
 # of mode the copy is made to
@@ -794,6 +796,8 @@ queue_changes:
     sub %bx, %ax
     cmp $2 * LINE_RUN_CELLS, %ax
     jae 4f
+    call alike_ahead                # they go better as an 'F' of their own
+    je 4f
     mov page_start - base, %di
     add %bp, %di
     mov %es:(%di), %ax
@@ -856,6 +860,21 @@ queue_changes:
 9:  push %cs
     pop %es
     ret
+
+# ZF set when the SPLIT_LEAST cells from BP are alike. Clobbers AX, CX, DI.
+alike_ahead:
+    mov %bp, %ax
+    add $2 * SPLIT_LEAST, %ax
+    cmp page_bytes - base, %ax
+    ja 2f
+    mov page_start - base, %di
+    add %bp, %di
+    mov %es:(%di), %ax
+    mov $SPLIT_LEAST - 1, %cx
+1:  add $2, %di
+    cmp %es:(%di), %ax
+    loope 1b
+2:  ret
 
 # A 'C' message, when there is room: the check of the state and page as the
 # launcher has queued them, under a number of its own.
