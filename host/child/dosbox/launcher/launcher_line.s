@@ -606,11 +606,14 @@ key_asked:
     save_registers
     push %cs
     pop %es
+    call room                       # a change still streaming is the
+    cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
+    jb 2f
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
     call line_serve
-    restore_registers
+2:  restore_registers
     cli
     decb %cs:busy - base
 1:  ljmp *%cs:old16 - base
