@@ -20,6 +20,7 @@
 #include <pty.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double tick_ms = 65536.0 / 1193182.0 * 1000.0;
 constexpr int rounds = 10;
+constexpr int echo_rounds = 100;
 
 struct Run {
     int master = -1;
@@ -45,10 +47,8 @@ std::vector<char*> c_strings(std::vector<std::string>& words) {
 
 std::vector<std::string> environment(const std::string& inst, const std::string& home) {
     const char* path = std::getenv("PATH");
-    return {"PATH=" + std::string(path ? path : "/usr/bin:/bin"),
-            "HOME=" + home,
-            "TERM=xterm-256color",
-            "SDL_AUDIODRIVER=dummy",
+    return {"PATH=" + std::string(path ? path : "/usr/bin:/bin"), "HOME=" + home,
+            "TERM=xterm-256color", "SDL_AUDIODRIVER=dummy",
             "LOFTEX_DRIVES=C=" + inst + "/C;B=" + inst + "/B"};
 }
 
@@ -160,13 +160,17 @@ Memory read_memory(const std::string& inst) {
     return m;
 }
 
-void print_times(const char* what, std::vector<double> ms, const char* target) {
+// The median and the worst, or with percentile the time that many of
+// every hundred rounds stay within.
+void print_times(const char* what, std::vector<double> ms, const char* target,
+                 int percentile = 100) {
     std::sort(ms.begin(), ms.end());
     if (ms.empty() || ms.front() < 0) {
         std::printf("  %-44s  did not come\n", what);
         return;
     }
-    double median = ms[ms.size() / 2], worst = ms.back();
+    std::size_t last = (ms.size() * static_cast<std::size_t>(percentile) + 99) / 100 - 1;
+    double median = ms[ms.size() / 2], worst = ms[last];
     std::printf("  %-44s %6.0f ms %6.0f ms %5.2f %5.2f   %s\n", what, median, worst,
                 median / tick_ms, worst / tick_ms, target);
 }
@@ -209,12 +213,6 @@ double paste(const std::string& loftex, const std::string& inst, const std::stri
     return got == text + '\x04' ? seconds : -1;
 }
 
-double percentile(std::vector<double> ms, double p) {
-    if (ms.empty()) return -1;
-    std::sort(ms.begin(), ms.end());
-    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * static_cast<double>(ms.size())))];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -234,7 +232,7 @@ int main(int argc, char** argv) {
         marker = marker == '#' ? '%' : '#';
         up = round_trip(run, 'c', marker) >= 0;
     }
-    std::vector<double> cell, line, full;
+    std::vector<double> cell, line, full, help, worst, echo;
     long full_reads = 0;
     for (int i = 0; up && i < rounds; ++i) {
         int pause = 150 + 17 * i; // 17 ms: about a third of a tick
@@ -246,6 +244,16 @@ int main(int argc, char** argv) {
         long reads = usage_of(run.pid).reads;
         full.push_back(round_trip(run, 'f', marker, pause));
         full_reads += usage_of(run.pid).reads - reads;
+        marker = marker == '#' ? '%' : '#';
+        help.push_back(round_trip(run, 'h', marker, pause));
+        marker = marker == '#' ? '%' : '#';
+        worst.push_back(round_trip(run, 'w', marker, pause));
+    }
+    // A key's echo, as a user typing meets it: many keys, each at another
+    // point of the PC's tick.
+    for (int i = 0; up && i < echo_rounds; ++i) {
+        marker = marker == '#' ? '%' : '#';
+        echo.push_back(round_trip(run, 'c', marker, 10 + 7 * i % 55));
     }
     // Waiting for a key, for less than the five seconds after which the
     // stand-in gives up.
@@ -269,11 +277,18 @@ int main(int argc, char** argv) {
     if (!up) std::printf("  the line never came up\n");
     print_times("key typed -> one cell changed on the terminal", cell, "key <= 2 ticks");
     print_times("key typed -> one line changed", line, "<= 2 ticks + bytes");
-    print_times("key typed -> all 80x25 cells changed", full, "<= 500 ms");
+    print_times("key typed -> all 80x25 cells changed, a fill", full, "<= 20 ms");
+    print_times("key typed -> a help page drawn", help, "<= 100 ms");
+    print_times("key typed -> every cell unlike its neighbours", worst, "<= 431 ms");
+    std::printf("  %-44s %9s %9s\n", "", "median", "95th %");
+    print_times("key typed -> its echo (one cell)", echo, "<= 10 ms, 20 ms", 95);
     std::printf("  %-44s %9s %9s\n", "conventional memory", "launcher", "program");
     std::printf("  %-44s %9ld %9ld\n", "with the line", with_line.launcher, with_line.program);
-    std::printf("  %-44s %9ld %9ld\n", "without it", without_line.launcher,
-                without_line.program);
+    std::printf("  %-44s %9ld %9ld\n", "without it", without_line.launcher, without_line.program);
+    struct stat image {};
+    if (stat(LOFTEX_LAUNCH_COM, &image) == 0)
+        std::printf("  %-44s %9lld bytes\n", "the launcher's image (LAUNCH.COM)",
+                    static_cast<long long>(image.st_size));
 
     // Before the key path was paced, measured on the same scenarios: about
     // 100 wake-ups a second and 3.4% of a core while waiting, about 2,300
@@ -290,22 +305,21 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %12.0f %12s   %s\n", "reads per whole-screen change",
                 full.empty() ? -1.0 : static_cast<double>(full_reads) / full.size(), "~2300",
                 "<= 230");
-    std::printf("  %-44s %9.0f ms %9s\n", "key to echo, median", percentile(cell, 0.5), "32 ms");
-    std::printf("  %-44s %9.0f ms %9s\n", "key to echo, 95th percentile", percentile(cell, 0.95),
-                "56 ms");
     if (argc == 5) {
         std::string text;
         const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 }~{|ABCXYZ,.;'[]";
-        for (std::size_t i = 0; i < 10000; ++i) text += alphabet[(i * 7 + i / 13) % alphabet.size()];
+        for (std::size_t i = 0; i < 10000; ++i)
+            text += alphabet[(i * 7 + i / 13) % alphabet.size()];
         for (bool bracketed : {false, true}) {
             double s = paste(loftex, argv[4], home, text, bracketed);
-            std::string what = std::string("10,000 characters pasted") + (bracketed ? ", bracketed" : "");
+            std::string what =
+                std::string("10,000 characters pasted") + (bracketed ? ", bracketed" : "");
             if (s < 0)
                 std::printf("  %-44s %12s %12s   %s\n", what.c_str(), "lost keys", "128 of 500",
                             "all, in order");
             else
-                std::printf("  %-44s %5.0f keys/s %12s   %s\n", what.c_str(), 10000 / s, "128 of 500",
-                            "all, in order");
+                std::printf("  %-44s %5.0f keys/s %12s   %s\n", what.c_str(), 10000 / s,
+                            "128 of 500", "all, in order");
         }
     }
     return up ? 0 : 1;

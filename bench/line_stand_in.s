@@ -6,6 +6,11 @@
 # five seconds or on q:
 #   f  every cell: rows 0-23 with a letter that changes each time, row 24
 #      with the marker
+#   h  rows 0-23 as a help page in one attribute: every third row blank,
+#      the others 40 cells of text with a space every eighth, then 40
+#      spaces; row 24 with the marker
+#   w  rows 0-23 every cell unlike its neighbours in character and
+#      attribute, the worst case for the line; row 24 with the marker
 #   l  row 10 with the marker
 #   c  the cell at row 0, column 79, with the marker
 # The marker is '#' and '%' in turn, one turn for each key.
@@ -64,6 +69,10 @@ next_key:
     cld
     cmp $'f', %al
     je fill
+    cmp $'h', %al
+    je help
+    cmp $'w', %al
+    je worst
     cmp $'l', %al
     je line
     cmp $'c', %al
@@ -75,19 +84,67 @@ quit:
     int $0x21
 
 fill:
-    incb letter - base
-    cmpb $'z', letter - base
-    jbe 3f
-    movb $'a', letter - base
-3:  xor %di, %di
-    mov letter - base, %al
+    call next_letter
     mov $0x07, %ah
     mov $24 * 80, %cx
     rep stosw
+marker_row:
     mov marker - base, %al
+    mov $0x07, %ah
     mov $80, %cx
     rep stosw
     jmp next_key
+help:
+    call next_letter
+    mov $24, %dx
+1:  mov $40, %cx
+    mov %dx, %ax
+    mov $3, %bl
+    div %bl
+    test %ah, %ah
+    jnz 2f
+    mov $' ', %al                   # a blank row
+    mov $0x1F, %ah
+    mov $40, %cx
+    rep stosw
+    mov $40, %cx
+    jmp 5f
+2:  mov %cl, %al
+    and $7, %al
+    jz 3f
+    add letter - base, %al
+    jmp 4f
+3:  mov $' ', %al
+4:  mov $0x1F, %ah
+    stosw
+    loop 2b
+    mov $' ', %al
+    mov $40, %cx
+5:  rep stosw
+    dec %dx
+    jnz 1b
+    jmp marker_row
+worst:
+    call next_letter
+    mov $24 * 80, %cx
+1:  mov %cl, %al                 # letters, never the marker
+    and $31, %al
+    add $'A', %al
+    mov %cl, %ah
+    xor letter - base, %ah
+    stosw
+    loop 1b
+    jmp marker_row
+
+# The next letter in AL, a to z in turn; DI the page's start.
+next_letter:
+    incb letter - base
+    cmpb $'z', letter - base
+    jbe 1f
+    movb $'a', letter - base
+1:  xor %di, %di
+    mov letter - base, %al
+    ret
 line:
     mov $10 * 160, %di
     mov marker - base, %al

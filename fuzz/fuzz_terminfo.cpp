@@ -1,9 +1,9 @@
 // The reader of a compiled terminfo entry over arbitrary bytes.
 //
 // What must hold: it never reads outside the entry, and what it answers of
-// an entry it can read is what it answers of the same entry followed by
-// other bytes: zeros, 0xFF, or the input's own last bytes, its first byte
-// telling how many. (A read past the end is ended by the checked indexing
+// an entry it can read (cursor addressing, the extended cursor shapes) is
+// what it answers of the same entry followed by other bytes: zeros, 0xFF,
+// or the input's own last bytes, its first byte telling how many. (A read past the end is ended by the checked indexing
 // the fuzz build turns on, one just at the end by the answer changing with
 // what follows.)
 #include "check.h"
@@ -24,8 +24,13 @@ struct Reading {
 
 bool same_with(const Reading& r, const std::string& more) {
     CursorAddressing alone = host::entry_cursor_addressing(r.entry);
-    return alone == CursorAddressing::unknown ||
-           host::entry_cursor_addressing(r.entry + more) == alone;
+    if (alone != CursorAddressing::unknown && host::entry_cursor_addressing(r.entry + more) != alone)
+        return false;
+    host::CursorShapes shapes = host::entry_cursor_shapes(r.entry);
+    if (shapes.reset.empty()) return true;
+    host::CursorShapes longer = host::entry_cursor_shapes(r.entry + more);
+    return longer.block == shapes.block && longer.underline == shapes.underline &&
+           longer.reset == shapes.reset;
 }
 
 bool same_with_zeros(const Reading& r) {

@@ -155,12 +155,20 @@ void dump_program_screen() {
     write_dump(false);
 }
 
+// What tells that the DOS program's screen changed: its page, of any size,
+// and its cursor.
+void watch_screen(std::uint8_t (&out)[page_bytes_max + 2]) {
+    std::memcpy(out, vpc().video, page_bytes_max);
+    out[page_bytes_max] = vpc().hw_row;
+    out[page_bytes_max + 1] = vpc().hw_col;
+}
+
 // Whether the DOS program has stood still for ms: its screen and cursor
 // unchanged and no key given to it. The first time it waits so long, what
 // it shows is printed and recorded.
 bool stood_still(std::uint64_t ms) {
-    std::uint8_t now_shown[screen_bytes + 2];
-    dump_screen(now_shown);
+    std::uint8_t now_shown[page_bytes_max + 2];
+    watch_screen(now_shown);
     std::uint64_t now = now_ms();
     if (std::memcmp(now_shown, front.watched, sizeof now_shown) != 0) {
         std::memcpy(front.watched, now_shown, sizeof now_shown);
@@ -243,7 +251,7 @@ void mirror_begin(int& row, int& col) {
     if (!prefix_setting(std::getenv("LOFTEX_PREFIX"), front.prefix.prefix))
         add_exit_note("LOFTEX_PREFIX names no control key in caret notation that LOFTEX can take "
                       "for the prefix (such as ^^ or ^A); Ctrl+] was the prefix.");
-    dump_screen(front.watched);
+    watch_screen(front.watched);
     front.still_since = now_ms();
     front.wait_told = true; // LOFTEX's own screen, printed and recorded already
     front.keys.program = true;

@@ -3,9 +3,11 @@
 // lines of text when it is to be read.
 #include "host/machine/vpc.h"
 #include "host/terminal/front_state.h"
+#include "host/terminal/mirror_view.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace host::front_detail {
 namespace {
@@ -13,8 +15,9 @@ namespace {
 // What the reader has been given.
 struct Printed {
     std::string screen; // the screen last printed as text
-    // The DOS program's screen as its text was last printed.
-    std::uint8_t program[screen_bytes] = {};
+    // The DOS program's page as its text was last printed, at its own size.
+    std::vector<std::string> program;
+    std::uint8_t scratch[screen_bytes] = {}; // where the notice of a mode not shown is laid out
 };
 
 Printed printed;
@@ -50,13 +53,16 @@ void ring() {
 // Only what the DOS program adds is printed after its first screen.
 void program_begin() {
     print_screen();
-    std::memcpy(printed.program, vpc().video, screen_bytes);
+    printed.program = page_lines(TextPage{vpc().video}, front.ascii);
 }
 
-// The rows of the DOS program's screen not printed yet.
+// The rows of the DOS program's page not printed yet, at the page's own
+// size; for a mode that is not shown, the notice that says so.
 void print_program_rows() {
-    std::string text = new_rows_text(printed.program, vpc().video, front.ascii);
-    std::memcpy(printed.program, vpc().video, screen_bytes);
+    MirrorView view = mirror_view(vpc().mirror, vpc().video, printed.scratch);
+    std::vector<std::string> lines = page_lines(view.page, front.ascii);
+    std::string text = new_lines_text(printed.program, lines);
+    printed.program = lines;
     write_out(text.data(), text.size());
 }
 

@@ -59,7 +59,7 @@ struct Front {
     int output_error = 0;      // errno of the first write to standard output that failed
     // A DOS program's screen as it was last seen to change, and when it
     // changed or a key went to the program; whether that wait was told.
-    std::uint8_t watched[screen_bytes + 2] = {};
+    std::uint8_t watched[page_bytes_max + 2] = {};
     std::uint64_t still_since = 0;
     bool wait_told = false;
     bool mirror_cut = false; // the DOS program's run was ended from the terminal

@@ -156,30 +156,52 @@ namespace {
 
 // Whether after's rows from 0 are before's rows from by, and at least one of
 // them holds text.
-bool scrolled_by(const std::uint8_t* before, const std::uint8_t* after, int by) {
+bool scrolled_by(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                 std::size_t by) {
     bool text = false;
-    for (int r = 0; r + by < screen_rows; ++r) {
-        if (!same_text(row_cells(before, r + by), row_cells(after, r))) return false;
-        text = text || row_length(row_cells(after, r)) > 0;
+    for (std::size_t r = 0; r + by < before.size() && r < after.size(); ++r) {
+        if (before[r + by] != after[r]) return false;
+        text = text || !after[r].empty();
     }
     return text;
 }
 
 } // namespace
 
-std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii) {
-    int by = 0;
-    bool changed = !scrolled_by(before, after, 0);
-    for (int k = 1; changed && k < screen_rows && by == 0; ++k)
+std::string new_lines_text(const std::vector<std::string>& before,
+                           const std::vector<std::string>& after) {
+    std::size_t by = 0;
+    bool changed = before.size() != after.size() || !scrolled_by(before, after, 0);
+    for (std::size_t k = 1; changed && k < before.size() && by == 0; ++k)
         if (scrolled_by(before, after, k)) by = k;
-    static const std::uint8_t blank[screen_cols * 2] = {};
     std::string text;
-    for (int r = 0; r < screen_rows; ++r) {
-        const std::uint8_t* was = r + by < screen_rows ? row_cells(before, r + by) : blank;
-        const std::uint8_t* row = row_cells(after, r);
-        if (row_length(row) > 0 && !same_text(was, row)) text += lines_text(after, r, r + 1, ascii);
+    for (std::size_t r = 0; r < after.size(); ++r) {
+        const std::string& was = r + by < before.size() ? before[r + by] : std::string();
+        if (!after[r].empty() && after[r] != was) text += after[r] + "\n";
     }
     return text;
+}
+
+std::vector<std::string> page_lines(const TextPage& page, bool ascii) {
+    std::vector<std::string> lines;
+    for (int r = 0; r < page.rows; ++r) {
+        const std::uint8_t* row = page.cells + r * page.cols * 2;
+        int end = page.cols;
+        while (end > 0 && (row[(end - 1) * 2] == ' ' || row[(end - 1) * 2] == 0)) --end;
+        std::string line;
+        for (int c = 0; c < end; ++c) {
+            if (ascii)
+                line += ascii_stand_in(row[c * 2]);
+            else
+                line += cp437_utf8(row[c * 2]);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after, bool ascii) {
+    return new_lines_text(page_lines(TextPage{before}, ascii), page_lines(TextPage{after}, ascii));
 }
 
 std::string too_small_notice(TermSize size, TermSize need, bool ascii, const std::string& tail) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <termios.h>
+#include <vector>
 
 namespace host {
 
@@ -114,6 +115,15 @@ std::string changed_text(const std::uint8_t* before, const std::uint8_t* after, 
 // line after line has each printed once.
 std::string new_rows_text(const std::uint8_t* before, const std::uint8_t* after,
                           bool ascii = false);
+
+// The same over pages of any size, given as their rows' text
+// (page_lines); a row of after beyond before's compares with a blank one.
+std::string new_lines_text(const std::vector<std::string>& before,
+                           const std::vector<std::string>& after);
+
+// Each row of the page as text, without its trailing blanks, in UTF-8 or
+// with the ASCII stand-ins.
+std::vector<std::string> page_lines(const TextPage& page, bool ascii = false);
 
 // What a terminal too small for a screen that needs `need` shows instead:
 // the line "enlarge the terminal to 80x24" (the size needed, with a

@@ -57,10 +57,12 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
     struct Case {
         const char* variant;
         const char* what;
-        std::string keys; // typed once the first screen is shown
+        std::string keys;         // typed once the first screen is shown
+        bool upper_memory = true; // DOSBox's default; without it the copy is in low memory
     };
     const Case cases[] = {
         {"QUICK", "ends right after drawing", ""},
+        {"QUICK", "ends right after drawing, under a DOSBox without upper memory", "", false},
         {"RUNS", "draws a help page of runs of one attribute and of cells alike", ""},
         {"COM1WRITE", "sets COM1 to 1200 baud and writes bytes of its own there", ""},
         {"MASKPIC", "masks IRQ 4 and reads keys", "xyz"},
@@ -73,7 +75,15 @@ TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
         SCOPED_TRACE(std::string(c.variant) + ": a program that " + c.what);
         Tmux tmux;
         LastScreenStandIn inst(c.variant);
-        TerminalRun run(tmux, inst, inst.run());
+        Invocation inv = inst.run();
+        if (!c.upper_memory) {
+            inst.tree.file("dosbox.conf", "[dos]\numb=false\n[autoexec]\nmount c " +
+                                              inst.tree.path("C") + "\nmount b " +
+                                              inst.tree.path("B") + "\n");
+            inv.drives = "";
+            inv.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
+        }
+        TerminalRun run(tmux, inst, inv);
         if (!c.keys.empty()) {
             // The first screen: letters from A along row 0.
             ASSERT_TRUE(tmux.wait_until([&] { return tmux.screen()[0].rfind("ABCD", 0) == 0; }))

@@ -94,6 +94,8 @@ TEST_F(DosPlain, KeysFromAPipeAnswerThePromptsOnEveryRouteWithoutATerminal) {
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(count_of(out, "Type: <1E61><3F00><2E03>"), 1u) << out;
         EXPECT_EQ(count_of(out, "DOS key: BYE"), 1u) << out;
+        EXPECT_EQ(count_of(out, "BIOS TEXT"), 1u) << out;
+        EXPECT_EQ(count_of(out, std::string(20, ' ') + "DIRECT VIDEO"), 1u) << out;
         EXPECT_TRUE(has_line(o.err, ended_note)) << o.err;
         EXPECT_TRUE(inst.cleaned_up());
     }
@@ -217,6 +219,27 @@ TEST_F(DosPlain, AWindowAskedForWithoutADisplayIsToldAndTheProgramServedHere) {
                                 "there is no display to open it on: the program was shown here "
                                 "instead."))
         << o.err;
+}
+
+// A page of another size (80x50 here) comes out whole, at its own size:
+// each of its 50 rows once, the row of Q's the program wrote on row 40
+// among them.
+TEST_F(DosPlain, APageOfAnotherSizeComesOutAtItsOwnSize) {
+    StandIn inst;
+    std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/ENDING.COM");
+    inst.tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
+    Invocation inv = inst.run();
+    inv.wrapper = {"/bin/sh", "-c", "{ sleep 3; printf ' '; } | \"$0\" \"$@\""};
+    Outcome o = run_loftex(inst.tree, inv);
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::size_t page_rows = 0;
+    for (const std::string& line : lines_of(o.out))
+        page_rows += line.size() == 80 &&
+                     line.find_first_not_of("!\"#$%&'()*+,-./0123456789:;<=>?@"
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                                            "abcdefghijklmnopqrstuvwxyz{|}~") == std::string::npos;
+    EXPECT_EQ(page_rows, 50u) << o.out;
+    EXPECT_EQ(count_of(o.out, std::string(80, 'Q')), 1u) << o.out;
 }
 
 } // namespace

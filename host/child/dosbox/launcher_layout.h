@@ -52,6 +52,7 @@
     X(std::size_t, line_page_max, 8000)     /* the largest text page, 80x50 */                     \
     X(std::size_t, line_state_bytes, 8)     /* the state message's payload */                      \
     X(std::size_t, line_check_bytes, 5)     /* the check message's: number, sums (4) */            \
+    X(std::size_t, line_fill_bytes, 6)      /* the fill message's: offset, count, cell (2 each) */ \
     X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S' or 'M' message */
 
 // X(name, letter): the line's message types; the launcher calls them LINE_

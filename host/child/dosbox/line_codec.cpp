@@ -34,7 +34,7 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
         return offset % 2 == 0 && offset + (length - 2) <= line_page_max;
     }
     case LineType::fill: {
-        if (length != 6) return false;
+        if (length != line_fill_bytes) return false;
         unsigned offset = line_word(payload), count = line_word(payload + 2);
         return offset % 2 == 0 && count > 0 && offset + 2 * count <= line_page_max;
     }

@@ -180,6 +180,22 @@ TEST(TerminalDecisions, NewRowsArePrintedOnceEvenWhenTheScreenScrolls) {
     }
 }
 
+// Pages of other sizes: a row of a taller page beyond the old one's is new,
+// and a 40-column page's rows are its own.
+TEST(TerminalDecisions, NewLinesOfPagesOfAnySize) {
+    std::vector<std::string> short_page(25), tall_page(50);
+    short_page[0] = tall_page[0] = "top";
+    tall_page[40] = "row 40";
+    EXPECT_EQ(host::new_lines_text(short_page, tall_page), "row 40\n");
+    EXPECT_EQ(host::new_lines_text(tall_page, short_page), "");
+    std::vector<std::uint8_t> cells(40 * 25 * 2, ' ');
+    for (std::size_t c = 0; c < 40; ++c) cells[(40 + c) * 2] = 'x'; // row 1
+    std::vector<std::string> lines = host::page_lines(host::TextPage{cells.data(), 40, 25});
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], std::string(40, 'x'));
+}
+
 // The notice of a terminal too small at a wait: one line at its top, naming
 // the size needed, short of its last column so that nothing waits to wrap,
 // the rest cleared.

@@ -327,6 +327,30 @@ TEST(ExitNotes, OnAScreenEachNoteIsOnLinesOfItsOwn) {
     }
 }
 
+// An entry compiled with tic -x from "loftextest|a terminal with cursor
+// shapes, cup=\E[%i%p1%d;%p2%dH, Ss=\E[%p1%d q, Se=\E[2 q, XT,": an
+// extended boolean before the strings, so that the numbers start after a pad
+// byte and the names count the boolean's first.
+TEST(Terminfo, CursorShapesFromAnEntryOfItsOwn) {
+    const std::string entry(
+        "\x1A\x01\x29\x00\x00\x00\x00\x00\x0B\x00\x11\x00\x6C\x6F\x66\x74\x65\x78"
+        "\x74\x65\x73\x74\x7C\x61\x20\x74\x65\x72\x6D\x69\x6E\x61\x6C\x20\x77\x69"
+        "\x74\x68\x20\x63\x75\x72\x73\x6F\x72\x20\x73\x68\x61\x70\x65\x73\x00\x00"
+        "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+        "\xFF\xFF\x00\x00\x1B\x5B\x25\x69\x25\x70\x31\x25\x64\x3B\x25\x70\x32\x25"
+        "\x64\x48\x00\x00\x01\x00\x00\x00\x02\x00\x05\x00\x19\x00\x01\x00\x00\x00"
+        "\x06\x00\x00\x00\x03\x00\x06\x00\x1B\x5B\x32\x20\x71\x00\x1B\x5B\x25\x70"
+        "\x31\x25\x64\x20\x71\x00\x58\x54\x00\x53\x65\x00\x53\x73\x00",
+        141);
+    host::CursorShapes s = host::entry_cursor_shapes(entry);
+    EXPECT_EQ(s.block, "\x1b[1 q");
+    EXPECT_EQ(s.underline, "\x1b[3 q");
+    EXPECT_EQ(s.reset, "\x1b[2 q");
+    std::string value;
+    EXPECT_FALSE(host::entry_extended_string(entry, "XT", value)) << "a boolean, not a string";
+    EXPECT_FALSE(host::entry_extended_string(entry, "Sx", value));
+}
+
 // The cursor's shape as the system's terminfo entries give it.
 TEST(Terminfo, CursorShapesFromTheSystemsEntries) {
     struct Case {

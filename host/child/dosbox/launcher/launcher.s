@@ -73,10 +73,10 @@ base = . - 0x100
 #   JOB_VARIABLES        the variables, at most JOB_VARIABLES_LIMIT bytes;
 #                        COMSPEC and the closing NULs are added behind them,
 #                        so the block stays below 8 KiB
-FCB1     = 0xD80
+FCB1     = 0xE00
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
-JOB      = 0xF00
+JOB      = 0xF80
 STACK_TOP = JOB
 PROGRAM  = JOB + JOB_PATH
 TAIL     = JOB + JOB_TAIL

@@ -7,7 +7,8 @@
 # line and the launcher runs the program as before.
 #
 # With it, right before EXEC, the launcher puts that screen on the visible
-# page, keeps a copy of it behind the environment block, programs COM1
+# page, keeps a copy of it (in an upper memory block when DOS has one, else
+# behind the environment block), programs COM1
 # (115,200 baud, 8N1, FIFO), and takes over the timer tick (INT 08h) and
 # COM1's interrupt (INT 0Ch). At every tick it compares the page with the
 # copy and queues what changed, and the cursor, its shape and the video
@@ -16,9 +17,8 @@
 # keyboard buffer as the keyboard's own interrupt puts them there. After
 # EXEC the launcher sends what is left and the result, and puts back the
 # vectors, the PIC mask and COM1 as they were, whatever the program did to
-# them. The copy is reached through GS (a 386 or later, as every DOSBox
-# emulates); the transmit queue lies in the job's directories, which are
-# done with by then.
+# them. The copy and the transmit queue behind it are reached through GS
+# (a 386 or later, as every DOSBox emulates).
 #
 # Messages, both ways: FLAG, then the type, the payload and two check bytes
 # (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
@@ -71,7 +71,7 @@ UART_IIR    = COM1 + 2              # FCR when written
 UART_LCR    = COM1 + 3
 UART_MCR    = COM1 + 4
 UART_LSR    = COM1 + 5
-RING_SIZE   = 768                   # the transmit queue at LINE_RING
+RING_SIZE   = 768                   # the transmit queue, behind the copy
 RUN_GAP     = 3                     # equal cells a run may span
 REFILL_BELOW = 192                  # queued bytes under which the sender refills
 RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escaped
@@ -80,16 +80,17 @@ CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 ROOM_ROOM   = 2 * (3 + 2) + 2       # a room report, every byte escaped
 KEY_SLOTS   = 15                    # the BIOS ring's 16 words, one kept free
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
-FILL_ROOM   = 2 * (3 + 6) + 2
+SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
+FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
 LINE_COPY   = 0                     # in the line's segment: the page, the cursor
-ENV_LOW     = LINE_RING             # the environment block, moved: over the directories,
-ENV_LINE    = LINE_RING + RING_SIZE # or behind the transmit queue there
-    .if (ENV_LOW | ENV_LINE) & 15
+ENV_LOW     = LINE_RING             # the environment block, moved over the directories
+    .if ENV_LOW & 15
     .error "the environment block must start on a paragraph"
     .endif
-LINE_PARAGRAPHS = (LINE_PAGE_MAX + 15) / 16
+RING_AT     = LINE_PAGE_MAX         # in the line's segment, behind the copy
+LINE_PARAGRAPHS = (RING_AT + RING_SIZE + 15) / 16
 
 # Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
 # header is done with: the environment block moves down over the job's
@@ -101,13 +102,12 @@ line_open:
     mov $screen_name - base, %dx
     int $0x21
     mov $ENV_LOW, %di
-    jc 1f
     mov %ax, %bx
-    mov $ENV_LINE, %di
-1:  pushf
+    pushf
     call move_env
     popf
     jc no_line
+    call umb_copy
     mov $0x3F, %ah
     mov $LINE_SCREEN_BYTES + 3, %cx
     xor %dx, %dx
@@ -125,7 +125,8 @@ line_open:
     jc no_line
     cmp $LINE_SCREEN_BYTES + 2, %ax
     jne no_line
-    addw $LINE_PARAGRAPHS, kept - base
+    mov copy_room - base, %ax
+    add %ax, kept - base
     call keep_memory
     call put_screen
     call uart_on
@@ -194,6 +195,44 @@ move_env:
     add %dx, %ax
     mov %ax, line_seg - base
     mov %ax, %gs
+    ret
+
+# The line's segment (the copy of the page and the transmit queue) in an
+# upper memory block when DOS has one, out of the program's way: then GS
+# and line_seg are its segment and the launcher keeps no room for it. BX is
+# kept.
+umb_copy:
+    push %bx
+    mov $0x5800, %ax                # the allocation strategy
+    int $0x21
+    push %ax
+    mov $0x5802, %ax                # whether upper memory is linked
+    int $0x21
+    push %ax
+    mov $0x5803, %ax
+    mov $1, %bx
+    int $0x21
+    mov $0x5801, %ax
+    mov $0x40, %bx                  # upper memory only, first fit
+    int $0x21
+    mov $0x48, %ah
+    mov $LINE_PARAGRAPHS, %bx
+    int $0x21
+    sbb %cx, %cx
+    mov %ax, %dx
+    pop %bx
+    xor %bh, %bh
+    mov $0x5803, %ax
+    int $0x21
+    pop %bx
+    mov $0x5801, %ax
+    int $0x21
+    inc %cx
+    jz 1f                           # none to be had
+    mov %dx, line_seg - base
+    mov %dx, %gs
+    movw $0, copy_room - base
+1:  pop %bx
     ret
 
 # Our handlers in the vectors: the tick, COM1's and the keyboard
@@ -574,11 +613,14 @@ key_asked:
     save_registers
     push %cs
     pop %es
+    call room                       # a change still streaming is the
+    cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
+    jb 2f
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
     call line_serve
-    restore_registers
+2:  restore_registers
     cli
     decb %cs:busy - base
 1:  ljmp *%cs:old16 - base
@@ -724,7 +766,8 @@ page_size:
 
 # The cells that differ from the copy, queued while there is room: from a
 # differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
-# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one), as
+# at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one, and
+# ending before SPLIT_LEAST cells alike, which an 'F' takes), as
 # 'M' when its cells share one attribute, else as 'S'. Neither is ever
 # longer than 'S' would be. The copy takes what was queued. After a change
 # of mode the copy is made to
@@ -801,6 +844,8 @@ queue_changes:
     sub %bx, %ax
     cmp $2 * LINE_RUN_CELLS, %ax
     jae 4f
+    call alike_ahead                # they go better as an 'F' of their own
+    je 4f
     mov page_start - base, %di
     add %bp, %di
     mov %es:(%di), %ax
@@ -863,6 +908,21 @@ queue_changes:
 9:  push %cs
     pop %es
     ret
+
+# ZF set when the SPLIT_LEAST cells from BP are alike. Clobbers AX, CX, DI.
+alike_ahead:
+    mov %bp, %ax
+    add $2 * SPLIT_LEAST, %ax
+    cmp page_bytes - base, %ax
+    ja 2f
+    mov page_start - base, %di
+    add %bp, %di
+    mov %es:(%di), %ax
+    mov $SPLIT_LEAST - 1, %cx
+1:  add $2, %di
+    cmp %es:(%di), %ax
+    loope 1b
+2:  ret
 
 # A 'C' message, when there is room: the check of the state and page as the
 # launcher has queued them, under a number of its own.
@@ -960,7 +1020,7 @@ escaped:
 queue_byte:
     push %bx
     mov tx_head - base, %bx
-    mov %al, LINE_RING(%bx)
+    mov %al, %gs:RING_AT(%bx)
     call ring_next
     mov %bx, tx_head - base
     pop %bx
@@ -992,7 +1052,7 @@ tx_fill:
     mov tx_tail - base, %bx
 1:  cmp tx_head - base, %bx
     je 3f
-    mov LINE_RING(%bx), %al
+    mov %gs:RING_AT(%bx), %al
     out %al, %dx
     call ring_next
     dec %cl
@@ -1135,6 +1195,7 @@ put_key:
 screen_name:  .asciz "?:\\SCREEN.DAT"
 kept:         .word 0
 line_seg:     .word 0
+copy_room:    .word LINE_PARAGRAPHS # what the launcher keeps for it
 line_on:      .byte 0
 uart_saved:   .byte 0
 busy:         .byte 0
