@@ -5,6 +5,7 @@
 
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"
+#include "support/loftex_run.h"
 #include "support/needs.h"
 #include "support/tmux.h"
 
@@ -95,6 +96,24 @@ TEST_F(DosDemo, TheInstallProgramShowsItsTailAsksAndEndsWithItsCode) {
         EXPECT_TRUE(shows(last, "loftex: C:\\KAVORN\\" + std::string(c.note)))
             << testing::PrintToString(last);
     }
+}
+
+// Unattended, as README gives it: the answer comes from standard input, and
+// the last screen, printed as text, goes to the log with the note.
+TEST_F(DosDemo, UnattendedTheAnswerComesFromStandardInput) {
+    std::string log = home_.at("update.log");
+    std::string command = "cd " + shell_quote(source_dir) +
+                          " && HOME=" + shell_quote(home_.at(".home")) +
+                          " PATH=" + shell_quote(dosbox_folder() + ":/usr/bin:/bin") +
+                          " LOFTEX_BUILD=" + shell_quote(build_dir()) +
+                          " sh -c 'printf y | demo/run --dos' > " + shell_quote(log) + " 2>&1";
+    int status = std::system(command.c_str());
+    std::string said = read_file(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+    EXPECT_NE(said.find("Update complete"), std::string::npos) << said;
+    EXPECT_NE(said.find("loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 0."),
+              std::string::npos)
+        << said;
 }
 
 // Before a build the demo says what to do rather than failing on a path.
