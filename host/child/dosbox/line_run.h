@@ -50,7 +50,7 @@ class LineRun {
     bool screen_whole() const { return screen_.whole_at_result; }
 
   private:
-    bool read_line();
+    bool read_line(bool to_the_end = false);
     bool take_keys();
     void send_keys();
     SerialLine line_;
