@@ -77,7 +77,7 @@ REFILL_BELOW = 192                  # queued bytes under which the sender refill
 RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escaped
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
-ROOM_ROOM   = 2 * (3 + 2) + 2       # a room report, every byte escaped
+ROOM_ROOM   = 2 * (3 + LINE_ROOM_BYTES) + 2 # a room report, every byte escaped
 KEY_SLOTS   = 15                    # the BIOS ring's 16 words, one kept free
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
@@ -1121,11 +1121,11 @@ rx_byte:
     movw $0, rx_length - base       # length and escape
     cmpb $LINE_KEY, rx_frame - base
     jne 8f
-    cmp $6, %bl
+    cmp $1 + LINE_KEY_BYTES + 2, %bl
     jmp 7f
 8:  cmpb $LINE_ANSWER, rx_frame - base
     jne 1f
-    cmp $5, %bl
+    cmp $1 + LINE_ANSWER_BYTES + 2, %bl
 7:  jne 1f
     sub $2, %bl                     # the bytes the check covers
     mov $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, %cx
