@@ -78,7 +78,6 @@ RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escap
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 ROOM_ROOM   = 2 * (3 + LINE_ROOM_BYTES) + 2 # a room report, every byte escaped
-KEY_SLOTS   = 15                    # the BIOS ring's 16 words, one kept free
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
 FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
@@ -670,7 +669,7 @@ queue_room:
     pop %es
     and $0x1F, %al
     shr $1, %al
-    mov $KEY_SLOTS, %bl
+    mov $BIOS_KEY_SLOTS, %bl
     sub %al, %bl
     mov rx_number - base, %bh
     popf
