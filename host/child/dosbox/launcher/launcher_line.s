@@ -1063,6 +1063,8 @@ tx_fill:
 # interrupt.
 uart_irq:
     save_registers
+    push %cs                        # the round it may start writes through
+    pop %es                         # ES, which is the program's here
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
