@@ -6,13 +6,13 @@
 // too.
 #pragma once
 
+#include "host/child/dosbox/launcher_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace host {
 
-// The BIOS keyboard buffer: 16 words, one always left free.
-inline constexpr unsigned bios_key_slots = 15;
 // The key frames that may be on their way at once, beyond those a report
 // has counted: what the UART's 16-byte receive FIFO holds (a frame is 8
 // bytes unless a byte needs escaping), so that none is lost should the

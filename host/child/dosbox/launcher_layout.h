@@ -57,6 +57,7 @@
     X(std::size_t, line_key_bytes, 3)       /* the key message's: key word (2), number */          \
     X(std::size_t, line_answer_bytes, 2)    /* the answer's: matched, the check's number */        \
     X(std::size_t, line_waits_bytes, 1)     /* the wait's: the last key frame taken */             \
+    X(unsigned, bios_key_slots, 15)         /* the BIOS key buffer: 16 words, one kept free */     \
     X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S' or 'M' message */
 
 // X(name, letter): the line's message types; the launcher calls them LINE_

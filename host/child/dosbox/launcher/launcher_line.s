@@ -85,7 +85,6 @@ STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 ROOM_ROOM   = 2 * (3 + LINE_ROOM_BYTES) + 2 # a room report, every byte escaped
 WAIT_ROOM   = 2 * (3 + LINE_WAITS_BYTES) + 2
-KEY_SLOTS   = 15                    # the BIOS ring's 16 words, one kept free
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
 FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
@@ -704,7 +703,7 @@ queue_room:
     pop %es
     and $0x1F, %al
     shr $1, %al
-    mov $KEY_SLOTS, %bl
+    mov $BIOS_KEY_SLOTS, %bl
     sub %al, %bl
     mov rx_number - base, %bh
     popf
@@ -1098,6 +1097,8 @@ tx_fill:
 # interrupt.
 uart_irq:
     save_registers
+    push %cs                        # the round it may start writes through
+    pop %es                         # ES, which is the program's here
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
