@@ -4,8 +4,7 @@
 
 namespace host {
 
-void key_flow_room(KeyFlow& flow, std::uint8_t taken, std::uint8_t free, std::uint64_t now_ms) {
-    flow.free = free;
+void key_flow_counted(KeyFlow& flow, std::uint8_t taken, std::uint64_t now_ms) {
     // A report counts keys up to the last frame that ever went out; one
     // that counts further took a frame LOFTEX never sent (typed into the
     // line before it was made exclusive) and counts none.
@@ -17,6 +16,11 @@ void key_flow_room(KeyFlow& flow, std::uint8_t taken, std::uint8_t free, std::ui
     flow.taken = taken;
     flow.sent = static_cast<std::uint8_t>(taken + flow.in_flight);
     if (counted) flow.moved_ms = now_ms;
+}
+
+void key_flow_room(KeyFlow& flow, std::uint8_t taken, std::uint8_t free, std::uint64_t now_ms) {
+    key_flow_counted(flow, taken, now_ms);
+    flow.free = free;
 }
 
 bool key_flow_offer(KeyFlow& flow, std::uint16_t word) {

@@ -42,7 +42,12 @@ struct KeyFlow {
     std::uint64_t moved_ms = 0; // when a key last went out or was counted
 };
 
-// A room report from the launcher, at now_ms.
+// The launcher says it took the key frame numbered taken, at now_ms: the
+// keys up to that one are counted.
+void key_flow_counted(KeyFlow& flow, std::uint8_t taken, std::uint64_t now_ms);
+
+// A room report from the launcher, at now_ms: the keys it counts, and the
+// free slots.
 void key_flow_room(KeyFlow& flow, std::uint8_t taken, std::uint8_t free, std::uint64_t now_ms);
 
 // Whether another typed key can be held.
@@ -57,6 +62,13 @@ bool key_flow_offer(KeyFlow& flow, std::uint16_t word);
 // The keys the buffer has room for now, as the slots the last report gave
 // less the keys sent since.
 unsigned key_flow_allowed(const KeyFlow& flow);
+
+// Whether a program that waits in a key read, with the BIOS keyboard
+// buffer empty after the key frame numbered taken, can get no key from
+// LOFTEX: none was sent after that one and none is held.
+inline bool key_flow_none_coming(const KeyFlow& flow, std::uint8_t taken) {
+    return flow.sent == taken && flow.count == 0;
+}
 
 // The next key to send, when one is held unsent and there is room for it,
 // and the number of its frame; it counts as sent at now_ms.
