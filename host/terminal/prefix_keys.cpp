@@ -1,3 +1,5 @@
+// The keys a terminal cannot send to a DOS program whose screen it shows, typed after a prefix key
+// as terminal-mode programs take them.
 #include "host/terminal/prefix_keys.h"
 
 #include "host/terminal/key_decoder.h"
