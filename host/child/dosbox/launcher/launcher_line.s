@@ -41,6 +41,12 @@
 #                             number of the last 'K' frame taken, and the
 #                             free slots the buffer had with its key in;
 #                             sent whenever either changed
+#   'W' number                the program waits in a key read (INT 16h
+#                             AH=00h or 10h, DOS's console input too) with
+#                             the BIOS keyboard buffer empty, and the
+#                             number of the last 'K' frame taken then: a
+#                             key sent after it is on its way. Once a
+#                             wait, behind what changed before it
 #   'K' word(2) number        to the launcher: a key word (0 is Ctrl+Break)
 #                             and the frame's number, one more each key
 #                             (mod 256). LOFTEX sends no more keys than the
@@ -78,6 +84,7 @@ RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escap
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 ROOM_ROOM   = 2 * (3 + LINE_ROOM_BYTES) + 2 # a room report, every byte escaped
+WAIT_ROOM   = 2 * (3 + LINE_WAITS_BYTES) + 2
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
 FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
@@ -610,7 +617,20 @@ key_asked:
     incb %cs:busy - base
     sti
     save_registers
-    push %cs
+    test $0xEF, %ah                 # AH 00h or 10h: a read that waits
+    jnz 3f
+    mov $0x40, %bx                  # when the buffer is empty; noted with
+    mov %bx, %es                    # the last key frame's number, both
+    pushf                           # read with interrupts off
+    cli
+    mov %es:0x1A, %ax
+    cmp %es:0x1C, %ax
+    jne 4f
+    mov rx_number - base, %al
+    mov $1, %ah
+    mov %ax, waiting - base
+4:  popf
+3:  push %cs
     pop %es
     call room                       # a change still streaming is the
     cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
@@ -648,7 +668,21 @@ line_work:
     cmpw $0, page_bytes - base
     je 1f
     call queue_changes
-1:  call tx_kick
+1:  mov waiting - base, %bx         # a read that waits, told once what
+    test %bh, %bh                   # changed before it is queued
+    jz 3f
+    cmpb $0, changes_left - base
+    jne 3f
+    call room
+    cmp $WAIT_ROOM, %ax
+    jb 3f
+    movb $0, waiting - base + 1
+    mov $LINE_WAITS, %al
+    call frame_begin
+    mov %bl, %al
+    call frame_byte
+    call frame_end
+3:  call tx_kick
     ret
 
 # An 'R' message when the room in the BIOS keyboard buffer or the number of
@@ -1214,6 +1248,8 @@ old_mcr:      .byte 0
 rx_length:    .byte 0
 rx_escape:    .byte 0
 rx_number:    .byte 0
+# A read that waits, not yet told: the key frame's number, then 1.
+waiting:      .word 0
 # The room last reported: free slots, then the key frame's number; none yet.
 room_sent:    .word 0xFFFF
 rx_frame:     .space 8
