@@ -58,8 +58,12 @@ bool prefix_setting(const char* setting, std::uint16_t& word) {
     }
 }
 
-ProgramKey through_prefix(PrefixKeys& keys, std::uint16_t word) {
+ProgramKey through_prefix(PrefixKeys& keys, std::uint16_t word, bool pasted) {
     if (word == 0) return {ProgramKey::Kind::none, 0};
+    if (pasted) {
+        keys.armed = false;
+        return key(word);
+    }
     if (keys.armed) {
         keys.armed = false;
         return after_prefix(keys.prefix, word);
