@@ -71,7 +71,7 @@ std::string hex(const std::vector<std::uint16_t>& words) {
     return out;
 }
 
-class DosKeys : public testing::Test {
+class DosboxKeys : public testing::Test {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
@@ -99,7 +99,7 @@ bool shows(const Tmux& tmux, const std::string& text) {
 // turn, the first before DOSBox has even started: bytes the line must
 // escape (in the word, in its frame's number or check), the prefix's keys,
 // Ctrl+J as a PC gives it.
-TEST_F(DosKeys, EachKeyArrivesAsTheWordAPcGives) {
+TEST_F(DosboxKeys, EachKeyArrivesAsTheWordAPcGives) {
     struct Row {
         const char* what;
         // tmux key names; "=text" types text literally, "pause" waits
@@ -199,11 +199,11 @@ std::string paste_case_name(const testing::TestParamInfo<PasteCase>& info) {
 }
 
 // Each case a run of its own, so that ctest runs the cases side by side.
-class DosPaste : public DosKeys, public testing::WithParamInterface<PasteCase> {};
+class DosboxPaste : public DosboxKeys, public testing::WithParamInterface<PasteCase> {};
 
 // Pastes into the stand-in of the variant and compares what it read with
 // what was pasted.
-TEST_P(DosPaste, ArrivesWhole) {
+TEST_P(DosboxPaste, ArrivesWhole) {
     const PasteCase& c = GetParam();
     bool lines = std::string(c.variant) == "KEYS_LINE";
     std::string text = paste_text(c.length, c.bracketed && !lines, lines);
@@ -236,7 +236,7 @@ TEST_P(DosPaste, ArrivesWhole) {
 
 // A paste reaches the program whole and in order, however it reads, plainly
 // and bracketed, under tmux's own TERM and xterm's: as fast as it can...
-INSTANTIATE_TEST_SUITE_P(AtAProgramThatReadsAsFastAsItCan, DosPaste,
+INSTANTIATE_TEST_SUITE_P(AtAProgramThatReadsAsFastAsItCan, DosboxPaste,
                          testing::Values(PasteCase{"KEYS_FAST", false, "screen", 10000},
                                          PasteCase{"KEYS_FAST", true, "screen", 10000},
                                          PasteCase{"KEYS_FAST", false, "xterm", 10000},
@@ -244,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(AtAProgramThatReadsAsFastAsItCan, DosPaste,
                          paste_case_name);
 
 // ... a line at a time through DOS (lines of up to 70 characters) ...
-INSTANTIATE_TEST_SUITE_P(AtADosLinePrompt, DosPaste,
+INSTANTIATE_TEST_SUITE_P(AtADosLinePrompt, DosboxPaste,
                          testing::Values(PasteCase{"KEYS_LINE", false, "screen", 10000},
                                          PasteCase{"KEYS_LINE", true, "xterm", 10000}),
                          paste_case_name);
 
 // ... one key a tick, 18.2 a second (10,000 characters would take nine
 // minutes; the flow is the same at 200).
-INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosPaste,
+INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosboxPaste,
                          testing::Values(PasteCase{"KEYS_TICK", false, "xterm", 200},
                                          PasteCase{"KEYS_TICK", true, "screen", 200}),
                          paste_case_name);
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosPaste,
 // and what follows it in a paste arrive as themselves (the prefix and '.'
 // would end LOFTEX, the prefix and a letter be Alt with it), and a prefix
 // typed just before a paste is not completed by the pasted key after it.
-TEST_F(DosKeys, APastedPrefixKeyIsTextForTheProgram) {
+TEST_F(DosboxKeys, APastedPrefixKeyIsTextForTheProgram) {
     Tmux tmux;
     KeyStandIn inst("KEYS_FAST");
     TerminalRun run(tmux, inst, inst.run());
@@ -282,7 +282,7 @@ TEST_F(DosKeys, APastedPrefixKeyIsTextForTheProgram) {
 // too, and the program's words all stay, in order. The keys are typed
 // before the program starts, so that the first room the launcher reports
 // is given to them at once, and the program fills the buffer on the first.
-TEST_F(DosKeys, AProgramsOwnWordsInAFullBufferStay) {
+TEST_F(DosboxKeys, AProgramsOwnWordsInAFullBufferStay) {
     Tmux tmux;
     KeyStandIn inst("KEYS_FULL");
     TerminalRun run(tmux, inst, inst.run());
