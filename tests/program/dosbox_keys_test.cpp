@@ -6,6 +6,7 @@
 
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/stand_in.h"
 #include "support/terminal_run.h"
 #include "support/tmux.h"
 
@@ -24,19 +25,11 @@ namespace {
 
 constexpr std::uint16_t ctrl_d = 0x2004;
 
-// The installation with a variant of the key stand-in (KEYS_FAST,
-// KEYS_TICK, KEYS_LINE, KEYS_FULL) as its install program.
-struct KeyStandIn : Installation {
-    explicit KeyStandIn(const std::string& variant) {
-        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/" + variant + ".COM");
-        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code, 0x1000));
-        tree.folder(".home");
-    }
+struct KeyStandIn : StandInInstallation {
+    explicit KeyStandIn(const std::string& variant)
+        : StandInInstallation(variant + ".COM", 0x1000) {}
     Invocation run(const std::string& term = "screen") const {
-        Invocation inv = typical();
-        allow_dosbox(inv, tree.path(".home"));
-        inv.env.erase("SDL_VIDEODRIVER");
+        Invocation inv = StandInInstallation::run();
         inv.env["TERM"] = term;
         return inv;
     }
@@ -71,15 +64,7 @@ std::string hex(const std::vector<std::uint16_t>& words) {
     return out;
 }
 
-class DosboxKeys : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-        unsetenv("DISPLAY");
-    }
-};
+class DosboxKeys : public DosboxTerminalTest {};
 
 std::string screen_text(const Tmux& tmux) {
     std::string text;

@@ -6,6 +6,7 @@
 
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/stand_in.h"
 #include "support/terminal_run.h"
 #include "support/tmux.h"
 
@@ -19,32 +20,14 @@ namespace {
 
 constexpr int drawn_rows = 20;
 
-struct LastScreenStandIn : Installation {
-    explicit LastScreenStandIn(const std::string& variant) {
-        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/" + variant + ".COM");
-        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
-        tree.folder(".home");
-    }
-    Invocation run() const {
-        Invocation inv = typical();
-        allow_dosbox(inv, tree.path(".home"));
-        inv.env.erase("SDL_VIDEODRIVER");
-        return inv;
-    }
+struct LastScreenStandIn : StandInInstallation {
+    explicit LastScreenStandIn(const std::string& variant)
+        : StandInInstallation(variant + ".COM") {}
     // What the program saved of itself: 4000 bytes of page, cursor column, row.
     std::string view() const { return read_file(tree.path("C/KAVORN/VIEW.DAT")); }
 };
 
-class DosboxLastScreen : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-        unsetenv("DISPLAY");
-    }
-};
+class DosboxLastScreen : public DosboxTerminalTest {};
 
 // A row of the saved page as tmux shows it: the stand-in draws letters only.
 std::string row_of(const std::string& view, int row) {

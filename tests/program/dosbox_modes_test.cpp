@@ -9,6 +9,7 @@
 
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/stand_in.h"
 #include "support/terminal_run.h"
 #include "support/tmux.h"
 #include "support/vt.h"
@@ -25,30 +26,13 @@ using namespace testing_support;
 
 namespace {
 
-struct StandIn : Installation {
-    explicit StandIn(const std::string& variant) {
-        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/" + variant + ".COM");
-        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
-        tree.folder(".home");
-    }
-    Invocation run() const {
-        Invocation inv = typical();
-        allow_dosbox(inv, tree.path(".home"));
-        inv.env.erase("SDL_VIDEODRIVER");
-        return inv;
-    }
+// The installation with the stand-in of the given variant as its install
+// program.
+struct StandIn : StandInInstallation {
+    explicit StandIn(const std::string& variant) : StandInInstallation(variant + ".COM") {}
 };
 
-class DosboxModesOnTheTerminal : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-        unsetenv("DISPLAY");
-    }
-};
+class DosboxModesOnTheTerminal : public DosboxTerminalTest {};
 
 // What the program saved of itself: the BIOS's view of its mode and cursor,
 // and its page.

@@ -7,6 +7,7 @@
 
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/stand_in.h"
 
 #include <chrono>
 #include <string>
@@ -20,14 +21,8 @@ const std::string ended_note = "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit c
 const std::string input_ended_note =
     "loftex: standard input ended while C:\\KAVORN\\BRASKO.EXE waited for a key";
 
-struct StandIn : Installation {
-    StandIn() {
-        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/PLAIN.COM");
-        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
-        tree.folder(".home");
-        tree.folder("tmp");
-    }
+struct StandIn : StandInInstallation {
+    StandIn() : StandInInstallation("PLAIN.COM") { tree.folder("tmp"); }
     // The work folder goes under tmp, to be found empty again.
     Invocation run() const {
         Invocation inv = typical();

@@ -6,6 +6,7 @@
 
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/stand_in.h"
 #include "support/terminal_run.h"
 #include "support/tmux.h"
 
@@ -33,34 +34,13 @@ namespace {
 const std::string ended_note = "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 42.";
 const std::string notice = "Video mode 13h is a graphics mode, which the terminal cannot show.";
 
-// The installation with the stand-in of the given variant (PLAIN,
-// GRAPHICS, VECTORS) as its install program.
-struct StandIn : Installation {
-    explicit StandIn(const std::string& variant) {
-        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/" + variant + ".COM");
-        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
-        tree.folder(".home");
-    }
-    // LOFTEX keeps DOSBox without a window itself: nothing here asks SDL
-    // for a dummy display.
-    Invocation run() const {
-        Invocation inv = typical();
-        allow_dosbox(inv, tree.path(".home"));
-        inv.env.erase("SDL_VIDEODRIVER");
-        return inv;
-    }
+// The installation with the stand-in of the given variant as its install
+// program.
+struct StandIn : StandInInstallation {
+    explicit StandIn(const std::string& variant) : StandInInstallation(variant + ".COM") {}
 };
 
-class DosboxOnTheTerminal : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-        unsetenv("DISPLAY"); // before tmux starts, so that nothing below has one
-    }
-};
+class DosboxOnTheTerminal : public DosboxTerminalTest {};
 
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;

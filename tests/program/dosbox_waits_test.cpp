@@ -7,6 +7,7 @@
 
 #include "support/dosbox.h"
 #include "support/loftex_run.h"
+#include "support/stand_in.h"
 
 #include <chrono>
 #include <string>
@@ -19,13 +20,8 @@ namespace {
 const std::string input_ended_note =
     "loftex: standard input ended while C:\\KAVORN\\BRASKO.EXE waited for a key";
 
-struct WaitStandIn : Installation {
-    explicit WaitStandIn(const std::string& image) {
-        std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/" + image);
-        std::remove(tree.path("C/KAVORN/BRASKO.EXE").c_str());
-        tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));
-        tree.folder(".home");
-    }
+struct WaitStandIn : StandInInstallation {
+    explicit WaitStandIn(const std::string& image) : StandInInstallation(image) {}
     Invocation run() const {
         Invocation inv = typical();
         allow_dosbox(inv, tree.path(".home"));
