@@ -1,0 +1,35 @@
+# A 'C' message, when there is room: the check of the state and page as the
+# launcher has queued them, under a number of its own.
+queue_check:
+    call room
+    cmp $CHECK_ROOM, %ax
+    jb 3f
+    incb check_seq - base
+    movb $0, answer - base
+    mov page_bytes - base, %ax      # s1
+    xor %dx, %dx                    # s2
+    mov $state_sent - base, %si
+    mov $LINE_STATE_BYTES / 2, %cx
+1:  add (%si), %ax
+    add %ax, %dx
+    add $2, %si
+    loop 1b
+    mov page_bytes - base, %cx
+    shr $1, %cx
+    jcxz 4f
+    mov $LINE_COPY, %si
+2:  add %gs:(%si), %ax
+    add %ax, %dx
+    add $2, %si
+    loop 2b
+4:  mov %ax, check_sums - base
+    mov %dx, check_sums - base + 2
+    mov $LINE_CHECK, %al
+    call frame_begin
+    mov $check_seq - base, %si
+    mov $LINE_CHECK_BYTES, %cx
+5:  lodsb
+    call frame_byte
+    loop 5b
+    call frame_end
+3:  ret

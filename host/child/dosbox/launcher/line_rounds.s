@@ -1,0 +1,79 @@
+# INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
+# last one is still at work, COM1 is put right and read, what changed on the
+# screen is queued, and now and then a check behind it.
+tick:
+    pushf
+    lcall *%cs:old08 - base
+    cmpb $0, %cs:busy - base
+    jne 1f
+    incb %cs:busy - base
+    sti
+    save_registers
+    push %cs
+    pop %es
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    call line_serve
+    decb check_wait - base
+    jnz 2f
+    movb $CHECK_TICKS, check_wait - base
+    cmpb $0, changes_left - base
+    jne 2f
+    call queue_check
+    call tx_kick
+2:  restore_registers
+    cli
+    decb %cs:busy - base
+1:  iret
+
+# INT 16h: a program that asks for a key has most likely just drawn what
+# the last one changed, so that is looked for at once rather than at the
+# next tick (DOS's console input comes here too under DOSBox); then the
+# BIOS's service, with the caller's registers and flags.
+key_asked:
+    cmpb $0, %cs:busy - base
+    jne 1f
+    incb %cs:busy - base
+    sti
+    save_registers
+    push %cs
+    pop %es
+    call room                       # a change still streaming is the
+    cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
+    jb 2f
+    mov line_seg - base, %ax
+    mov %ax, %gs
+    cld
+    call line_serve
+2:  restore_registers
+    cli
+    decb %cs:busy - base
+1:  ljmp *%cs:old16 - base
+
+# COM1 put right and read, whatever the program did to it and whatever its
+# interrupt did not take, then a round of line_work.
+line_serve:
+    cli
+    call line_guard
+    call rx_bytes
+    sti
+
+# One round: the state when it changed; the cells, unless the mode is one
+# LOFTEX cannot show; the transmitter kicked.
+line_work:
+    call queue_room
+    cmpb $0, resync - base
+    je 2f
+    movb $0, resync - base
+    mov $state_sent - base, %di     # a state the host cannot hold: it and
+    mov $LINE_STATE_BYTES, %cx      # the whole page go again
+    mov $0xFF, %al
+    rep stosb
+2:  movb $0, changes_left - base
+    call queue_state
+    cmpw $0, page_bytes - base
+    je 1f
+    call queue_changes
+1:  call tx_kick
+    ret
