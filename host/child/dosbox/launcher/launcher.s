@@ -226,7 +226,7 @@ stored:
 read_file:
     mov $0x3D00, %ax
     int $0x21
-    jc 1f
+    jc read_file_done
     mov %ax, %bx
     mov $0x3F, %ah
     mov %di, %dx
@@ -237,7 +237,8 @@ read_file:
     int $0x21
     pop %ax
     popf
-1:  ret
+read_file_done:
+    ret
 
 # The whole vector table kept at IVT_COPY as it is before EXEC (the line's
 # handlers in it, which line_close takes out once it is done with them),
@@ -258,12 +259,13 @@ guard_vectors:
     xor %ax, %ax                # ES the table, AH 0 for the offsets
     mov %ax, %es
     mov $guards - base, %si
-1:  lodsb
+guard_next:
+    lodsb
     mov %ax, %di
     movsw
     mov %cs, %es:(%di)
     cmp $guards_end - base, %si
-    jb 1b
+    jb guard_next
     push %cs
     pop %es
     sti
@@ -294,13 +296,14 @@ restore_vectors:
 # own.) Everything else goes to DOS as it came.
 dos_call:
     cmp $0x01, %ah
-    je 1f
+    je dos_call_console
     cmp $0x08, %ah
-    je 1f
+    je dos_call_console
     cmp $0x0A, %ah
-    je 1f
+    je dos_call_console
     ljmp *%cs:IVT_COPY + 0x21 * 4
-1:  sti                         # keys come while DOS waits, as under MS-DOS
+dos_call_console:
+    sti                         # keys come while DOS waits, as under MS-DOS
     push %bp
     push %ax
     movb $0, %cs:broken - base  # only a Ctrl+Break during the read
@@ -308,7 +311,7 @@ dos_call:
     lcall *%cs:IVT_COPY + 0x21 * 4
     mov %sp, %bp
     cmpb $0x0A, 1(%bp)          # the function asked for
-    jne 4f
+    jne dos_call_key
     push %di                    # a line: any Ctrl+C in what it holds
     push %cx
     push %es
@@ -325,16 +328,19 @@ dos_call:
     pop %cx
     pop %di
     mov (%bp), %ax              # moves and pops keep the flags
-    je 3f
-    jmp 2f
-4:  cmp $3, %al
-    je 3f
-2:  cmpb $0, %cs:broken - base
-    jne 3f
+    je dos_call_ctrl_c
+    jmp dos_call_break_seen
+dos_call_key:
+    cmp $3, %al
+    je dos_call_ctrl_c
+dos_call_break_seen:
+    cmpb $0, %cs:broken - base
+    jne dos_call_ctrl_c
     pop %bp                     # the function's AX, not wanted
     pop %bp
     iret
-3:  movb $0, %cs:broken - base
+dos_call_ctrl_c:
+    movb $0, %cs:broken - base
     clc                         # an IRET gives it back clear
     int $0x23
     mov %bp, %sp                # the flags a RETF leaves dropped; with

@@ -11,24 +11,26 @@ queue_changes:
     mov %di, page_start - base
     xor %bx, %bx                    # cell offset into the page
     cmpb $0, resend_all - base
-    je 1f
+    je cells_next
     movb $0, resend_all - base
-7:  mov %es:(%bx,%di), %ax
+cells_spoil:
+    mov %es:(%bx,%di), %ax
     not %ax
     mov %ax, %gs:LINE_COPY(%bx)
     add $2, %bx
     cmp page_bytes - base, %bx
-    jb 7b
+    jb cells_spoil
     xor %bx, %bx
-1:  mov page_bytes - base, %cx
+cells_next:
+    mov page_bytes - base, %cx
     sub %bx, %cx
-    jbe 9f
+    jbe cells_done
     shr $1, %cx
     lea LINE_COPY(%bx), %si
     mov page_start - base, %di
     add %bx, %di
     repe cmpsw %es:(%di), %gs:(%si)
-    je 9f                           # no difference left
+    je cells_done                   # no difference left
     sub $2, %si
     mov %si, %bx
     sub $LINE_COPY, %bx             # the run's first cell
@@ -36,20 +38,22 @@ queue_changes:
     add %bx, %di
     mov %es:(%di), %dx              # cells alike from it, as far as they go
     mov %bx, %bp
-6:  add $2, %bp
+cells_alike:
+    add $2, %bp
     add $2, %di
     cmp page_bytes - base, %bp
-    jae 7f
+    jae cells_alike_end
     cmp %es:(%di), %dx
-    je 6b
-7:  mov %bp, %cx
+    je cells_alike
+cells_alike_end:
+    mov %bp, %cx
     sub %bx, %cx
     shr $1, %cx
     cmp $FILL_LEAST, %cx
-    jb 10f
+    jb cells_run
     call room
     cmp $FILL_ROOM, %ax
-    jb 8f
+    jb cells_no_room
     mov $LINE_FILL, %al
     call frame_begin
     mov %bl, %al
@@ -65,35 +69,40 @@ queue_changes:
     mov %dh, %al
     call frame_byte
     call frame_end
-11: mov %dx, %gs:LINE_COPY(%bx)
+fill_copy:
+    mov %dx, %gs:LINE_COPY(%bx)
     add $2, %bx
-    loop 11b
-    jmp 1b
-10: mov %bx, %dx                    # its last differing cell so far
+    loop fill_copy
+    jmp cells_next
+cells_run:
+    mov %bx, %dx                    # its last differing cell so far
     mov %bx, %bp
-2:  add $2, %bp                     # the next cell to look at
+run_next:
+    add $2, %bp                     # the next cell to look at
     cmp page_bytes - base, %bp
-    jae 4f
+    jae run_end
     mov %bp, %ax
     sub %bx, %ax
     cmp $2 * LINE_RUN_CELLS, %ax
-    jae 4f
+    jae run_end
     call alike_ahead                # they go better as an 'F' of their own
-    je 4f
+    je run_end
     mov page_start - base, %di
     add %bp, %di
     mov %es:(%di), %ax
     cmp %gs:LINE_COPY(%bp), %ax
-    je 3f
+    je run_equal
     mov %bp, %dx
-    jmp 2b
-3:  mov %bp, %ax
+    jmp run_next
+run_equal:
+    mov %bp, %ax
     sub %dx, %ax
     cmp $2 * RUN_GAP, %ax
-    jbe 2b
-4:  call room
+    jbe run_next
+run_end:
+    call room
     cmp $RUN_ROOM, %ax
-    jb 8f
+    jb cells_no_room
     mov page_start - base, %di      # one attribute for the whole run: 'M'
     add %bx, %di
     mov %es:1(%di), %al
@@ -102,16 +111,19 @@ queue_changes:
     shr $1, %cx
     inc %cx
     xor %bp, %bp
-12: cmp %es:1(%di), %al
-    jne 13f
+run_attribute:
+    cmp %es:1(%di), %al
+    jne run_type
     add $2, %di
-    loop 12b
+    loop run_attribute
     inc %bp
-13: mov $LINE_CELLS, %al
+run_type:
+    mov $LINE_CELLS, %al
     test %bp, %bp
-    jz 14f
+    jz run_begin
     mov $LINE_ONE_ATTRIBUTE, %al
-14: call frame_begin
+run_begin:
+    call frame_begin
     mov %bl, %al
     call frame_byte
     mov %bh, %al
@@ -120,9 +132,10 @@ queue_changes:
     add %bx, %di
     mov %es:1(%di), %al
     test %bp, %bp
-    jz 5f
+    jz run_cell
     call frame_byte
-5:  mov page_start - base, %di
+run_cell:
+    mov page_start - base, %di
     add %bx, %di
     mov %es:(%di), %ax
     mov %ax, %gs:LINE_COPY(%bx)
@@ -130,16 +143,19 @@ queue_changes:
     call frame_byte
     pop %ax
     test %bp, %bp
-    jnz 15f
+    jnz run_cell_next
     mov %ah, %al
     call frame_byte
-15: add $2, %bx
+run_cell_next:
+    add $2, %bx
     cmp %dx, %bx
-    jbe 5b
+    jbe run_cell
     call frame_end
-    jmp 1b
-8:  movb $1, changes_left - base
-9:  push %cs
+    jmp cells_next
+cells_no_room:
+    movb $1, changes_left - base
+cells_done:
+    push %cs
     pop %es
     ret
 
@@ -148,7 +164,7 @@ alike_ahead:
     mov %bp, %ax
     add $2 * SPLIT_LEAST, %ax
     cmp page_bytes - base, %ax
-    ja 2f
+    ja ahead_done
     mov page_start - base, %di
     add %bp, %di
     mov %es:(%di), %ax
@@ -156,4 +172,5 @@ alike_ahead:
 1:  add $2, %di
     cmp %es:(%di), %ax
     loope 1b
-2:  ret
+ahead_done:
+    ret

@@ -3,7 +3,7 @@
 queue_check:
     call room
     cmp $CHECK_ROOM, %ax
-    jb 3f
+    jb check_done
     incb check_seq - base
     movb $0, answer - base
     mov page_bytes - base, %ax      # s1
@@ -16,13 +16,14 @@ queue_check:
     loop 1b
     mov page_bytes - base, %cx
     shr $1, %cx
-    jcxz 4f
+    jcxz check_frame
     mov $LINE_COPY, %si
 2:  add %gs:(%si), %ax
     add %ax, %dx
     add $2, %si
     loop 2b
-4:  mov %ax, check_sums - base
+check_frame:
+    mov %ax, check_sums - base
     mov %dx, check_sums - base + 2
     mov $LINE_CHECK, %al
     call frame_begin
@@ -32,4 +33,5 @@ queue_check:
     call frame_byte
     loop 5b
     call frame_end
-3:  ret
+check_done:
+    ret

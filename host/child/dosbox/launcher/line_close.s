@@ -3,7 +3,7 @@
 # are sent, and the vectors, the mask and COM1 go back as they were.
 line_close:
     cmpb $0, line_on - base
-    je 3f
+    je close_done
     push %ax
     cli
     push %es
@@ -32,21 +32,23 @@ line_close:
     call uart_set                   # FIFO kept
     sti
     movb $CLOSE_TRIES, tries - base
-1:  call drain
-    jne 4f                          # a line that does not move is given up
+close_round:
+    call drain
+    jne close_restore               # a line that does not move is given up
     call line_work
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
-    jne 1b                          # more was queued
+    jne close_round                 # more was queued
     call queue_check                # all is out: the host checks its screen
     call drain
-    jne 4f
+    jne close_restore
     call wait_answer
     cmpb $1, answer - base
-    jne 5f                          # it matched, or no answer came
+    jne close_result                # it matched, or no answer came
     decb tries - base
-    jnz 1b                          # sent again (resync) and checked again
-5:  mov $LINE_RESULT, %al
+    jnz close_round                 # sent again (resync) and checked again
+close_result:
+    mov $LINE_RESULT, %al
     call frame_begin
     mov $kind - base, %si           # the record as RESULT.DAT has it, marked
 6:  lodsb
@@ -56,7 +58,8 @@ line_close:
     call frame_end
     call tx_kick
     call drain
-4:  call tx_empty
+close_restore:
+    call tx_empty
     cli
     call uart_off
     mov old_mask - base, %al
@@ -71,50 +74,56 @@ line_close:
     pop %es
     sti
     pop %ax
-3:  ret
+close_done:
+    ret
 
 # Waits until the transmit queue is empty, kicking it on each tick in case
 # the transmitter's interrupt was lost; ZF set when it is. Gives up after
 # about five seconds.
 drain:
     mov $90, %cx
-1:  mov tx_head - base, %ax
+drain_kick:
+    mov tx_head - base, %ax
     cmp tx_tail - base, %ax
-    je 2f
+    je drain_done
     push %cx
     call tx_kick
     mov $0x40, %ax
     mov %ax, %es
     mov %es:0x6C, %bx
-3:  sti
+drain_halt:
+    sti
     hlt
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
     je 4f
     cmp %es:0x6C, %bx
-    je 3b
+    je drain_halt
 4:  pop %cx
     push %cs
     pop %es
-    loop 1b
+    loop drain_kick
     mov tx_head - base, %ax
     cmp tx_tail - base, %ax
-2:  ret
+drain_done:
+    ret
 
 # Waits for the host's answer to the last check, for at most a second.
 wait_answer:
     mov $18, %cx
     mov $0x40, %ax
     mov %ax, %es
-1:  mov %es:0x6C, %bx
+wait_tick:
+    mov %es:0x6C, %bx
 2:  cmpb $0, answer - base
-    jne 3f
+    jne wait_done
     sti
     hlt
     cmp %es:0x6C, %bx
     je 2b
-    loop 1b
-3:  push %cs
+    loop wait_tick
+wait_done:
+    push %cs
     pop %es
     ret
 
@@ -125,13 +134,15 @@ tx_empty:
     mov %ax, %es
     mov %es:0x6C, %bx
     mov $UART_LSR, %dx
-1:  in %dx, %al
+empty_poll:
+    in %dx, %al
     test $0x40, %al
-    jnz 2f
+    jnz empty_done
     mov %es:0x6C, %ax
     sub %bx, %ax
     cmp $3, %ax
-    jb 1b
-2:  push %cs
+    jb empty_poll
+empty_done:
+    push %cs
     pop %es
     ret

@@ -21,10 +21,10 @@ queue_room:
     mov rx_number - base, %bh
     popf
     cmp room_sent - base, %bx
-    je 1f
+    je key_room_done
     call room
     cmp $ROOM_ROOM, %ax
-    jb 1f
+    jb key_room_done
     mov %bx, room_sent - base
     mov $LINE_ROOM, %al
     call frame_begin
@@ -33,4 +33,5 @@ queue_room:
     mov %bl, %al
     call frame_byte
     call frame_end
-1:  ret
+key_room_done:
+    ret

@@ -6,31 +6,36 @@ uart_irq:
     mov %ax, %gs
     cld
     mov $32, %si                    # a UART that never settles cannot hold us
-1:  mov $UART_IIR, %dx
+irq_cause:
+    mov $UART_IIR, %dx
     in %dx, %al
     test $1, %al
-    jnz 9f
+    jnz irq_done
     and $0x06, %al
     cmp $0x02, %al
-    jne 2f
+    jne irq_receive
     push %si
     call tx_fill
     call refill
     pop %si
-    jmp 8f
-2:  cmp $0x04, %al
-    jne 3f
+    jmp irq_next
+irq_receive:
+    cmp $0x04, %al
+    jne irq_other
     push %si
     call rx_bytes
     pop %si
-    jmp 8f
-3:  mov $UART_LSR, %dx              # line status, modem status
+    jmp irq_next
+irq_other:
+    mov $UART_LSR, %dx              # line status, modem status
     in %dx, %al
     mov $COM1 + 6, %dx
     in %dx, %al
-8:  dec %si
-    jnz 1b
-9:  mov $0x20, %al
+irq_next:
+    dec %si
+    jnz irq_cause
+irq_done:
+    mov $0x20, %al
     out %al, $0x20
     restore_registers
     iret
@@ -39,12 +44,13 @@ rx_bytes:
     mov $UART_LSR, %dx
     in %dx, %al
     test $1, %al
-    jz 1f
+    jz rx_bytes_done
     mov $COM1, %dx
     in %dx, %al
     call rx_byte
     jmp rx_bytes
-1:  ret
+rx_bytes_done:
+    ret
 
 # One byte of a frame from LOFTEX, in AL. A whole 'K' frame (type, word,
 # number, check) with a good check puts its key word into the BIOS keyboard
@@ -55,46 +61,52 @@ rx_byte:
     mov rx_length - base, %bl
     xor %bh, %bh
     cmp $LINE_FLAG, %al
-    jne 2f
+    jne rx_in_frame
     movw $0, rx_length - base       # length and escape
     cmpb $LINE_KEY, rx_frame - base
-    jne 8f
+    jne rx_not_key
     cmp $6, %bl
-    jmp 7f
-8:  cmpb $LINE_ANSWER, rx_frame - base
-    jne 1f
+    jmp rx_length_known
+rx_not_key:
+    cmpb $LINE_ANSWER, rx_frame - base
+    jne rx_frame_done
     cmp $5, %bl
-7:  jne 1f
+rx_length_known:
+    jne rx_frame_done
     sub $2, %bl                     # the bytes the check covers
     mov $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, %cx
     mov $rx_frame - base, %si
-3:  lodsb
+rx_sum:
+    lodsb
     add %al, %cl
     add %cl, %ch
     dec %bl
-    jnz 3b
+    jnz rx_sum
     cmp (%si), %cx
-    jne 1f
+    jne rx_frame_done
     mov rx_frame - base + 1, %ax
     cmpb $LINE_ANSWER, rx_frame - base
     je took_answer
     mov rx_frame - base + 3, %dl
     mov %dl, rx_number - base
     call put_key
-1:  ret
+rx_frame_done:
+    ret
 
 # The host's answer to check AH: AL 1 when it matched. Another check's
 # answer is late and left alone.
 took_answer:
     cmp check_seq - base, %ah
-    jne 1f
+    jne answer_done
     inc %al
     mov %al, answer - base          # 1 no, 2 yes
     cmp $1, %al
-    jne 1f
+    jne answer_done
     movb $1, resync - base
-1:  ret
-2:  cmp $LINE_ESCAPE, %al
+answer_done:
+    ret
+rx_in_frame:
+    cmp $LINE_ESCAPE, %al
     jne 4f
     movb $1, rx_escape - base
     ret

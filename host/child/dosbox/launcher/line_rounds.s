@@ -5,7 +5,7 @@ tick:
     pushf
     lcall *%cs:old08 - base
     cmpb $0, %cs:busy - base
-    jne 1f
+    jne tick_done
     incb %cs:busy - base
     sti
     save_registers
@@ -16,16 +16,18 @@ tick:
     cld
     call line_serve
     decb check_wait - base
-    jnz 2f
+    jnz tick_restore
     movb $CHECK_TICKS, check_wait - base
     cmpb $0, changes_left - base
-    jne 2f
+    jne tick_restore
     call queue_check
     call tx_kick
-2:  restore_registers
+tick_restore:
+    restore_registers
     cli
     decb %cs:busy - base
-1:  iret
+tick_done:
+    iret
 
 # INT 16h: a program that asks for a key has most likely just drawn what
 # the last one changed, so that is looked for at once rather than at the
@@ -33,7 +35,7 @@ tick:
 # BIOS's service, with the caller's registers and flags.
 key_asked:
     cmpb $0, %cs:busy - base
-    jne 1f
+    jne key_asked_bios
     incb %cs:busy - base
     sti
     save_registers
@@ -41,15 +43,17 @@ key_asked:
     pop %es
     call room                       # a change still streaming is the
     cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
-    jb 2f
+    jb key_asked_restore
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
     call line_serve
-2:  restore_registers
+key_asked_restore:
+    restore_registers
     cli
     decb %cs:busy - base
-1:  ljmp *%cs:old16 - base
+key_asked_bios:
+    ljmp *%cs:old16 - base
 
 # COM1 put right and read, whatever the program did to it and whatever its
 # interrupt did not take, then a round of line_work.
@@ -64,13 +68,14 @@ line_serve:
 line_work:
     call queue_room
     cmpb $0, resync - base
-    je 2f
+    je work_state
     movb $0, resync - base
     mov $state_sent - base, %di     # a state the host cannot hold: it and
     mov $LINE_STATE_BYTES, %cx      # the whole page go again
     mov $0xFF, %al
     rep stosb
-2:  movb $0, changes_left - base
+work_state:
+    movb $0, changes_left - base
     call queue_state
     cmpw $0, page_bytes - base
     je 1f

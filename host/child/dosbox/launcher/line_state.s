@@ -31,10 +31,10 @@ queue_state:
     mov $state_sent - base, %di
     mov $LINE_STATE_BYTES, %cx
     repe cmpsb
-    je 4f
+    je state_done
     call room
     cmp $STATE_ROOM, %ax
-    jb 4f
+    jb state_done
     mov $state_now - base, %si
     mov $state_sent - base, %di
     mov $3, %cx
@@ -46,14 +46,16 @@ queue_state:
     mov $state_now - base, %si
     mov $state_sent - base, %di
     mov $LINE_STATE_BYTES, %cx
-5:  lodsb
+state_byte:
+    lodsb
     stosb
     push %cx
     call frame_byte
     pop %cx
-    loop 5b
+    loop state_byte
     call frame_end
-4:  ret
+state_done:
+    ret
 
 # page_bytes: the bytes of the text page the state at DI describes, columns
 # x rows x 2, or 0 for a graphics mode or a page larger than the copy holds.
@@ -61,14 +63,16 @@ page_size:
     xor %ax, %ax
     mov (%di), %bl
     cmp $7, %bl
-    je 1f
+    je page_text
     cmp $3, %bl
-    ja 2f
-1:  mov 1(%di), %al
+    ja page_none
+page_text:
+    mov 1(%di), %al
     mulb 2(%di)
     cmp $LINE_PAGE_MAX / 2, %ax
     jbe 3f
-2:  xor %ax, %ax
+page_none:
+    xor %ax, %ax
 3:  shl $1, %ax
     mov %ax, page_bytes - base
     ret

@@ -6,13 +6,14 @@
 refill:
     call room
     cmp $RING_SIZE - REFILL_BELOW, %ax
-    jb 1f
+    jb refill_done
     cmpb $0, busy - base
-    jne 1f
+    jne refill_done
     movb $1, busy - base
     call line_work
     movb $0, busy - base
-1:  ret
+refill_done:
+    ret
 
 # AX: free bytes in the transmit queue.
 room:
@@ -84,16 +85,19 @@ tx_fill:
     mov $UART_LSR, %dx
     in %dx, %al
     test $0x20, %al
-    jz 2f
+    jz fill_done
     mov burst - base, %cl
     mov $COM1, %dx
     mov tx_tail - base, %bx
-1:  cmp tx_head - base, %bx
-    je 3f
+fill_byte:
+    cmp tx_head - base, %bx
+    je fill_stop
     mov %gs:RING_AT(%bx), %al
     out %al, %dx
     call ring_next
     dec %cl
-    jnz 1b
-3:  mov %bx, tx_tail - base
-2:  ret
+    jnz fill_byte
+fill_stop:
+    mov %bx, tx_tail - base
+fill_done:
+    ret

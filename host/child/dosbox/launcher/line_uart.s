@@ -3,7 +3,7 @@
 # What it was is kept the first time, for uart_off.
 uart_on:
     cmpb $0, uart_saved - base
-    jne 1f
+    jne uart_on_program
     movb $1, uart_saved - base
     mov $UART_LCR, %dx
     in %dx, %al
@@ -22,7 +22,8 @@ uart_on:
     mov $UART_MCR, %dx
     in %dx, %al
     mov %al, old_mcr - base
-1:  call uart_set
+uart_on_program:
+    call uart_set
     mov $UART_IIR, %dx
     mov $0x07, %al                  # FIFO on and emptied
     out %al, %dx
@@ -90,15 +91,16 @@ line_guard:
     in %dx, %al
     and $0x1F, %al
     cmp $0x0B, %al
-    jne 1f
+    jne guard_reset
     cmp $0x0303, %bx
-    jne 1f
+    jne guard_reset
     in $0x21, %al
     test $0x10, %al
-    jnz 1f
-    loop 1f                         # a divisor other than 1
+    jnz guard_reset
+    loop guard_reset                # a divisor other than 1
     ret
-1:  jmp uart_set
+guard_reset:
+    jmp uart_set
 
 # COM1 as the launcher found it.
 uart_off:
