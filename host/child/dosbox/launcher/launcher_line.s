@@ -123,6 +123,18 @@ LINE_PARAGRAPHS = (RING_AT + RING_SIZE + 15) / 16
     pop %ax
 .endm
 
+# The line's code, by job, in the order it lies in the image:
+#   line_open.s      the environment moved, the copy placed, the line opened
+#   line_uart.s      COM1 taken, kept right and given back
+#   line_close.s     after EXEC: the last screen checked, the result, the end
+#   line_rounds.s    the tick's and the keyboard service's handlers, a round
+#   line_key_room.s  the room report ('R')
+#   line_state.s     the state ('T') and the page's size
+#   line_cells.s     the cells that changed ('F', 'M', 'S')
+#   line_check.s     the check ('C')
+#   line_transmit.s  frames into the transmit queue, the transmitter fed
+#   line_receive.s   COM1's interrupt, frames from LOFTEX, keys, the answer
+#   line_data.s      the line's variables
     .include "line_open.s"
     .include "line_uart.s"
     .include "line_close.s"

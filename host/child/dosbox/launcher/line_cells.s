@@ -1,11 +1,16 @@
+# The cells of the page that changed: compared with the copy and queued as
+# fills ('F'), runs of one attribute ('M') or plain cells ('S').
+
 # The cells that differ from the copy, queued while there is room: from a
 # differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
 # at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one, and
 # ending before SPLIT_LEAST cells alike, which an 'F' takes), as
 # 'M' when its cells share one attribute, else as 'S'. Neither is ever
 # longer than 'S' would be. The copy takes what was queued. After a change
-# of mode the copy is made to
-# differ from every cell first. DS is ours, ES the page.
+# of mode the copy is made to differ from every cell first.
+# In:  DS ours, GS the line's segment, DF clear.
+# Out: ES = DS; changes_left set when the queue had no room for the rest.
+# Clobbers: AX, BX, CX, DX, SI, DI, BP.
 queue_changes:
     call video_at
     mov %di, page_start - base
@@ -159,7 +164,10 @@ cells_done:
     pop %es
     ret
 
-# ZF set when the SPLIT_LEAST cells from BP are alike. Clobbers AX, CX, DI.
+# Whether the SPLIT_LEAST cells from BP are alike.
+# In:  BP a cell's offset; ES the page, page_start its start.
+# Out: ZF set when they are.
+# Clobbers: AX, CX, DI.
 alike_ahead:
     mov %bp, %ax
     add $2 * SPLIT_LEAST, %ax

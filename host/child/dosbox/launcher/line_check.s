@@ -1,5 +1,10 @@
+# The check ('C') of the state and page the host should hold.
+
 # A 'C' message, when there is room: the check of the state and page as the
 # launcher has queued them, under a number of its own.
+# In:  DS ours, GS the line's segment, DF clear.
+# Out: check_seq the check's number, check_sums its sums, answer 0.
+# Clobbers: AX, CX, DX, SI.
 queue_check:
     call room
     cmp $CHECK_ROOM, %ax

@@ -1,6 +1,14 @@
+# Closing the line after EXEC: the last changes, the check until the host
+# holds the program's last screen, the result, and the line given back; with
+# the waits it takes.
+
 # After EXEC, with AX the result's word and `kind` set: the line is taken
 # back from whatever the program did to it, the last changes and the result
 # are sent, and the vectors, the mask and COM1 go back as they were.
+# In:  DS = ES = ours; AX the result's word; kind, code and mark set.
+# Out: AX kept; when there was a line, the vectors, the PIC mask and COM1 as
+#      they were, interrupts on.
+# Clobbers: BX, CX, DX, SI, DI, BP, GS.
 line_close:
     cmpb $0, line_on - base
     je close_done
@@ -80,6 +88,9 @@ close_done:
 # Waits until the transmit queue is empty, kicking it on each tick in case
 # the transmitter's interrupt was lost; ZF set when it is. Gives up after
 # about five seconds.
+# In:  DS ours, GS the line's segment.
+# Out: ZF set when the queue is empty; ES = DS; interrupts on.
+# Clobbers: AX, BX, CX, DX.
 drain:
     mov $90, %cx
 drain_kick:
@@ -109,6 +120,9 @@ drain_done:
     ret
 
 # Waits for the host's answer to the last check, for at most a second.
+# In:  DS ours.
+# Out: answer as the host left it; ES = DS; interrupts on.
+# Clobbers: AX, BX, CX.
 wait_answer:
     mov $18, %cx
     mov $0x40, %ax
@@ -129,6 +143,9 @@ wait_done:
 
 # Waits until the transmitter has sent its last bit, for at most about two
 # ticks (a program may have left it at a slow rate). Interrupts on.
+# In:  DS ours.
+# Out: ES = DS.
+# Clobbers: AX, BX, DX.
 tx_empty:
     mov $0x40, %ax
     mov %ax, %es

@@ -1,3 +1,7 @@
+# The line's variables, in the launcher's segment: what it keeps of COM1,
+# the vectors and the PIC, the queue's ends, the frame coming in, and the
+# state and checks as sent.
+
 screen_name:  .asciz "?:\\SCREEN.DAT"
 kept:         .word 0
 line_seg:     .word 0

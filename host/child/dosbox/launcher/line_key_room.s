@@ -1,10 +1,13 @@
+# The room report ('R'): how many keys the BIOS keyboard buffer has room for.
+
 # An 'R' message when the room in the BIOS keyboard buffer or the number of
 # the last key frame taken differ from those reported last. Both are read
 # with interrupts off, so that the report never counts a key the free slots
 # do not show. First in each round, so that a screen's worth of cells does
 # not hold up the keys; as a round runs whenever the program asks for a key,
 # a program that reads as fast as keys come is sent the next ones at once.
-# Clobbers AX, BX.
+# In:  DS ours, GS the line's segment.
+# Clobbers: AX, BX.
 queue_room:
     pushf
     cli

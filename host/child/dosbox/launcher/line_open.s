@@ -1,8 +1,16 @@
+# Opening the line: the environment block moved down, the copy of the page
+# placed (upper memory or behind the block), LOFTEX's screen put on the
+# page, the vectors taken and the hello sent.
+
 # Opens the line when SCREEN.DAT is there. Last before EXEC, as the job's
 # header is done with: the environment block moves down over the job's
 # directories (behind the transmit queue when there is a line), the copy of
 # the page goes in the paragraphs behind it, and the launcher keeps only
 # the memory it uses from then on.
+# In:  DS = ES = ours; the environment block at ENV up to env_end.
+# Out: ES = DS; GS and line_seg the line's segment; with a line, line_on set,
+#      COM1, the tick and the keyboard service taken and 'H' on its way.
+# Clobbers: AX, BX, CX, DX, SI, DI.
 line_open:
     mov $0x3D00, %ax
     mov $screen_name - base, %dx
@@ -67,6 +75,11 @@ line_open:
     call frame_end
     call tx_kick
     ret
+# Without a line (and for it, with the copy's room in `kept`): DOS keeps
+# the launcher's `kept` paragraphs and has the rest back.
+# In:  DS ours; kept.
+# Out: ES = DS.
+# Clobbers: AX, BX.
 no_line:
 keep_memory:
     push %cs
@@ -79,6 +92,9 @@ keep_memory:
 # The environment block to DI, a paragraph below ENV, and EXEC told so;
 # `kept` the paragraphs up to its end, GS (`line_seg`) the next one. BX is
 # kept.
+# In:  DS ours; DI where the block goes; the block at ENV up to env_end.
+# Out: ES = DS; env_end, kept, line_seg, GS and EXECBLK's environment.
+# Clobbers: AX, CX, DX, SI, DI.
 move_env:
     push %cs
     pop %es
@@ -107,6 +123,9 @@ move_env:
 # upper memory block when DOS has one, out of the program's way: then GS
 # and line_seg are its segment and the launcher keeps no room for it. BX is
 # kept.
+# In:  DS ours.
+# Out: with a block: GS = line_seg its segment, copy_room 0.
+# Clobbers: AX, CX, DX.
 umb_copy:
     push %bx
     mov $0x5800, %ax                # the allocation strategy
@@ -142,7 +161,9 @@ umb_copy:
     ret
 
 # Our handlers in the vectors: the tick, COM1's and the keyboard
-# service's. Interrupts are off.
+# service's.
+# In:  interrupts off.
+# Clobbers: AX.
 hook_vectors:
     push %es
     xor %ax, %ax
@@ -157,6 +178,9 @@ hook_vectors:
     ret
 
 # LOFTEX's screen on the visible page, its cursor on page 0.
+# In:  DS ours; GS:LINE_COPY the bytes SCREEN.DAT held.
+# Out: ES = DS.
+# Clobbers: AX, BX, CX, DX, SI, DI.
 put_screen:
     call video_at
     mov $LINE_COPY, %si
@@ -174,6 +198,8 @@ put_screen:
 
 # ES:DI the visible page: its segment by the video mode, its start from the
 # BIOS data.
+# Out: ES:DI the page.
+# Clobbers: AX.
 video_at:
     mov $0x40, %ax
     mov %ax, %es

@@ -1,5 +1,10 @@
+# Receiving: COM1's interrupt, the frames from LOFTEX taken apart, the keys
+# they bring put into the BIOS keyboard buffer and the check's answer kept.
+
 # INT 0Ch, COM1: every cause the UART reports, then the end of the
 # interrupt.
+# In:  the interrupted program's registers.
+# Out: every register as it was.
 uart_irq:
     save_registers
     mov line_seg - base, %ax
@@ -40,6 +45,9 @@ irq_done:
     restore_registers
     iret
 
+# Every byte COM1 holds, through rx_byte.
+# In:  DS ours; interrupts off.
+# Clobbers: AX, BX, CX, DX, SI, ES.
 rx_bytes:
     mov $UART_LSR, %dx
     in %dx, %al
@@ -55,8 +63,9 @@ rx_bytes_done:
 # One byte of a frame from LOFTEX, in AL. A whole 'K' frame (type, word,
 # number, check) with a good check puts its key word into the BIOS keyboard
 # buffer, and its number is the one the next room report gives; an 'A'
-# frame (type, matched, number, check) is the answer to a check. Clobbers
-# AX, BX, CX, DX, SI, ES.
+# frame (type, matched, number, check) is the answer to a check.
+# In:  DS ours; AL the byte.
+# Clobbers: AX, BX, CX, DX, SI, ES.
 rx_byte:
     mov rx_length - base, %bl
     xor %bh, %bh
@@ -95,6 +104,9 @@ rx_frame_done:
 
 # The host's answer to check AH: AL 1 when it matched. Another check's
 # answer is late and left alone.
+# Reached from rx_byte, whose return it is.
+# In:  DS ours; AL matched, AH the check's number.
+# Clobbers: AL.
 took_answer:
     cmp check_seq - base, %ah
     jne answer_done
@@ -105,6 +117,9 @@ took_answer:
     movb $1, resync - base
 answer_done:
     ret
+
+# rx_byte, continued: a byte inside a frame, unescaped and kept while the
+# frame has room.
 rx_in_frame:
     cmp $LINE_ESCAPE, %al
     jne 4f
@@ -124,6 +139,9 @@ rx_in_frame:
 # The key word in AX at the tail of the BIOS keyboard buffer, unless it is
 # full; the word 0 is Ctrl+Break, which also calls INT 1Bh as the keyboard's
 # interrupt does.
+# In:  AX the key word.
+# Out: ES = 0040h.
+# Clobbers: BX, SI.
 put_key:
     mov $0x40, %bx
     mov %bx, %es

@@ -1,6 +1,11 @@
+# Rounds of the line: the tick's and the keyboard service's handlers, which
+# start one, and the round itself.
+
 # INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
 # last one is still at work, COM1 is put right and read, what changed on the
 # screen is queued, and now and then a check behind it.
+# In:  the interrupted program's registers.
+# Out: every register as it was.
 tick:
     pushf
     lcall *%cs:old08 - base
@@ -33,6 +38,7 @@ tick_done:
 # the last one changed, so that is looked for at once rather than at the
 # next tick (DOS's console input comes here too under DOSBox); then the
 # BIOS's service, with the caller's registers and flags.
+# In, Out: as the BIOS's INT 16h; every other register as it was.
 key_asked:
     cmpb $0, %cs:busy - base
     jne key_asked_bios
@@ -57,6 +63,9 @@ key_asked_bios:
 
 # COM1 put right and read, whatever the program did to it and whatever its
 # interrupt did not take, then a round of line_work.
+# In:  DS = ES = ours, GS the line's segment, DF clear; busy set.
+# Out: interrupts on.
+# Clobbers: AX, BX, CX, DX, SI, DI, BP, ES.
 line_serve:
     cli
     call line_guard
@@ -65,6 +74,9 @@ line_serve:
 
 # One round: the state when it changed; the cells, unless the mode is one
 # LOFTEX cannot show; the transmitter kicked.
+# In:  DS = ES = ours, GS the line's segment, DF clear; busy set.
+# Out: ES = DS.
+# Clobbers: AX, BX, CX, DX, SI, DI, BP.
 line_work:
     call queue_room
     cmpb $0, resync - base

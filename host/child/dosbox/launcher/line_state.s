@@ -1,6 +1,12 @@
+# The state ('T'): video mode, page size, cursor and its shape, mode control.
+
 # The mode, columns, rows, cursor, cursor shape and mode control of the
 # active page; a 'T' message when they differ from those sent last, and the
 # whole page sent again after it when the mode, columns or rows changed.
+# In:  DS ours, DF clear.
+# Out: ES = DS; state_now and page_bytes; resend_all set when the mode,
+#      columns or rows changed.
+# Clobbers: AX, BX, CX, SI, DI.
 queue_state:
     mov $0x40, %ax
     mov %ax, %es
@@ -59,6 +65,9 @@ state_done:
 
 # page_bytes: the bytes of the text page the state at DI describes, columns
 # x rows x 2, or 0 for a graphics mode or a page larger than the copy holds.
+# In:  DI the state.
+# Out: AX = page_bytes.
+# Clobbers: BL.
 page_size:
     xor %ax, %ax
     mov (%di), %bl

@@ -1,8 +1,13 @@
+# Sending: the transmit queue, the frames put into it (flag, escapes, check
+# bytes) and the transmitter fed from it.
+
 # From the transmit interrupt: once less than REFILL_BELOW bytes wait, what
 # changed since is queued at once, so that a screen's worth of changes
 # keeps the line busy rather than waiting for the next tick, and the queue
 # never runs dry under it. Not while a tick, a key request (or, after EXEC,
 # the launcher) is queueing.
+# In:  DS ours, GS the line's segment, DF clear.
+# Clobbers: AX, BX, CX, DX, SI, DI, BP.
 refill:
     call room
     cmp $RING_SIZE - REFILL_BELOW, %ax
@@ -15,7 +20,7 @@ refill:
 refill_done:
     ret
 
-# AX: free bytes in the transmit queue.
+# Out: AX the free bytes in the transmit queue.
 room:
     mov tx_tail - base, %ax
     sub tx_head - base, %ax
@@ -24,7 +29,8 @@ room:
     add $RING_SIZE, %ax
 1:  ret
 
-# BX: the place in the transmit queue after BX.
+# In:  BX a place in the transmit queue.
+# Out: BX the place after it.
 ring_next:
     inc %bx
     cmp $RING_SIZE, %bx
@@ -36,6 +42,10 @@ ring_next:
 # frame_byte for each payload byte, frame_end. One at a time queues (busy):
 # the tick, the transmit interrupt's refill or, once the program has ended,
 # the launcher itself.
+# In:  DS ours, GS the line's segment; AL the type (frame_begin), the byte
+#      (frame_byte, escaped: no check; queue_byte: as it is).
+# Clobbers: AX for frame_begin and frame_byte, AL for escaped and frame_end;
+#      queue_byte none.
 frame_begin:
     movw $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, check - base
     push %ax
@@ -73,6 +83,9 @@ frame_end:
     jmp queue_byte
 
 # Starts the transmitter if it is idle; its interrupt does the rest.
+# In:  DS ours, GS the line's segment.
+# Out: interrupts as they were.
+# Clobbers: AL, BX, CL, DX.
 tx_kick:
     pushf
     cli
@@ -80,7 +93,9 @@ tx_kick:
     popf
     ret
 
-# As many queued bytes as the transmitter takes. DS is ours.
+# As many queued bytes as the transmitter takes.
+# In:  DS ours, GS the line's segment; interrupts off.
+# Clobbers: AL, BX, CL, DX.
 tx_fill:
     mov $UART_LSR, %dx
     in %dx, %al

@@ -1,6 +1,12 @@
+# COM1 for the line: taken over and kept as the line has it, and given back
+# as the launcher found it.
+
 # COM1 at 115,200 baud, 8N1, the FIFO on if there is one, DTR, RTS and OUT2
 # (the IRQ line) on, interrupts for received data and an empty transmitter.
 # What it was is kept the first time, for uart_off.
+# In:  DS ours.
+# Out: burst the bytes the transmitter takes at once (16 with a FIFO).
+# Clobbers: AX, DX.
 uart_on:
     cmpb $0, uart_saved - base
     jne uart_on_program
@@ -43,6 +49,7 @@ uart_on_program:
 
 # COM1 as the line has it (115,200 baud, 8N1, the FIFO on without emptying
 # it, DTR, RTS, OUT2, both interrupts), IRQ 4 unmasked. Interrupts off.
+# Clobbers: AX, DX.
 uart_set:
     in $0x21, %al
     and $0xEF, %al
@@ -72,6 +79,7 @@ uart_set:
 
 # At a tick: COM1 and IRQ 4 put back as uart_set leaves them when the
 # program changed any of them. Interrupts off.
+# Clobbers: AX, BX, CX, DX.
 line_guard:
     mov $UART_LCR, %dx
     in %dx, %al
@@ -103,6 +111,8 @@ guard_reset:
     jmp uart_set
 
 # COM1 as the launcher found it.
+# In:  DS ours; interrupts off.
+# Clobbers: AX, DX.
 uart_off:
     mov $UART_IER, %dx
     xor %al, %al
