@@ -35,7 +35,7 @@ void capture() {
     if (frames.empty() || frames.back() != f) frames.push_back(f);
 }
 
-std::uint16_t poll_key() {
+std::uint16_t sync_and_poll_key() {
     capture(); // the terminal front end syncs before it waits for a key
     return next_key < keys.size() ? keys[next_key++] : pc::key_esc;
 }
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     host::Devices& d = host::vpc().devices;
     d.sync = capture;
     d.suspend = capture;
-    d.poll_key = poll_key;
+    d.sync_and_poll_key = sync_and_poll_key;
     d.ticks = ticks;
     d.finish = finish;
     // The program sees its own name in place of this tool's and the two

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         up = round_trip(run, 'c', marker) >= 0;
     }
     std::vector<double> cell, line, full, help, worst, echo;
-    long full_reads = 0;
+    long full_reads = 0, worst_reads = 0;
     for (int i = 0; up && i < rounds; ++i) {
         int pause = 150 + 17 * i; // 17 ms: about a third of a tick
         marker = marker == '#' ? '%' : '#';
@@ -247,7 +247,9 @@ int main(int argc, char** argv) {
         marker = marker == '#' ? '%' : '#';
         help.push_back(round_trip(run, 'h', marker, pause));
         marker = marker == '#' ? '%' : '#';
+        reads = usage_of(run.pid).reads;
         worst.push_back(round_trip(run, 'w', marker, pause));
+        worst_reads += usage_of(run.pid).reads - reads;
     }
     // A key's echo, as a user typing meets it: many keys, each at another
     // point of the PC's tick.
@@ -302,8 +304,10 @@ int main(int argc, char** argv) {
                 100.0 * static_cast<double>(idle_after.cpu_ticks - idle_before.cpu_ticks) /
                     ticks_per_s / idle_s,
                 "3.4%", "< 0.1%");
-    std::printf("  %-44s %12.0f %12s   %s\n", "reads per whole-screen change",
-                full.empty() ? -1.0 : static_cast<double>(full_reads) / full.size(), "~2300",
+    std::printf("  %-44s %12.0f %12s   %s\n", "reads per whole-screen change, a fill",
+                full.empty() ? -1.0 : static_cast<double>(full_reads) / full.size(), "", "");
+    std::printf("  %-44s %12.0f %12s   %s\n", "reads per whole-screen change, every cell",
+                worst.empty() ? -1.0 : static_cast<double>(worst_reads) / worst.size(), "~2300",
                 "<= 230");
     if (argc == 5) {
         std::string text;

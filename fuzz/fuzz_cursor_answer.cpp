@@ -6,7 +6,7 @@
 // that arrive later change nothing; and an answer that comes after bytes
 // holding none is found.
 #include "check.h"
-#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_decisions.h"
 
 #include <cstddef>
 #include <cstdint>

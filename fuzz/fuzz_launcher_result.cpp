@@ -10,7 +10,7 @@
 // the program's end is unknown (dosbox_end_unknown, with a reason). Every reason
 // is a clause of printable ASCII, as it goes into a note for the user.
 #include "check.h"
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/launcher_result.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,14 +3,14 @@
 // portable and live beside this header.
 //
 // Where each build implements them:
-//   service                          host (Linux)                  dos (LOFTEX.COM)
-//   os_find_first                    host/dosview/dos_find.cpp     dos/files.cpp
-//   os_current_dir                   host/dosview/dos_dir.cpp      dos/files.cpp
-//   os_search_path                   host/dosview/dos_dir.cpp      dos/search_path.cpp
-//   os_get_env                       host/dosview/dos_env.cpp      dos/env.cpp
-//   os_run_and_wait                  host/child/run_program.cpp    dos/exec.cpp
-//   os_after_guidance                host/terminal/advice_note.cpp dos/advice.cpp
-//   os_at_exit, os_exit              os/exit.cpp, in both
+//   service            host (Linux)                          dos (LOFTEX.COM)
+//   os_find_first      host/dosview/dos_find.cpp             dos/files.cpp
+//   os_current_dir     host/dosview/dos_current_dir.cpp      dos/files.cpp
+//   os_search_path     host/dosview/dos_path_search.cpp      dos/search_path.cpp
+//   os_get_env         host/dosview/dos_env.cpp              dos/env.cpp
+//   os_run_and_wait    host/child/run_program.cpp            dos/exec.cpp
+//   os_after_guidance  host/terminal/command_line_advice.cpp dos/advice.cpp
+//   os_at_exit, os_exit  os/exit.cpp, in both
 #pragma once
 
 #include <cstdint>

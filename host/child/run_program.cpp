@@ -5,7 +5,7 @@
 // as it stands.
 #include "host/child/run_program.h"
 
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/run_under_dosbox.h"
 #include "host/child/program_file.h"
 #include "host/child/spawn.h"
 #include "host/io/exit_notes.h"

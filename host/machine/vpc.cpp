@@ -277,8 +277,8 @@ void video_write_cell(std::uint8_t ch, std::uint8_t attr) {
 bool keyboard_key_waiting() {
     if (the_pc.has_pending_key) return true;
     std::uint16_t key = 0;
-    if (the_pc.devices.poll_key) {
-        key = the_pc.devices.poll_key();
+    if (the_pc.devices.sync_and_poll_key) {
+        key = the_pc.devices.sync_and_poll_key();
     } else if (the_pc.key_next < the_pc.key_count) {
         key = the_pc.keys[the_pc.key_next++];
     } else {

@@ -29,8 +29,9 @@ struct Devices {
     // before a child runs, at exit); a tone calls tone_on instead, when
     // there is one.
     void (*sync)() = nullptr;
-    // Waits a short while for a key and returns its key word, 0 for none.
-    std::uint16_t (*poll_key)() = nullptr;
+    // Shows what changed on the screen, as a wait for a key is a sync point,
+    // then waits a short while for a key: its key word, 0 for none.
+    std::uint16_t (*sync_and_poll_key)() = nullptr;
     // The steady clock in BIOS ticks.
     std::uint32_t (*ticks)() = nullptr;
     // The speaker was switched on with the divisor in the timer: sync the

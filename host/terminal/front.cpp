@@ -1,5 +1,5 @@
 // The process side of the front end: the system calls that carry out what
-// host/terminal/terminal.h decides, the devices they give the virtual PC,
+// host/terminal/terminal_decisions.h decides, the devices they give the virtual PC,
 // and the choice of the route the screen takes (front_terminal.cpp,
 // front_plain.cpp, with front_handover.cpp for a host install program);
 // the signal handlers are in signal_handlers.cpp.
@@ -120,7 +120,7 @@ void read_input(int wait_ms = poll_wait_ms) {
     for (ssize_t i = 0; i < n; ++i) key_feed(front.keys, buffer[i], now);
 }
 
-std::uint16_t poll_key() {
+std::uint16_t sync_and_poll_key() {
     front.route->key_wait();
     if (std::uint16_t key = key_take(front.keys)) return key;
     if (!front.input_ended) {
@@ -350,7 +350,7 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     }
     Devices& d = vpc().devices;
     d.sync = sync_screen;
-    d.poll_key = poll_key;
+    d.sync_and_poll_key = sync_and_poll_key;
     d.ticks = ticks;
     d.tone_on = tone_on;
     d.suspend = suspend;

@@ -6,7 +6,7 @@
 #include "host/terminal/front.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/prefix_keys.h"
-#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_decisions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
-#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_decisions.h"
 
 #include <atomic>
 #include <cerrno>

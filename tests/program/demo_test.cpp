@@ -33,14 +33,24 @@ bool shows(const std::vector<std::string>& rows, const std::string& text) {
     return false;
 }
 
-class DosDemo : public testing::Test {
+// The demo's DOS installation run without a terminal: DOSBox only.
+class DosDemoUnattended : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why = dosbox_unavailable();
+        if (!why.empty()) GTEST_SKIP() << why;
+        unsetenv("DISPLAY"); // DOSBox must do without one
+        home_.folder(".home");
+    }
+
+    dos_test::Tree home_;
+};
+
+class DosDemo : public DosDemoUnattended {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-        unsetenv("DISPLAY"); // before tmux starts: DOSBox must do without one
-        home_.folder(".home");
+        DosDemoUnattended::SetUp();
     }
 
     // Types demo/run --dos at the shell with DOSBox's home in a scratch
@@ -52,8 +62,6 @@ class DosDemo : public testing::Test {
             " LOFTEX_BUILD=" + shell_quote(build_dir()) + " demo/run --dos; echo \"status $?\"";
         tmux.type(command);
     }
-
-    dos_test::Tree home_;
 };
 
 TEST_F(DosDemo, TheInstallProgramShowsItsTailAsksAndEndsWithItsCode) {
@@ -100,7 +108,7 @@ TEST_F(DosDemo, TheInstallProgramShowsItsTailAsksAndEndsWithItsCode) {
 
 // Unattended, as README gives it: the answer comes from standard input, and
 // the last screen, printed as text, goes to the log with the note.
-TEST_F(DosDemo, UnattendedTheAnswerComesFromStandardInput) {
+TEST_F(DosDemoUnattended, TheAnswerComesFromStandardInput) {
     std::string log = home_.at("update.log");
     std::string command = "cd " + shell_quote(source_dir) +
                           " && HOME=" + shell_quote(home_.at(".home")) +

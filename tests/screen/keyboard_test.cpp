@@ -29,7 +29,7 @@ class Keyboard : public ::testing::Test {
         script = std::move(keys);
         script_next = 0;
         polls = 0;
-        host::vpc().devices.poll_key = scripted_key;
+        host::vpc().devices.sync_and_poll_key = scripted_key;
     }
 };
 

@@ -1,6 +1,6 @@
 #include "host/child/dosbox/environment.h"
 
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/launch_job.h"
 
 #include <cstring>
 

@@ -22,7 +22,9 @@ bool key_flow_offer(KeyFlow& flow, std::uint16_t word) {
 
 unsigned key_flow_allowed(const KeyFlow& flow) {
     unsigned on_the_way = static_cast<std::uint8_t>(flow.sent - flow.taken);
-    return flow.free > on_the_way ? flow.free - on_the_way : 0;
+    unsigned room = flow.free > on_the_way ? flow.free - on_the_way : 0;
+    unsigned line = key_frames_in_flight > on_the_way ? key_frames_in_flight - on_the_way : 0;
+    return room < line ? room : line;
 }
 
 bool key_flow_next(KeyFlow& flow, std::uint16_t& word, std::uint8_t& number) {

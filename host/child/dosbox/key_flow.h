@@ -6,13 +6,18 @@
 // too.
 #pragma once
 
+#include "host/child/dosbox/launcher_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace host {
 
-// The BIOS keyboard buffer: 16 words, one always left free.
-inline constexpr unsigned bios_key_slots = 15;
+// The key frames that may be on their way at once, beyond those a report
+// has counted: what the UART's 16-byte receive FIFO holds (a frame is 8
+// bytes unless a byte needs escaping), so that none is lost should the
+// launcher's receive interrupt come late.
+inline constexpr unsigned key_frames_in_flight = 2;
 
 struct KeyFlow {
     static constexpr std::size_t capacity = 64; // typed keys held here at most
@@ -36,7 +41,7 @@ inline bool key_flow_has_space(const KeyFlow& flow) {
 bool key_flow_offer(KeyFlow& flow, std::uint16_t word);
 
 // The keys the buffer has room for now, as the slots the last report gave
-// less the keys sent since.
+// less the keys sent since, and no more than may be on their way.
 unsigned key_flow_allowed(const KeyFlow& flow);
 
 // The next key to send, when one is held and there is room for it, and the

@@ -53,6 +53,10 @@
     X(std::size_t, line_state_bytes, 8)     /* the state message's payload */                      \
     X(std::size_t, line_check_bytes, 5)     /* the check message's: number, sums (4) */            \
     X(std::size_t, line_fill_bytes, 6)      /* the fill message's: offset, count, cell (2 each) */ \
+    X(std::size_t, line_room_bytes, 2)      /* the room message's: key frames taken, free slots */ \
+    X(std::size_t, line_key_bytes, 3)       /* the key message's: key word (2), number */          \
+    X(std::size_t, line_answer_bytes, 2)    /* the answer's: matched, the check's number */        \
+    X(unsigned, bios_key_slots, 15)         /* the BIOS key buffer: 16 words, one kept free */     \
     X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S' or 'M' message */
 
 // X(name, letter): the line's message types; the launcher calls them LINE_

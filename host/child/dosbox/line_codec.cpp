@@ -21,11 +21,11 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
     case LineType::result:
         return length == result_bytes;
     case LineType::room:
-        return length == 2;
+        return length == line_room_bytes;
     case LineType::key:
-        return length == 3;
+        return length == line_key_bytes;
     case LineType::answer:
-        return length == 2;
+        return length == line_answer_bytes;
     case LineType::check:
         return length == line_check_bytes;
     case LineType::cells: {
@@ -129,8 +129,8 @@ std::string line_frame(LineType type, const std::uint8_t* payload, std::size_t l
 }
 
 std::string line_key_frame(std::uint16_t key_word, std::uint8_t number) {
-    const std::uint8_t payload[3] = {static_cast<std::uint8_t>(key_word & 0xFF),
-                                     static_cast<std::uint8_t>(key_word >> 8), number};
+    const std::uint8_t payload[line_key_bytes] = {static_cast<std::uint8_t>(key_word & 0xFF),
+                                                  static_cast<std::uint8_t>(key_word >> 8), number};
     return line_frame(LineType::key, payload, sizeof payload);
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // While a message is coming in, the line is read at most this often, so
 // that its bytes are read many at a time rather than each as it comes (at
-// 115,200 baud about 23 bytes in 2 ms).
-constexpr std::uint64_t line_pace_ms = 2;
+// 115,200 baud about 35 bytes in 3 ms).
+constexpr std::uint64_t line_pace_ms = 3;
 
 // A key frame is a few bytes; should DOSBox not read them the key is lost,
 // never LOFTEX held.
@@ -61,9 +61,10 @@ std::string LineRun::begin(const std::string& mark) {
     return bytes;
 }
 
-// What came on the line, read in bulk; true when a message may have changed
+// What came on the line, read in bulk: one read unless it filled the
+// buffer, or all there is to_the_end; true when a message may have changed
 // the screen.
-bool LineRun::read_line() {
+bool LineRun::read_line(bool to_the_end) {
     unsigned char buffer[4096];
     bool changed = false;
     for (;;) {
@@ -71,6 +72,7 @@ bool LineRun::read_line() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return changed;
         line_read_ms_ = now_ms();
+        bool more = static_cast<std::size_t>(n) == sizeof buffer;
         for (ssize_t i = 0; i < n; ++i) {
             LineMessage message;
             if (!line_take(decoder_, buffer[i], message)) continue;
@@ -89,6 +91,7 @@ bool LineRun::read_line() {
             changed =
                 changed || (message.type != LineType::check && message.type != LineType::hello);
         }
+        if (!more && !to_the_end) return changed;
     }
 }
 
@@ -150,7 +153,7 @@ bool LineRun::serve() {
 
 void LineRun::end() {
     if (!begun_) return;
-    read_line();
+    read_line(true);
     vpc().devices.mirror_end();
     begun_ = false;
     if (masked_) {

@@ -27,7 +27,7 @@ class LineRun {
 
     // The terminal shows LOFTEX's screen and gives every key to the program;
     // the bytes of SCREEN.DAT: that screen's 4000 bytes, the cursor's row and
-    // column. Only a result with the run's mark is taken (job.h).
+    // column. Only a result with the run's mark is taken (launcher_result.h).
     std::string begin(const std::string& mark);
     // One round: waits until the line or the terminal has something (with
     // no time limit unless a key sequence is under way or the program's
@@ -50,7 +50,7 @@ class LineRun {
     bool screen_whole() const { return screen_.whole_at_result; }
 
   private:
-    bool read_line();
+    bool read_line(bool to_the_end = false);
     bool take_keys();
     void send_keys();
     SerialLine line_;

@@ -1,11 +1,14 @@
 // The system calls behind run_under_dosbox: the work folder with its links,
 // the launcher and its job, DOSBox as a child, the result read back and
 // everything removed again.
+#include "host/child/dosbox/run_under_dosbox.h"
 #include "host/child/dosbox/crc32.h"
 #include "host/child/dosbox/dosbox_process.h"
+#include "host/child/dosbox/dosbox_setup.h"
 #include "host/child/dosbox/environment.h"
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/launch_job.h"
 #include "host/child/dosbox/launcher_image.h"
+#include "host/child/dosbox/launcher_result.h"
 #include "host/child/dosbox/line_run.h"
 #include "host/dosview/dos_case_twin.h"
 #include "host/dosview/dos_view.h"
@@ -224,7 +227,7 @@ bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::s
            write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
 }
 
-// The mark of one run (job.h): fresh bytes from the kernel, or, should it
+// The mark of one run (launcher_result.h): fresh bytes from the kernel, or, should it
 // have none to give, from the clock and the process, which still differ
 // from run to run.
 std::string run_mark() {

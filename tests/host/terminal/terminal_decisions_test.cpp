@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_decisions.h"
 
 #include <cstdint>
 #include <string>

@@ -19,7 +19,7 @@ queue_room:
     pop %es
     and $0x1F, %al
     shr $1, %al
-    mov $KEY_SLOTS, %bl
+    mov $BIOS_KEY_SLOTS, %bl
     sub %al, %bl
     mov rx_number - base, %bh
     popf

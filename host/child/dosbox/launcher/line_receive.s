@@ -74,12 +74,12 @@ rx_byte:
     movw $0, rx_length - base       # length and escape
     cmpb $LINE_KEY, rx_frame - base
     jne rx_not_key
-    cmp $6, %bl
+    cmp $1 + LINE_KEY_BYTES + 2, %bl
     jmp rx_length_known
 rx_not_key:
     cmpb $LINE_ANSWER, rx_frame - base
     jne rx_frame_done
-    cmp $5, %bl
+    cmp $1 + LINE_ANSWER_BYTES + 2, %bl
 rx_length_known:
     jne rx_frame_done
     sub $2, %bl                     # the bytes the check covers

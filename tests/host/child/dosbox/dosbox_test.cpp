@@ -4,8 +4,10 @@
 
 #include "host/child/dosbox/crc32.h"
 #include "host/child/dosbox/dosbox_process.h"
+#include "host/child/dosbox/dosbox_setup.h"
 #include "host/child/dosbox/environment.h"
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/launch_job.h"
+#include "host/child/dosbox/launcher_result.h"
 #include "host/child/program_file.h"
 #include "host/dosview/dos_drives.h"
 

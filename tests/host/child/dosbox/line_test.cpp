@@ -3,7 +3,8 @@
 // ended.
 #include <gtest/gtest.h>
 
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/dosbox_setup.h"
+#include "host/child/dosbox/launcher_result.h"
 #include "host/child/dosbox/line_codec.h"
 #include "host/child/dosbox/line_screen.h"
 

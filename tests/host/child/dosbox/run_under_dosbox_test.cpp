@@ -3,7 +3,8 @@
 // programs made here byte by byte, which need no DOS build.
 #include <gtest/gtest.h>
 
-#include "host/child/dosbox/job.h"
+#include "host/child/dosbox/launcher_result.h"
+#include "host/child/dosbox/run_under_dosbox.h"
 #include "os/os.h"
 #include "support/dos_fixture.h"
 #include "support/dosbox.h"

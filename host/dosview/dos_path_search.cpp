@@ -1,5 +1,5 @@
-// The current directory of the current drive, and the search for a
-// program there and along the host's PATH.
+// The search for a program in the current directory and along the host's
+// PATH, each PATH folder seen through the drive table.
 #include "host/dosview/dos_drives.h"
 #include "host/dosview/dos_resolve.h"
 #include "os/dos_name.h"
@@ -11,11 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// "X:\DIR" of a drive, or "X:\" for its root; the length the text needs.
-int drive_dir_text(int drive, const char* directory, char* out, std::size_t size) {
-    return std::snprintf(out, size, "%c:\\%s", 'A' + drive, directory);
-}
 
 // A try: drive, colon, directory, a backslash, then the name, upper case.
 // False when it would not fit a DOS path.
@@ -49,16 +44,6 @@ bool path_element_try(const char* element, std::size_t length, const char* name,
 }
 
 } // namespace
-
-std::int16_t os_current_dir(char* buffer, std::int16_t size) {
-    const host::DosView& view = host::dos_view();
-    if (!view.configured || size <= 0) return -1;
-    char text[host::dos_path_size + 4];
-    int n = drive_dir_text(view.current, view.directory(view.current), text, sizeof text);
-    if (n < 0 || n >= size) return -1;
-    std::memcpy(buffer, text, static_cast<std::size_t>(n) + 1);
-    return 0;
-}
 
 const char* os_search_path(const char* name) {
     static char result[host::dos_path_size];

@@ -1,4 +1,4 @@
-#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_decisions.h"
 
 #include "host/terminal/cp437.h"
 #include "host/terminal/glyph_set.h"
