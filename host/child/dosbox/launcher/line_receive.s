@@ -7,6 +7,8 @@
 # Out: every register as it was.
 uart_irq:
     save_registers
+    push %cs                        # the round it may start writes through
+    pop %es                         # ES, which is the program's here
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
