@@ -13,10 +13,10 @@ endif()
 file(READ "${IMAGE}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
-# Loaded at 0x100, it must end before its EXEC blocks at 0xE00 (FCB1 in the
+# Loaded at 0x100, it must end before its EXEC blocks at 0xE50 (FCB1 in the
 # source).
-if(size GREATER 3328)
-  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its EXEC blocks at 0xE00")
+if(size GREATER 3408)
+  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its EXEC blocks at 0xE50")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")

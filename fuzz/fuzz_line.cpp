@@ -39,6 +39,8 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
         return length == host::result_bytes;
     case LineType::key:
         return length == 3;
+    case LineType::waits:
+        return length == 1;
     case LineType::room:
     case LineType::answer:
         return length == 2;
@@ -80,6 +82,7 @@ std::pair<std::size_t, std::size_t> may_write(const LineMessage& m) {
     case LineType::hello:
     case LineType::result:
     case LineType::room:
+    case LineType::waits:
     case LineType::key:
     case LineType::check:
     case LineType::answer:

@@ -51,7 +51,8 @@ struct Devices {
     // key to the program, the terminal's signal keys too; mirror_key takes
     // a key that has come, without waiting, and says what it means for the
     // program (mirror_* below), reading the terminal only as far as its
-    // keys can be held; mirror_wait says whether the terminal is worth
+    // keys can be held; blocked: the program waits in a key read and no
+    // key is on its way to it; mirror_wait says whether the terminal is worth
     // waiting on and for how long at most (-1: no limit), as a key sequence
     // under way ends when its time is up; mirror_sync shows what changed
     // on the screen; mirror_end shows the
@@ -59,7 +60,7 @@ struct Devices {
     // follow its cursor. The terminal's cursor stands at the hardware
     // cursor meanwhile.
     void (*mirror_begin)(int& row, int& col) = nullptr;
-    std::uint32_t (*mirror_key)() = nullptr;
+    std::uint32_t (*mirror_key)(bool blocked) = nullptr;
     bool (*mirror_wait)(int& timeout_ms) = nullptr;
     void (*mirror_sync)() = nullptr;
     void (*mirror_end)() = nullptr;

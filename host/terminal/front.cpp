@@ -87,10 +87,6 @@ constexpr int poll_wait_ms = 15;
 // stood still for this long with no key given to it meanwhile: where
 // nothing is drawn, what it showed is printed then.
 constexpr std::uint64_t key_wait_ms = 250;
-// Standard input has ended: a program that stands still this long is taken
-// to wait for a key that cannot come, and is ended. Longer than a key wait,
-// so that a program that works a while without a word is not cut short.
-constexpr std::uint64_t no_key_wait_ms = 3000;
 
 // The devices.
 
@@ -163,10 +159,9 @@ void watch_screen(std::uint8_t (&out)[page_bytes_max + 2]) {
     out[page_bytes_max + 1] = vpc().hw_col;
 }
 
-// Whether the DOS program has stood still for ms: its screen and cursor
-// unchanged and no key given to it. The first time it waits so long, what
-// it shows is printed and recorded.
-bool stood_still(std::uint64_t ms) {
+// How long the DOS program has stood still: its screen and cursor
+// unchanged and no key given to it.
+std::uint64_t still_for() {
     std::uint8_t now_shown[page_bytes_max + 2];
     watch_screen(now_shown);
     std::uint64_t now = now_ms();
@@ -175,18 +170,23 @@ bool stood_still(std::uint64_t ms) {
         front.still_since = now;
         front.wait_told = false;
     }
-    if (now - front.still_since < ms) return false;
-    if (!front.wait_told) {
-        front.route->program_waits();
-        dump_program_screen();
-        front.wait_told = true;
-    }
-    return true;
+    return now - front.still_since;
+}
+
+// The program waits for a key: what it shows is printed and recorded, once
+// a wait.
+void tell_wait() {
+    if (front.wait_told) return;
+    front.route->program_waits();
+    dump_program_screen();
+    front.wait_told = true;
 }
 
 // The next key for the program, past those the prefix takes; 0 when none
-// has come.
-std::uint32_t mirror_key() {
+// has come. blocked: the program waits in a key read and no key is on its
+// way, which is told at once; a program that polls is taken to wait once
+// it has stood still a while.
+std::uint32_t mirror_key(bool blocked) {
     for (;;) {
         std::uint16_t word = key_take(front.keys);
         if (!word && !front.input_ended) {
@@ -198,8 +198,9 @@ std::uint32_t mirror_key() {
             front.still_since = now_ms();
             front.wait_told = false;
         }
-        bool waits = stood_still(key_wait_ms);
-        if (!word && front.input_ended && waits && stood_still(no_key_wait_ms)) {
+        std::uint64_t still = still_for();
+        if (blocked || still >= key_wait_ms) tell_wait();
+        if (!word && no_key_can_come(front.input_ended, blocked, still)) {
             front.mirror_cut = true;
             return mirror_input_ended;
         }
@@ -228,7 +229,7 @@ bool mirror_wait(int& timeout_ms) {
     std::uint64_t due = ~std::uint64_t{0};
     if (key_incomplete(front.keys)) due = front.keys.last_ms + escape_timeout_ms;
     if (!front.wait_told) due = std::min(due, front.still_since + key_wait_ms);
-    if (front.input_ended) due = std::min(due, front.still_since + no_key_wait_ms);
+    if (front.input_ended) due = std::min(due, front.still_since + still_limit_ms);
     timeout_ms = due == ~std::uint64_t{0} ? -1 : due > now ? static_cast<int>(due - now) + 1 : 0;
     return !front.input_ended;
 }

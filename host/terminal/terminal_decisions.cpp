@@ -218,4 +218,8 @@ std::string too_small_notice(TermSize size, TermSize need, bool ascii, const std
     return "\x1b[H\x1b[J" + text.substr(0, end);
 }
 
+bool no_key_can_come(bool input_ended, bool blocked, std::uint64_t still_ms) {
+    return input_ended && (blocked || still_ms >= still_limit_ms);
+}
+
 } // namespace host

@@ -30,6 +30,15 @@ struct FrontPlan {
 // is put in raw mode instead, as it is the one the user types on.
 FrontPlan plan_front(bool stdin_is_tty, bool stdout_is_tty, bool plain_terminal);
 
+// A DOS program that waits in a key read while no key is on its way
+// (blocked) once standard input has ended can never go on. One that polls
+// for keys says nothing of waiting: it is taken to wait in vain once its
+// screen and cursor have stood still for still_limit_ms, long enough that
+// a program that works a while behind a still screen (copying files) is
+// not cut short.
+inline constexpr std::uint64_t still_limit_ms = 30000;
+bool no_key_can_come(bool input_ended, bool blocked, std::uint64_t still_ms);
+
 // The user's settings with input raw: every key arrives at once and as it
 // is (CR not turned into LF), nothing echoed, reads never block. The
 // terminal's signal keys stay on, so Ctrl+C, Ctrl+\ and Ctrl+Z interrupt,

@@ -44,6 +44,13 @@ bool key_flow_offer(KeyFlow& flow, std::uint16_t word);
 // less the keys sent since, and no more than may be on their way.
 unsigned key_flow_allowed(const KeyFlow& flow);
 
+// Whether a program that waits in a key read, with the BIOS keyboard
+// buffer empty after the key frame numbered taken, can get no key from
+// LOFTEX: none was sent after that one and none is held.
+inline bool key_flow_none_coming(const KeyFlow& flow, std::uint8_t taken) {
+    return flow.sent == taken && flow.count == 0;
+}
+
 // The next key to send, when one is held and there is room for it, and the
 // number of its frame; it counts as sent.
 bool key_flow_next(KeyFlow& flow, std::uint16_t& word, std::uint8_t& number);

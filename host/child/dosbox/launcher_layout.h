@@ -56,6 +56,7 @@
     X(std::size_t, line_room_bytes, 2)      /* the room message's: key frames taken, free slots */ \
     X(std::size_t, line_key_bytes, 3)       /* the key message's: key word (2), number */          \
     X(std::size_t, line_answer_bytes, 2)    /* the answer's: matched, the check's number */        \
+    X(std::size_t, line_waits_bytes, 1)     /* the wait's: the last key frame taken */             \
     X(unsigned, bios_key_slots, 15)         /* the BIOS key buffer: 16 words, one kept free */     \
     X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S' or 'M' message */
 
@@ -69,6 +70,7 @@
     X(state, 'T')  /* mode, columns, rows, cursor column, row, shape end, start, mode control */   \
     X(result, 'E') /* what became of the program: the record as RESULT.DAT has it */               \
     X(room, 'R')   /* the keyboard buffer: number of the last key frame taken, free slots */       \
+    X(waits, 'W')  /* the program waits in a key read, buffer empty: last key frame taken */       \
     X(key, 'K')    /* to the launcher: a BIOS key word (2), 0 for Ctrl+Break; its number */        \
     X(check, 'C')  /* the check of the state and page the host should hold: number, sums */        \
     X(answer, 'A') /* to the launcher: whether the host's matched (1 or 0), the number */

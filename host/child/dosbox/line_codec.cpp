@@ -22,6 +22,8 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
         return length == result_bytes;
     case LineType::room:
         return length == line_room_bytes;
+    case LineType::waits:
+        return length == line_waits_bytes;
     case LineType::key:
         return length == line_key_bytes;
     case LineType::answer:

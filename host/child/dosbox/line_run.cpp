@@ -80,6 +80,11 @@ bool LineRun::read_line(bool to_the_end) {
                 key_flow_room(flow_, message.payload[0], message.payload[1]);
                 continue;
             }
+            if (message.type == LineType::waits) {
+                waits_ = true;
+                waits_after_ = message.payload[0];
+                continue;
+            }
             bool was_heard = screen_.heard;
             apply_line_message(screen_, message, vpc());
             if (!screen_.answer.empty()) {
@@ -99,7 +104,8 @@ bool LineRun::read_line(bool to_the_end) {
 // and LOFTEX are to end.
 bool LineRun::take_keys() {
     while (key_flow_has_space(flow_)) {
-        std::uint32_t key = vpc().devices.mirror_key();
+        std::uint32_t key =
+            vpc().devices.mirror_key(waits_ && key_flow_none_coming(flow_, waits_after_));
         if (key & (mirror_end_all | mirror_input_ended)) {
             ending_ = key & mirror_end_all ? Ending::by_user : Ending::input_ended;
             return false;

@@ -66,6 +66,10 @@ class LineRun {
     bool masked_ = false;
     sigset_t unmasked_{};
     std::uint64_t line_read_ms_ = 0; // when the last read of the line brought bytes
+    // The program was last told to wait in a key read, after the key frame
+    // of this number; a key sent since ends that wait.
+    bool waits_ = false;
+    std::uint8_t waits_after_ = 0;
 };
 
 } // namespace host

@@ -87,6 +87,7 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
     case LineType::key:
     case LineType::answer:
     case LineType::room:
+    case LineType::waits:
         break;
     }
 }

@@ -229,4 +229,26 @@ TEST(TerminalDecisions, TheTooSmallNoticeFitsItsLine) {
             << r.cols << (r.ascii ? " ascii" : "");
 }
 
+// Once standard input has ended, a program blocked in a key read is ended
+// at once; one that polls only after its screen has stood still long, so
+// that one copying files behind a still screen goes on; while input lasts,
+// never.
+TEST(TerminalDecisions, AWaitIsInVainOnlyOnceInputHasEnded) {
+    struct Row {
+        const char* name;
+        bool input_ended, blocked;
+        std::uint64_t still_ms;
+        bool in_vain;
+    } rows[] = {
+        {"blocked, input ended", true, true, 0, true},
+        {"blocked, input open", false, true, 60000, false},
+        {"polling, a still screen a few seconds", true, false, 5000, false},
+        {"polling, just short of the limit", true, false, host::still_limit_ms - 1, false},
+        {"polling, still for the limit", true, false, host::still_limit_ms, true},
+        {"polling, input open", false, false, 60000, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(host::no_key_can_come(r.input_ended, r.blocked, r.still_ms), r.in_vain) << r.name;
+}
+
 } // namespace

@@ -73,7 +73,7 @@ base = . - 0x100
 #   JOB_VARIABLES        the variables, at most JOB_VARIABLES_LIMIT bytes;
 #                        COMSPEC and the closing NULs are added behind them,
 #                        so the block stays below 8 KiB
-FCB1     = 0xE00
+FCB1     = 0xE50
 FCB2     = FCB1 + 48
 EXECBLK  = FCB2 + 48
 JOB      = 0xF80

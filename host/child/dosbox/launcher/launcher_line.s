@@ -41,6 +41,12 @@
 #                             number of the last 'K' frame taken, and the
 #                             free slots the buffer had with its key in;
 #                             sent whenever either changed
+#   'W' number                the program waits in a key read (INT 16h
+#                             AH=00h or 10h, DOS's console input too) with
+#                             the BIOS keyboard buffer empty, and the
+#                             number of the last 'K' frame taken then: a
+#                             key sent after it is on its way. Once a
+#                             wait, behind what changed before it
 #   'K' word(2) number        to the launcher: a key word (0 is Ctrl+Break)
 #                             and the frame's number, one more each key
 #                             (mod 256). LOFTEX sends no more keys than the
@@ -78,6 +84,7 @@ RUN_ROOM    = 2 * (5 + 2 * LINE_RUN_CELLS) + 2   # a whole run, every byte escap
 STATE_ROOM  = 2 * (3 + LINE_STATE_BYTES) + 2
 CHECK_ROOM  = 2 * (3 + LINE_CHECK_BYTES) + 2
 ROOM_ROOM   = 2 * (3 + LINE_ROOM_BYTES) + 2 # a room report, every byte escaped
+WAIT_ROOM   = 2 * (3 + LINE_WAITS_BYTES) + 2
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
 FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2

@@ -23,6 +23,8 @@ old_mcr:      .byte 0
 rx_length:    .byte 0
 rx_escape:    .byte 0
 rx_number:    .byte 0
+# A read that waits, not yet told: the key frame's number, then 1.
+waiting:      .word 0
 # The room last reported: free slots, then the key frame's number; none yet.
 room_sent:    .word 0xFFFF
 rx_frame:     .space 8

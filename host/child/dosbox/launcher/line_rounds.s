@@ -37,7 +37,8 @@ tick_done:
 # INT 16h: a program that asks for a key has most likely just drawn what
 # the last one changed, so that is looked for at once rather than at the
 # next tick (DOS's console input comes here too under DOSBox); then the
-# BIOS's service, with the caller's registers and flags.
+# BIOS's service, with the caller's registers and flags. A read that waits
+# on an empty buffer is noted for line_work's 'W'.
 # In, Out: as the BIOS's INT 16h; every other register as it was.
 key_asked:
     cmpb $0, %cs:busy - base
@@ -45,6 +46,20 @@ key_asked:
     incb %cs:busy - base
     sti
     save_registers
+    test $0xEF, %ah                 # AH 00h or 10h: a read that waits
+    jnz key_asked_round
+    mov $0x40, %bx                  # when the buffer is empty; noted with
+    mov %bx, %es                    # the last key frame's number, both
+    pushf                           # read with interrupts off
+    cli
+    mov %es:0x1A, %ax
+    cmp %es:0x1C, %ax
+    jne 4f
+    mov rx_number - base, %al
+    mov $1, %ah
+    mov %ax, waiting - base
+4:  popf
+key_asked_round:
     push %cs
     pop %es
     call room                       # a change still streaming is the
@@ -73,7 +88,8 @@ line_serve:
     sti
 
 # One round: the state when it changed; the cells, unless the mode is one
-# LOFTEX cannot show; the transmitter kicked.
+# LOFTEX cannot show; a wait ('W') noted by key_asked, once nothing changed
+# is left to queue before it; the transmitter kicked.
 # In:  DS = ES = ours, GS the line's segment, DF clear; busy set.
 # Out: ES = DS.
 # Clobbers: AX, BX, CX, DX, SI, DI, BP.
@@ -92,5 +108,20 @@ work_state:
     cmpw $0, page_bytes - base
     je 1f
     call queue_changes
-1:  call tx_kick
+1:  mov waiting - base, %bx         # a read that waits, told once what
+    test %bh, %bh                   # changed before it is queued
+    jz work_kick
+    cmpb $0, changes_left - base
+    jne work_kick
+    call room
+    cmp $WAIT_ROOM, %ax
+    jb work_kick
+    movb $0, waiting - base + 1
+    mov $LINE_WAITS, %al
+    call frame_begin
+    mov %bl, %al
+    call frame_byte
+    call frame_end
+work_kick:
+    call tx_kick
     ret

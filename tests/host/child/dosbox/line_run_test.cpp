@@ -8,6 +8,7 @@
 #include "host/machine/vpc.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -23,7 +24,7 @@ using host::LineType;
 void no_screen(int& row, int& col) {
     row = col = 0;
 }
-std::uint32_t no_key() {
+std::uint32_t no_key(bool) {
     return 0;
 }
 bool no_wait(int& timeout_ms) {
@@ -101,6 +102,57 @@ TEST_F(LineRunTest, WhatTheLauncherSentLastIsReadAtTheEnd) {
     line.end();
     EXPECT_EQ(host::cell_char(0, 0), 'Z');
     EXPECT_EQ(line.result(), std::string("\0\x2A\0run mark", 11));
+}
+
+// A terminal that types the keys queued here, and keeps whether the line
+// last told it that the program is blocked in a key read.
+std::vector<std::uint16_t> keys_to_type;
+bool told_blocked = false;
+std::uint32_t typed_key(bool blocked) {
+    told_blocked = blocked;
+    if (keys_to_type.empty()) return 0;
+    std::uint16_t word = keys_to_type.front();
+    keys_to_type.erase(keys_to_type.begin());
+    return host::mirror_typed | word;
+}
+bool short_wait(int& timeout_ms) {
+    timeout_ms = 5;
+    return true;
+}
+
+// The program is blocked while it waits in a key read and no key is on its
+// way to it: a key sent after the frame the wait names ends it, and a wait
+// told before that key came is over.
+TEST_F(LineRunTest, AProgramIsBlockedOnlyWhileNoKeyIsOnItsWay) {
+    host::vpc().devices.mirror_key = typed_key;
+    host::vpc().devices.mirror_wait = short_wait;
+    keys_to_type.clear();
+    hear_hello();
+    struct Step {
+        const char* name;
+        LineType type;
+        std::vector<std::uint8_t> payload;
+        std::vector<std::uint16_t> typed;
+        bool blocked;
+    };
+    const Step steps[] = {
+        {"nothing is on the line yet", LineType::room, {0, 0}, {}, false},
+        {"it waits, no key sent", LineType::waits, {0}, {}, true},
+        {"a key typed goes to it", LineType::room, {0, 15}, {0x1559}, false},
+        {"a wait told before that key came", LineType::waits, {0}, {}, false},
+        {"it waits again, the key taken", LineType::waits, {1}, {}, true},
+        {"the buffer reports room, still waiting", LineType::room, {1, 15}, {}, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        keys_to_type = s.typed;
+        say(s.type, s.payload);
+        // Rounds for a while: the line is read at most every few ms.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (std::chrono::steady_clock::now() < until) ASSERT_TRUE(line.serve());
+        EXPECT_TRUE(keys_to_type.empty());
+        EXPECT_EQ(told_blocked, s.blocked);
+    }
 }
 
 } // namespace
