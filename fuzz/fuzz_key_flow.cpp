@@ -1,9 +1,11 @@
 // The pacing of typed keys to the launcher's room reports, under any
 // interleaving of keys typed, frames and reports on their way both ways,
-// and a program that takes keys when it likes. The launcher and the BIOS
-// keyboard buffer are modelled as the launcher keeps them: a key frame
-// goes into the buffer, a report gives the number of the last frame taken
-// and the free slots. Each input byte is one event.
+// and a program that takes keys when it likes, with key frames lost on the
+// way and time passing. The launcher and the BIOS keyboard buffer are
+// modelled as the launcher keeps them: a key frame with the number after
+// the last one taken goes into the buffer, any other is left; a report
+// gives the number of the last frame taken and the free slots. Each input
+// byte is one event.
 #include "check.h"
 #include "host/child/dosbox/key_flow.h"
 
@@ -29,6 +31,7 @@ struct Model {
     std::deque<std::pair<std::uint8_t, std::uint8_t>> to_host;      // room reports on their way
     std::deque<std::uint16_t> buffer;                               // the BIOS keyboard buffer
     std::uint8_t last_number = 0;
+    std::uint64_t now = 0;
     Reading r;
 
     // Key words in typing order: 1, 2, ... (never 0, which is Ctrl+Break
@@ -43,12 +46,14 @@ struct Model {
     void send() {
         std::uint16_t word;
         std::uint8_t number;
-        while (host::key_flow_next(flow, word, number)) to_launcher.emplace_back(word, number);
+        host::key_flow_resend(flow, now);
+        while (host::key_flow_next(flow, word, number, now)) to_launcher.emplace_back(word, number);
     }
     void frame_arrives() {
         if (to_launcher.empty()) return;
         auto [word, number] = to_launcher.front();
         to_launcher.pop_front();
+        if (number != static_cast<std::uint8_t>(last_number + 1)) return;
         last_number = number;
         if (buffer.size() == host::bios_key_slots)
             r.met_full = true;
@@ -63,8 +68,12 @@ struct Model {
         if (to_host.empty()) return;
         auto [number, free] = to_host.front();
         to_host.pop_front();
-        host::key_flow_room(flow, number, free);
+        host::key_flow_room(flow, number, free, now);
     }
+    void frame_lost() {
+        if (!to_launcher.empty()) to_launcher.pop_front();
+    }
+    void time_passes() { now += host::key_resend_ms; }
     void program_reads() {
         if (buffer.empty()) return;
         if (buffer.front() != word_of(r.read)) r.reordered = true;
@@ -99,7 +108,7 @@ const FuzzProperty<Reading> properties[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Model m;
     for (std::size_t i = 0; i < size; ++i) {
-        switch (data[i] % 6) {
+        switch (data[i] % 8) {
         case 0:
             m.type();
             break;
@@ -118,11 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 5:
             m.program_reads();
             break;
+        case 6:
+            m.frame_lost();
+            break;
+        case 7:
+            m.time_passes();
+            break;
         }
     }
-    // Then the program reads on, and the launcher reports each change, as
-    // it does at the latest on each tick.
+    // Then the program reads on, the launcher reports each change, as it
+    // does at the latest on each tick, and time passes.
     for (int round = 0; round < 100000 && m.r.read < m.r.typed; ++round) {
+        m.time_passes();
         m.send();
         while (!m.to_launcher.empty()) m.frame_arrives();
         while (!m.buffer.empty()) m.program_reads();

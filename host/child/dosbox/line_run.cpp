@@ -19,8 +19,8 @@ namespace {
 // 115,200 baud about 35 bytes in 3 ms).
 constexpr std::uint64_t line_pace_ms = 3;
 
-// A key frame is a few bytes; should DOSBox not read them the key is lost,
-// never LOFTEX held.
+// A key frame is a few bytes; should DOSBox not read them, the key goes
+// again later (key_flow.h), and LOFTEX is never held.
 void send(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -77,10 +77,11 @@ bool LineRun::read_line(bool to_the_end) {
             LineMessage message;
             if (!line_take(decoder_, buffer[i], message)) continue;
             if (message.type == LineType::room) {
-                key_flow_room(flow_, message.payload[0], message.payload[1]);
+                key_flow_room(flow_, message.payload[0], message.payload[1], now_ms());
                 continue;
             }
             if (message.type == LineType::waits) {
+                key_flow_counted(flow_, message.payload[0], now_ms());
                 waits_ = true;
                 waits_after_ = message.payload[0];
                 continue;
@@ -116,12 +117,15 @@ bool LineRun::take_keys() {
     return true;
 }
 
-// The keys the keyboard buffer has room for, in one write.
+// The keys the keyboard buffer has room for, in one write; first, keys
+// whose frames went uncounted for too long go again.
 void LineRun::send_keys() {
     std::string frames;
     std::uint16_t word;
     std::uint8_t number;
-    while (key_flow_next(flow_, word, number)) frames += line_key_frame(word, number);
+    std::uint64_t now = now_ms();
+    key_flow_resend(flow_, now);
+    while (key_flow_next(flow_, word, number, now)) frames += line_key_frame(word, number);
     if (!frames.empty()) send(line_.master, frames);
 }
 
@@ -140,6 +144,8 @@ bool LineRun::serve() {
     bool terminal = vpc().devices.mirror_wait(key_wait) && key_flow_has_space(flow_);
     int wait_ms = terminal ? key_wait : -1;
     std::uint64_t now = now_ms();
+    int resend = key_flow_resend_wait(flow_, now);
+    if (resend >= 0) wait_ms = wait_ms < 0 ? resend : std::min(wait_ms, resend);
     bool line_due = now >= line_read_ms_ + line_pace_ms;
     if (!line_due) {
         int left = static_cast<int>(line_read_ms_ + line_pace_ms - now);

@@ -63,9 +63,10 @@ rx_bytes_done:
     ret
 
 # One byte of a frame from LOFTEX, in AL. A whole 'K' frame (type, word,
-# number, check) with a good check puts its key word into the BIOS keyboard
-# buffer, and its number is the one the next room report gives; an 'A'
-# frame (type, matched, number, check) is the answer to a check.
+# number, check) with a good check and the number after the last one taken
+# puts its key word into the BIOS keyboard buffer, and its number is the one
+# the next room report gives; an 'A' frame (type, matched, number, check) is
+# the answer to a check.
 # In:  DS ours; AL the byte.
 # Clobbers: AX, BX, CX, DX, SI, ES.
 rx_byte:
@@ -98,8 +99,11 @@ rx_sum:
     mov rx_frame - base + 1, %ax
     cmpb $LINE_ANSWER, rx_frame - base
     je took_answer
-    mov rx_frame - base + 3, %dl
-    mov %dl, rx_number - base
+    mov -1(%si), %dl                # the frame's number: only the one after
+    sub rx_number - base, %dl       # the last taken goes in; one behind a
+    dec %dl                         # lost frame, or one sent again that was
+    jnz rx_frame_done               # taken, is left
+    incb rx_number - base
     call put_key
 rx_frame_done:
     ret

@@ -1,3 +1,5 @@
+// The current directory as DOS names it, and the search for a program in
+// it and along PATH.
 #include <gtest/gtest.h>
 
 #include "os/os.h"
