@@ -1,3 +1,4 @@
+// The benchmark's rows for the drive table.
 #include "drive_table.h"
 
 #include "host/dosview/dos_drives.h"

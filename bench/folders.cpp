@@ -1,3 +1,4 @@
+// The benchmark's rows for large folders.
 #include "folders.h"
 
 #include "host/dosview/dos_names.h"

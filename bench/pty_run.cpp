@@ -1,3 +1,5 @@
+// Runs a program on a pseudo-terminal of 80x25, as a user's terminal would, and collects what it
+// sends.
 #include "pty_run.h"
 
 #include <cerrno>

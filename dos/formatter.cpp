@@ -1,3 +1,4 @@
+// The formatter of the DOS build.
 #include "dos/formatter.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The places a program search along PATH tries, as pure text steps, so that the host tests can
+// check them without DOS.
 #include "dos/path_try.h"
 
 #include "os/dos_name.h"

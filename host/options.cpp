@@ -1,3 +1,4 @@
+// The host program's own options, answered before anything else.
 #include "options.h"
 
 #include "loftex_build_id.h"

@@ -1,3 +1,4 @@
+// DOS names as every layer takes them.
 #include "os/dos_name.h"
 
 #include <cstring>

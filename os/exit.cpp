@@ -1,3 +1,4 @@
+// The exit actions, run in reverse order before the process ends.
 #include "os/os.h"
 
 #include "pc/machine.h"

@@ -1,3 +1,5 @@
+// Formatting into a bounded buffer and writing to the standard error stream, for the few places
+// that need them outside the text windows.
 #include "os/format.h"
 
 #include "pc/machine.h"

@@ -1,3 +1,4 @@
+// The command tail DOS hands a child program, built from an argument vector.
 #include "os/tail.h"
 
 #include <cstring>

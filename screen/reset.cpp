@@ -1,3 +1,4 @@
+// The text-window library as the program finds it at start-up.
 #include "screen/reset.h"
 
 #include "screen/screen.h"

@@ -1,3 +1,4 @@
+// The screens that tell the user what to do.
 #include "update/guidance.h"
 
 #include "os/os.h"

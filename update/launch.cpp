@@ -1,3 +1,4 @@
+// Composing the install program's command tail and running it.
 #include "update/launch.h"
 
 #include "os/format.h"

@@ -1,3 +1,4 @@
+// Finding the product's files.
 #include "update/locate.h"
 
 #include "os/dos_name.h"

@@ -1,3 +1,4 @@
+// The program's entry point, called by each target's main with the DOS argument vector.
 #include "update/program.h"
 
 #include "os/format.h"

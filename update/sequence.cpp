@@ -1,3 +1,4 @@
+// The program's procedure from the command line to the launch of the install program.
 #include "update/sequence.h"
 
 #include "os/dos_name.h"

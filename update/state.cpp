@@ -1,3 +1,4 @@
+// The values and buffers that the parts of the update procedure share.
 #include "update/state.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The install program as it is run.
 #include "host/child/program_file.h"
 
 #include "host/dosview/dos_open.h"

@@ -1,3 +1,5 @@
+// Starting a program as a child and waiting for it, telling a program that could not be started
+// from one that ran.
 #include "host/child/spawn.h"
 
 #include "host/io/write_all.h"

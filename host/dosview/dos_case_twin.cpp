@@ -1,3 +1,4 @@
+// Host names that differ only in case stand for one DOS name.
 #include "host/dosview/dos_case_twin.h"
 
 #include "host/dosview/dos_listing.h"

@@ -1,3 +1,4 @@
+// The drive table of the DOS view.
 #include "host/dosview/dos_drives.h"
 
 #include "host/dosview/dos_held.h"

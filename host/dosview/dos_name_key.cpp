@@ -1,3 +1,4 @@
+// A valid 8.3 name as one fixed-width key.
 #include "host/dosview/dos_name_key.h"
 
 #include "os/dos_name.h"

@@ -1,3 +1,4 @@
+// DOS file names as the DOS view of the host sees them.
 #include "host/dosview/dos_names.h"
 
 #include "host/dosview/dos_name_key.h"

@@ -1,3 +1,4 @@
+// Opening an entry of the DOS view in one step that no link swapped in or rename can redirect.
 #include "host/dosview/dos_open.h"
 
 #include <cerrno>

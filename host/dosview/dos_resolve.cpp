@@ -1,3 +1,4 @@
+// From a DOS path to the host entry it names, through the drive table.
 #include "host/dosview/dos_resolve.h"
 
 #include "host/dosview/dos_held.h"

@@ -1,3 +1,4 @@
+// The drives of a DOSBox configuration.
 #include "host/dosview/dosbox_conf.h"
 
 #include "host/dosview/dosbox_reading.h"

@@ -1,3 +1,5 @@
+// How DOSBox itself reads the lines of a configuration file, as far as it decides which section a
+// line belongs to.
 #include "host/dosview/dosbox_reading.h"
 
 #include <array>

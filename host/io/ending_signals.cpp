@@ -1,3 +1,4 @@
+// The signals whose default action ends the process.
 #include "host/io/ending_signals.h"
 
 #include <initializer_list>

@@ -1,3 +1,5 @@
+// Messages for the user that cannot go on the PC screen, because they explain what the virtual PC
+// could not do.
 #include "host/io/exit_notes.h"
 
 #include "host/io/printable.h"

@@ -1,3 +1,5 @@
+// Text from outside (folder names, the environment) on its way to the user's terminal, made
+// harmless.
 #include "host/io/printable.h"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Reading a whole file the user named, for the settings files the host reads (a DOSBox
+// configuration, terminfo entries).
 #include "host/io/read_file.h"
 
 #include <algorithm>

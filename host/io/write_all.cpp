@@ -1,3 +1,4 @@
+// Writing to a file descriptor, whole.
 #include "host/io/write_all.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Handing the user's terminal to a child program and taking it back.
 #include "host/machine/handover.h"
 
 #include "host/machine/vpc.h"

@@ -1,3 +1,4 @@
+// Code page 437, the PC's character set, as UTF-8 for a terminal.
 #include "host/terminal/cp437.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// LOFTEX_DUMP written safely.
 #include "host/terminal/dump_file.h"
 
 #include "host/io/write_all.h"

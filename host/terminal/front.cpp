@@ -188,11 +188,12 @@ void tell_wait() {
 // it has stood still a while.
 std::uint32_t mirror_key(bool blocked) {
     for (;;) {
-        std::uint16_t word = key_take(front.keys);
+        bool pasted = false;
+        std::uint16_t word = key_take(front.keys, pasted);
         if (!word && !front.input_ended) {
             read_input(0); // the line's server waits, on the keys and the line at once
             key_expire(front.keys, now_ms());
-            word = key_take(front.keys);
+            word = key_take(front.keys, pasted);
         }
         if (word) {
             front.still_since = now_ms();
@@ -205,7 +206,7 @@ std::uint32_t mirror_key(bool blocked) {
             return mirror_input_ended;
         }
         if (!word) return 0;
-        ProgramKey key = through_prefix(front.prefix, word);
+        ProgramKey key = through_prefix(front.prefix, word, pasted);
         switch (key.kind) {
         case ProgramKey::Kind::key:
             return mirror_typed | key.word;

@@ -1,3 +1,4 @@
+// How the screen's glyphs reach a terminal whose character set is not UTF-8.
 #include "host/terminal/glyph_set.h"
 
 #include <cstring>

@@ -81,7 +81,9 @@ constexpr int paste_end_length = sizeof paste_end_mark - 1;
 
 void emit(KeyDecoder& d, std::uint16_t word) {
     if ((d.paste && !d.program) || word == 0 || d.count == KeyDecoder::queue_size) return;
-    d.queue[(d.head + d.count++) % KeyDecoder::queue_size] = word;
+    int at = (d.head + d.count++) % KeyDecoder::queue_size;
+    d.queue[at] = word;
+    d.pasted[at] = d.paste;
 }
 
 // The numeric parameters of a sequence; false when they are not plain
@@ -420,8 +422,15 @@ void key_feed(KeyDecoder& d, std::uint8_t b, std::uint64_t now_ms) {
 }
 
 std::uint16_t key_take(KeyDecoder& d) {
+    bool pasted;
+    return key_take(d, pasted);
+}
+
+std::uint16_t key_take(KeyDecoder& d, bool& pasted) {
+    pasted = false;
     if (d.count == 0) return 0;
     std::uint16_t word = d.queue[d.head];
+    pasted = d.pasted[d.head];
     d.head = (d.head + 1) % KeyDecoder::queue_size;
     --d.count;
     return word;

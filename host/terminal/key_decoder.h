@@ -37,6 +37,7 @@ struct KeyDecoder {
     std::uint32_t code_point = 0;
     static constexpr int queue_size = 64;
     std::uint16_t queue[queue_size] = {};
+    bool pasted[queue_size] = {}; // the queued key came in a paste
     int head = 0, count = 0;
 };
 
@@ -52,6 +53,10 @@ void key_flush(KeyDecoder& d);
 
 // The next decoded key word, 0 when there is none.
 std::uint16_t key_take(KeyDecoder& d);
+
+// The same, telling too whether the key came in a paste: a pasted key is
+// text for the program, never a command to LOFTEX.
+std::uint16_t key_take(KeyDecoder& d, bool& pasted);
 
 // How many bytes may be fed now without a key being dropped, whatever they
 // are: each byte gives at most two keys (an Esc whose time ran out and the

@@ -1,3 +1,4 @@
+// What the terminal shows of a DOS program's screen (VirtualPC::mirror).
 #include "host/terminal/mirror_view.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The keys a terminal cannot send to a DOS program whose screen it shows, typed after a prefix key
+// as terminal-mode programs take them.
 #include "host/terminal/prefix_keys.h"
 
 #include "host/terminal/key_decoder.h"
@@ -56,8 +58,12 @@ bool prefix_setting(const char* setting, std::uint16_t& word) {
     }
 }
 
-ProgramKey through_prefix(PrefixKeys& keys, std::uint16_t word) {
+ProgramKey through_prefix(PrefixKeys& keys, std::uint16_t word, bool pasted) {
     if (word == 0) return {ProgramKey::Kind::none, 0};
+    if (pasted) {
+        keys.armed = false;
+        return key(word);
+    }
     if (keys.armed) {
         keys.armed = false;
         return after_prefix(keys.prefix, word);

@@ -34,7 +34,9 @@ struct ProgramKey {
     std::uint16_t word; // for Kind::key
 };
 
-// What a key word from the key decoder means for the program.
-ProgramKey through_prefix(PrefixKeys& keys, std::uint16_t word);
+// What a key word from the key decoder means for the program. A pasted key
+// is the program's as it is: pasted text never commands LOFTEX, and a
+// prefix typed before the paste is dropped rather than completed by it.
+ProgramKey through_prefix(PrefixKeys& keys, std::uint16_t word, bool pasted = false);
 
 } // namespace host

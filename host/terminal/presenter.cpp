@@ -1,3 +1,4 @@
+// Mirrors a text page to a terminal, in its top left corner.
 #include "host/terminal/presenter.h"
 
 #include "host/terminal/cp437.h"

@@ -1,3 +1,5 @@
+// How a PC attribute looks on a terminal, and the select-graphic-rendition (SGR) sequences that
+// give a terminal that look.
 #include "host/terminal/rendition.h"
 
 #include <array>

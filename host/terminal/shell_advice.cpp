@@ -1,3 +1,4 @@
+// The guidance screen's advice for a shell.
 #include "host/terminal/shell_advice.h"
 
 #include <cstdio>

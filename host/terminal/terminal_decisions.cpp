@@ -1,3 +1,4 @@
+// The decisions of the terminal front end, kept apart from the system calls that carry them out.
 #include "host/terminal/terminal_decisions.h"
 
 #include "host/terminal/cp437.h"

@@ -1,3 +1,4 @@
+// What the terminal can do, from its terminfo entry.
 #include "host/terminal/terminfo.h"
 
 #include "host/io/read_file.h"

@@ -1,3 +1,4 @@
+// Tests of splitting a DOS command line into arguments, the way a DOS program's start-up code does.
 #include <gtest/gtest.h>
 
 #include "os/args.h"

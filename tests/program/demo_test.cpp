@@ -34,7 +34,7 @@ bool shows(const std::vector<std::string>& rows, const std::string& text) {
 }
 
 // The demo's DOS installation run without a terminal: DOSBox only.
-class DosDemoUnattended : public testing::Test {
+class DosboxDemoUnattended : public testing::Test {
   protected:
     void SetUp() override {
         std::string why = dosbox_unavailable();
@@ -46,11 +46,11 @@ class DosDemoUnattended : public testing::Test {
     dos_test::Tree home_;
 };
 
-class DosDemo : public DosDemoUnattended {
+class DosboxDemo : public DosboxDemoUnattended {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-        DosDemoUnattended::SetUp();
+        DosboxDemoUnattended::SetUp();
     }
 
     // Types demo/run --dos at the shell with DOSBox's home in a scratch
@@ -64,7 +64,7 @@ class DosDemo : public DosDemoUnattended {
     }
 };
 
-TEST_F(DosDemo, TheInstallProgramShowsItsTailAsksAndEndsWithItsCode) {
+TEST_F(DosboxDemo, TheInstallProgramShowsItsTailAsksAndEndsWithItsCode) {
     struct Case {
         const char* keys; // tmux key names, pressed one after the other
         bool merges;
@@ -108,7 +108,7 @@ TEST_F(DosDemo, TheInstallProgramShowsItsTailAsksAndEndsWithItsCode) {
 
 // Unattended, as README gives it: the answer comes from standard input, and
 // the last screen, printed as text, goes to the log with the note.
-TEST_F(DosDemoUnattended, TheAnswerComesFromStandardInput) {
+TEST_F(DosboxDemoUnattended, TheAnswerComesFromStandardInput) {
     std::string log = home_.at("update.log");
     std::string command = "cd " + shell_quote(source_dir) +
                           " && HOME=" + shell_quote(home_.at(".home")) +

@@ -90,7 +90,7 @@ TEST(Readme, EveryCommandRunsOnAFreshCopyOfTheTree) {
         {"build/loftex --help", How::status, 0},
         // Read through man by Documentation.ManualPageBreaksNoWordWithinItself.
         {"man -l man/loftex.1", How::not_run, 0},
-        // DOSBox runs these: the DosDemo tests run them, in tmux and from
+        // DOSBox runs these: the DosboxDemo tests run them, in tmux and from
         // standard input.
         {"demo/run --dos", How::by_dos_demo, 0},
         {"printf y | demo/run --dos > update.log", How::by_dos_demo, 0},

@@ -1,3 +1,4 @@
+// Tests of keystrokes as BIOS key words (named in pc/keys.h), and of the PC speaker.
 #include <gtest/gtest.h>
 
 #include "host/machine/vpc.h"

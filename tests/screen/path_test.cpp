@@ -1,3 +1,4 @@
+// Tests of splitting a DOS path into drive, directory, name and extension.
 #include <gtest/gtest.h>
 
 #include "screen/path.h"

@@ -1,3 +1,4 @@
+// Allocation failures on demand.
 #include "support/alloc_fail.h"
 
 #include <cstddef>

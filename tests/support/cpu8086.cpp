@@ -1,3 +1,4 @@
+// A small 8086 for the tests of a .COM program's first instructions.
 #include "support/cpu8086.h"
 
 #include <array>

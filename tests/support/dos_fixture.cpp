@@ -1,3 +1,5 @@
+// A tree of folders and files under a fresh temporary folder, removed again at the end, and helpers
+// to point the DOS view at it.
 #include "support/dos_fixture.h"
 
 #include "host/dosview/dos_view.h"

@@ -1,3 +1,4 @@
+// DOSBox and the DOS programs of the build, for the tests that run them.
 #include "support/dosbox.h"
 
 #include "support/needs.h"

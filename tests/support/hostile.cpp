@@ -1,3 +1,4 @@
+// For the hostile-input tests: an installation fenced in by a folder outside every drive.
 #include "support/hostile.h"
 
 #include "support/expected_text.h"

@@ -1,3 +1,5 @@
+// Running the real loftex binary as a child process on a fixture tree of folders and files, as a
+// user would.
 #include "support/loftex_run.h"
 
 #include "support/needs.h"

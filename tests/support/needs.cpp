@@ -1,3 +1,4 @@
+// What a test needs beyond the build, held against the labels CTest gives it.
 #include "support/needs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Pictures of a text screen for tests.
 #include "support/picture.h"
 
 #include "host/machine/vpc.h"

@@ -1,3 +1,5 @@
+// A fresh virtual PC and a fresh text-window library for every test, and fresh shared values of the
+// update procedure for the tests that need them.
 #include "support/screen_fixture.h"
 
 #include "host/machine/vpc.h"

@@ -1,3 +1,4 @@
+// One run of the program from the shell in a real terminal.
 #include "support/terminal_run.h"
 
 #include <unistd.h>

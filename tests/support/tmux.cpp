@@ -1,3 +1,4 @@
+// A real terminal for tests.
 #include "support/tmux.h"
 
 #include "support/needs.h"

@@ -1,3 +1,5 @@
+// A small terminal that understands exactly what the presenter may send and records anything else
+// as an error.
 #include "support/vt.h"
 
 #include <algorithm>

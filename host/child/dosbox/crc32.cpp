@@ -1,3 +1,5 @@
+// The CRC-32 of zlib and Ethernet (reflected polynomial EDB88320h, all ones in and out), which the
+// DOS launcher computes too.
 #include "host/child/dosbox/crc32.h"
 
 #include <array>

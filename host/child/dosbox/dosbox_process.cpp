@@ -1,3 +1,4 @@
+// Finding DOSBox and running it so that it dies with LOFTEX.
 #include "host/child/dosbox/dosbox_process.h"
 
 #include "host/child/spawn.h"

@@ -1,3 +1,4 @@
+// The environment a DOS program gets under DOSBox.
 #include "host/child/dosbox/environment.h"
 
 #include "host/child/dosbox/launch_job.h"

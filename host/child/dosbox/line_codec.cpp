@@ -1,3 +1,5 @@
+// The messages of the serial line between the DOS launcher and LOFTEX (launcher_layout.h has their
+// types and sizes, launcher_line.s their payloads).
 #include "host/child/dosbox/line_codec.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// What the messages from the launcher do to the virtual PC.
 #include "host/child/dosbox/line_screen.h"
 
 #include <algorithm>

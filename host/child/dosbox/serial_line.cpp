@@ -1,3 +1,4 @@
+// The pseudo-terminal that DOSBox takes for COM1.
 #include "host/child/dosbox/serial_line.h"
 
 #include <cerrno>

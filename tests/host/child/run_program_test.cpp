@@ -1,3 +1,4 @@
+// Tests of running a child program through the DOS view.
 #include <gtest/gtest.h>
 
 #include "host/machine/vpc.h"

@@ -1,3 +1,4 @@
+// Tests of the drive table of the DOS view.
 #include <gtest/gtest.h>
 
 #include "host/dosview/dos_drives.h"

@@ -1,3 +1,4 @@
+// Tests of the environment as the DOS view gives it to the program.
 #include <gtest/gtest.h>
 
 #include "os/os.h"

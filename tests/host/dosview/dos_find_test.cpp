@@ -1,3 +1,4 @@
+// Tests of find-first over the DOS view: 8.3 names only, dot files hidden, a stable order.
 #include <gtest/gtest.h>
 
 #include "os/os.h"

@@ -1,3 +1,4 @@
+// Tests of DOS file names as the DOS view of the host sees them.
 #include <gtest/gtest.h>
 
 #include "host/dosview/dos_name_key.h"

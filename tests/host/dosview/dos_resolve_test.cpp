@@ -1,3 +1,4 @@
+// Tests of the resolver: from a DOS path to the host entry it names, through the drive table.
 #include <gtest/gtest.h>
 
 #include "host/dosview/dos_resolve.h"

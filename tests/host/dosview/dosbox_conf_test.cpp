@@ -1,3 +1,4 @@
+// Tests of the drives of a DOSBox configuration.
 #include <gtest/gtest.h>
 
 #include "host/dosview/dosbox_conf.h"

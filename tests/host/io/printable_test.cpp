@@ -1,3 +1,4 @@
+// Tests of outside text (folder names, the environment) made harmless on its way to the terminal.
 #include <gtest/gtest.h>
 
 #include "host/io/printable.h"

@@ -1,3 +1,4 @@
+// Tests of the host's virtual PC.
 #include <gtest/gtest.h>
 
 #include "host/machine/vpc.h"

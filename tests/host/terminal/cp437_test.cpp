@@ -1,3 +1,4 @@
+// Tests of code page 437 as UTF-8 for a terminal.
 #include <gtest/gtest.h>
 
 #include "host/terminal/cp437.h"

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +219,43 @@ TEST(Keys, ForAProgramAPasteIsTypedAndCtrlJIsItsOwnKey) {
     // dropped.
     check({{"a line feed", {{"\n", 0}}, {pc::key_enter}},
            {"a paste", {{"\x1b[200~\x1b[A\x1b[201~", 0}}, {}}});
+}
+
+// Each key a paste gives is marked as pasted, so that pasted text reaches
+// the program as itself: the prefix key, its '.', an Esc; keys typed around
+// the paste are not marked.
+TEST(Keys, PastedKeysAreMarkedAndTypedOnesAreNot) {
+    struct Marked {
+        const char* name;
+        std::string bytes;
+        std::vector<std::pair<std::uint16_t, bool>> keys; // word, pasted
+    };
+    const Marked cases[] = {
+        {"the prefix and '.' pasted", "\x1b[200~\x1d.\x1b[201~", {{0x1B1D, true}, {0x342E, true}}},
+        {"the prefix and a letter pasted",
+         "\x1b[200~\x1dg\x1b[201~",
+         {{0x1B1D, true}, {0x2267, true}}},
+        {"an Esc pasted", "\x1b[200~\x1b\x1b[201~", {{pc::key_esc, true}}},
+        {"typed before and after",
+         "\x1dg\x1b[200~\x1d\x1b[201~.",
+         {{0x1B1D, false}, {0x2267, false}, {0x1B1D, true}, {0x342E, false}}},
+        {"a near end mark given as text",
+         "\x1b[200~\x1b[20g\x1b[201~",
+         {{pc::key_esc, true}, {0x1A5B, true}, {0x0332, true}, {0x0B30, true}, {0x2267, true}}},
+        {"a typed Esc as the paste begins",
+         "\x1b\x1b[200~g\x1b[201~",
+         {{pc::key_esc, false}, {0x2267, true}}},
+    };
+    for (const Marked& c : cases) {
+        KeyDecoder d;
+        d.program = true;
+        for (char b : c.bytes) host::key_feed(d, static_cast<std::uint8_t>(b), 0);
+        host::key_flush(d);
+        std::vector<std::pair<std::uint16_t, bool>> got;
+        bool pasted = false;
+        while (std::uint16_t k = host::key_take(d, pasted)) got.emplace_back(k, pasted);
+        EXPECT_EQ(got, c.keys) << c.name;
+    }
 }
 
 // Feeding no more than key_room bytes at a time drops no key, whatever the

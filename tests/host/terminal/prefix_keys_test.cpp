@@ -114,4 +114,45 @@ TEST(PrefixKeys, TheSettingNamesAControlKey) {
     }
 }
 
+// A pasted key is the program's as it is: the prefix, a '.', a letter after
+// it; a prefix typed before the paste is dropped, not completed by it.
+TEST(PrefixKeys, APastedKeyIsTheProgramsAsItIs) {
+    struct Typed {
+        std::uint16_t word;
+        bool pasted;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Typed> typed;
+        std::vector<std::uint16_t> given; // key words the program gets
+    };
+    const Row rows[] = {
+        {"the prefix and '.' pasted",
+         {{host::prefix_key, true}, {0x342E, true}},
+         {host::prefix_key, 0x342E}},
+        {"the prefix and a letter pasted",
+         {{host::prefix_key, true}, {0x1E61, true}},
+         {host::prefix_key, 0x1E61}},
+        {"a typed prefix, then a pasted '.'",
+         {{host::prefix_key, false}, {0x342E, true}},
+         {0x342E}},
+        {"a typed prefix, a pasted letter, a typed letter",
+         {{host::prefix_key, false}, {0x1E61, true}, {0x1E61, false}},
+         {0x1E61, 0x1E61}},
+        {"a pasted prefix, then a typed letter",
+         {{host::prefix_key, true}, {0x1E61, false}},
+         {host::prefix_key, 0x1E61}},
+    };
+    for (const Row& r : rows) {
+        host::PrefixKeys keys;
+        std::vector<std::uint16_t> given;
+        for (const Typed& t : r.typed) {
+            host::ProgramKey got = host::through_prefix(keys, t.word, t.pasted);
+            EXPECT_TRUE(got.kind == Kind::key || got.kind == Kind::none) << r.name;
+            if (got.kind == Kind::key) given.push_back(got.word);
+        }
+        EXPECT_EQ(given, r.given) << r.name;
+    }
+}
+
 } // namespace

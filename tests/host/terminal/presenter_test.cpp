@@ -1,3 +1,4 @@
+// Tests of the presenter, which mirrors a text page to a terminal in its top left corner.
 #include <gtest/gtest.h>
 
 #include "host/terminal/cp437.h"

@@ -1,3 +1,5 @@
+// Tests of the terminal front end's decisions, kept apart from the system calls that carry them
+// out.
 #include <gtest/gtest.h>
 
 #include "host/terminal/terminal_decisions.h"

@@ -555,9 +555,12 @@ TEST_F(DosboxRun, AProgramOnAReadOnlyDriveRuns) {
     std::string folder = inst.tree.path("C/KAVORN");
     const std::string read_only =
         "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 125; ";
-    std::string probe = unshare + " -rm sh -c " + shell_quote(read_only + "touch \"$0/x\"") + " " +
+    // A write refused inside the mount says 42, which neither unshare nor
+    // mount says when it cannot do its part.
+    std::string probe = unshare + " -rm sh -c " +
+                        shell_quote(read_only + "touch \"$0/x\" || exit 42") + " " +
                         shell_quote(folder) + " 2>/dev/null";
-    if (std::system(probe.c_str()) >> 8 != 1)
+    if (std::system(probe.c_str()) >> 8 != 42)
         GTEST_SKIP() << "a read-only bind mount cannot be made here (unshare -rm, mount)";
     Invocation run = inst.typical();
     run.wrapper = {unshare, "-rm", "sh", "-c", read_only + "exec \"$@\"", folder};

@@ -52,7 +52,7 @@ struct StandIn : Installation {
     }
 };
 
-class DosOnTheTerminal : public testing::Test {
+class DosboxOnTheTerminal : public testing::Test {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
@@ -106,7 +106,7 @@ bool others_can_open(const std::string& line) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) {
+TEST_F(DosboxOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) {
     Tmux tmux;
     StandIn inst("PLAIN");
     TerminalRun run(tmux, inst, inst.run());
@@ -150,7 +150,7 @@ TEST_F(DosOnTheTerminal, ItsScreenAndKeysAreOnTheTerminalAndItsLastScreenStays) 
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
-TEST_F(DosOnTheTerminal, AGraphicsModeGetsANoticeAndTheLineKeepsRunning) {
+TEST_F(DosboxOnTheTerminal, AGraphicsModeGetsANoticeAndTheLineKeepsRunning) {
     Tmux tmux;
     StandIn inst("GRAPHICS");
     TerminalRun run(tmux, inst, inst.run());
@@ -171,7 +171,7 @@ TEST_F(DosOnTheTerminal, AGraphicsModeGetsANoticeAndTheLineKeepsRunning) {
 // unless LOFTEX_DOSBOX_WINDOW=1 asks for its window; the terminal shows the
 // program either way. (With no display here, the window SDL opens is its
 // dummy one, which the user's own SDL_VIDEODRIVER names.)
-TEST_F(DosOnTheTerminal, DosboxHasAWindowOnlyWhenAskedAndTheTerminalShowsTheProgramEither) {
+TEST_F(DosboxOnTheTerminal, DosboxHasAWindowOnlyWhenAskedAndTheTerminalShowsTheProgramEither) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> env;
@@ -198,7 +198,7 @@ TEST_F(DosOnTheTerminal, DosboxHasAWindowOnlyWhenAskedAndTheTerminalShowsTheProg
 
 // A program DOS cannot load under DOSBox: LOFTEX's screen says so, and the
 // note on standard error says why, over the line as over the file.
-TEST_F(DosOnTheTerminal, AProgramDosCannotLoadIsToldAtTheEnd) {
+TEST_F(DosboxOnTheTerminal, AProgramDosCannotLoadIsToldAtTheEnd) {
     Tmux tmux;
     StandIn inst("PLAIN");
     inst.tree.file("C/KAVORN/BRASKO.EXE", dos_exe(std::string("\xB8\x00\x4C\xCD\x21"), 0xFFFF));
@@ -219,7 +219,7 @@ TEST_F(DosOnTheTerminal, AProgramDosCannotLoadIsToldAtTheEnd) {
 
 // The result travels on the line: a program that takes the result file's
 // place on the launcher's drive changes nothing of what LOFTEX reports.
-TEST_F(DosOnTheTerminal, TheResultComesOverTheLineWhateverTheProgramDidToTheFile) {
+TEST_F(DosboxOnTheTerminal, TheResultComesOverTheLineWhateverTheProgramDidToTheFile) {
     Tmux tmux;
     StandIn inst("FORGE");
     TerminalRun run(tmux, inst, inst.run());
@@ -234,7 +234,7 @@ TEST_F(DosOnTheTerminal, TheResultComesOverTheLineWhateverTheProgramDidToTheFile
 // The program changed in place just before DOSBox starts (one byte of its
 // header, which DOS's loader does not read): the launcher's check comes
 // before the line opens, and its refusal is told at the end as well.
-TEST_F(DosOnTheTerminal, AProgramChangedBeforeDosboxRunsIsToldAtTheEnd) {
+TEST_F(DosboxOnTheTerminal, AProgramChangedBeforeDosboxRunsIsToldAtTheEnd) {
     Tmux tmux;
     StandIn inst("PLAIN");
     inst.tree.file("emu/changing-dosbox",
@@ -258,7 +258,7 @@ TEST_F(DosOnTheTerminal, AProgramChangedBeforeDosboxRunsIsToldAtTheEnd) {
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
-TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
+TEST_F(DosboxOnTheTerminal, NoOtherProcessCanOpenTheLine) {
     Tmux tmux;
     StandIn inst("PLAIN");
     TerminalRun run(tmux, inst, inst.run());
@@ -279,7 +279,7 @@ TEST_F(DosOnTheTerminal, NoOtherProcessCanOpenTheLine) {
 // memory, and one that ends through DOS's Ctrl+C action (which the DOSBox
 // of this machine alone would never return from), still leave LOFTEX able
 // to end and the terminal as it was.
-TEST_F(DosOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
+TEST_F(DosboxOnTheTerminal, StrayVectorsOrCtrlCStillLetLoftexEnd) {
     {
         SCOPED_TRACE("vectors");
         Tmux tmux;
@@ -318,7 +318,7 @@ bool shows_row(const Tmux& tmux, const std::string& text) {
 // The endings DOS itself decides, where DOSBox alone would repeat the
 // faulting instruction for ever or never come back from Ctrl+C: the
 // program ends as it would under MS-DOS, and the exit note names how.
-TEST_F(DosOnTheTerminal, EachEndingDosDecidesEndsTheProgramAndTheNoteNamesIt) {
+TEST_F(DosboxOnTheTerminal, EachEndingDosDecidesEndsTheProgramAndTheNoteNamesIt) {
     struct Case {
         const char* variant;
         std::vector<std::string> keys; // pressed once the program has started
@@ -396,7 +396,7 @@ std::string screen_text(const Tmux& tmux) {
 // while it runs and then DOSBox dies, one stays resident with INT 21h hooked
 // to answer the launcher's get-return-code and to send a result after the
 // launcher's. Neither is taken for what became of the program.
-TEST_F(DosOnTheTerminal, AResultTheProgramForgedIsNotTaken) {
+TEST_F(DosboxOnTheTerminal, AResultTheProgramForgedIsNotTaken) {
     struct Case {
         const char* variant;
         bool dosbox_dies; // once the program has shown FORGED
@@ -431,7 +431,7 @@ TEST_F(DosOnTheTerminal, AResultTheProgramForgedIsNotTaken) {
 // LOFTEX_PREFIX for a terminal or multiplexer that takes Ctrl+]: the key it
 // names is the prefix, and Ctrl+] is a key like any other; a value LOFTEX
 // cannot take is told at the end, and Ctrl+] stays the prefix.
-TEST_F(DosOnTheTerminal, ThePrefixKeyIsASetting) {
+TEST_F(DosboxOnTheTerminal, ThePrefixKeyIsASetting) {
     struct Case {
         const char* setting;
         const char* prefix; // as tmux names the key
@@ -477,7 +477,7 @@ TEST_F(DosOnTheTerminal, ThePrefixKeyIsASetting) {
 // A signal that would end LOFTEX, sent while the DOS program's screen is
 // shown: DOSBox goes, the work folder too, the terminal's settings are put
 // back, and LOFTEX ends as the signal would.
-TEST_F(DosOnTheTerminal, ASignalWhileTheProgramIsShownPutsEverythingBack) {
+TEST_F(DosboxOnTheTerminal, ASignalWhileTheProgramIsShownPutsEverythingBack) {
     for (int sig : {SIGTERM, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN}) {
         SCOPED_TRACE(sig < SIGRTMIN ? strsignal(sig) : "a real-time signal");
         Tmux tmux;
@@ -527,7 +527,7 @@ struct WatchedStandIn : StandIn {
 
 // A terminal that cannot place its cursor: the program's screen comes as
 // lines at each key wait, and the keys typed on the terminal reach it.
-TEST_F(DosOnTheTerminal, ADumbTerminalGetsThePlainLinesAndGivesTheKeys) {
+TEST_F(DosboxOnTheTerminal, ADumbTerminalGetsThePlainLinesAndGivesTheKeys) {
     Tmux tmux;
     StandIn inst("PLAIN");
     Invocation inv = inst.run();
@@ -556,7 +556,7 @@ TEST_F(DosOnTheTerminal, ADumbTerminalGetsThePlainLinesAndGivesTheKeys) {
 // No key can come from the terminal: standard input /dev/null, or the
 // terminal hung up while SIGHUP is ignored. The run ends, says why where it
 // still can, and leaves neither DOSBox nor its work folder.
-TEST_F(DosOnTheTerminal, NoKeyCanComeFromTheTerminalAndTheRunEnds) {
+TEST_F(DosboxOnTheTerminal, NoKeyCanComeFromTheTerminalAndTheRunEnds) {
     {
         SCOPED_TRACE("standard input /dev/null");
         Tmux tmux;
@@ -593,7 +593,7 @@ TEST_F(DosOnTheTerminal, NoKeyCanComeFromTheTerminalAndTheRunEnds) {
 // frozen link or a stopped emulator leaves it) and LOFTEX waits to write
 // the program's screen: DOSBox and the work folder go at once, and LOFTEX
 // ends within two seconds.
-TEST_F(DosOnTheTerminal, SigtermWhileTheTerminalDoesNotReadEndsAtOnce) {
+TEST_F(DosboxOnTheTerminal, SigtermWhileTheTerminalDoesNotReadEndsAtOnce) {
     Tmux tmux;
     WatchedStandIn inst;
     TerminalRun run(tmux, inst, inst.run());
@@ -629,7 +629,7 @@ TEST_F(DosOnTheTerminal, SigtermWhileTheTerminalDoesNotReadEndsAtOnce) {
 // A signal that ends LOFTEX while the DOS program's screen is shown leaves
 // the shell's prompt below the program's cursor, not at LOFTEX's own text
 // cursor, on the program's screen.
-TEST_F(DosOnTheTerminal, ASignalLeavesThePromptBelowTheProgramsCursor) {
+TEST_F(DosboxOnTheTerminal, ASignalLeavesThePromptBelowTheProgramsCursor) {
     Tmux tmux;
     StandIn inst("PLAIN");
     TerminalRun run(tmux, inst, inst.run());

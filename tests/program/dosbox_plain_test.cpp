@@ -46,7 +46,7 @@ struct StandIn : Installation {
     }
 };
 
-class DosPlain : public testing::Test {
+class DosboxPlain : public testing::Test {
   protected:
     void SetUp() override {
         std::string why = dosbox_unavailable();
@@ -69,7 +69,7 @@ std::size_t count_of(const std::string& text, const std::string& line) {
 // Standard output as each route has it, the keys from a pipe: the prompts
 // are answered, each line of the program's screen comes out once, and the
 // end is told.
-TEST_F(DosPlain, KeysFromAPipeAnswerThePromptsOnEveryRouteWithoutATerminal) {
+TEST_F(DosboxPlain, KeysFromAPipeAnswerThePromptsOnEveryRouteWithoutATerminal) {
     struct Case {
         const char* name;
         std::vector<std::string> wrapper; // sh -c script, then $0 and "$@"
@@ -104,7 +104,7 @@ TEST_F(DosPlain, KeysFromAPipeAnswerThePromptsOnEveryRouteWithoutATerminal) {
 // No key can come: standard input ends, or ends after the prefix key, at a
 // key wait; a terminal that hung up is the same. LOFTEX says so, DOSBox and
 // the work folder go, and the status is 1, whatever SIGHUP and SIGINT were.
-TEST_F(DosPlain, StandardInputEndingAtAKeyWaitEndsTheRun) {
+TEST_F(DosboxPlain, StandardInputEndingAtAKeyWaitEndsTheRun) {
     struct Case {
         const char* name;
         std::string input;
@@ -141,7 +141,7 @@ TEST_F(DosPlain, StandardInputEndingAtAKeyWaitEndsTheRun) {
 
 // Ctrl+] . ends DOSBox and LOFTEX with status 130 and says so, also when
 // LOFTEX was started with SIGINT ignored (a script's background job).
-TEST_F(DosPlain, CtrlBracketDotEndsWith130WhateverSigintWas) {
+TEST_F(DosboxPlain, CtrlBracketDotEndsWith130WhateverSigintWas) {
     struct Case {
         const char* name;
         std::vector<std::string> wrapper;
@@ -181,7 +181,7 @@ std::string row_of(const std::string& screen, int row) {
 // LOFTEX_DUMP keeps what an unattended update showed: a screen at each key
 // wait and at the program's end, then LOFTEX's final screen, each as the
 // final screen always was recorded.
-TEST_F(DosPlain, TheDumpRecordsEachKeyWaitAndTheEnd) {
+TEST_F(DosboxPlain, TheDumpRecordsEachKeyWaitAndTheEnd) {
     StandIn inst;
     Invocation inv = inst.run();
     inv.dump_to = inst.tree.path("screens.dump");
@@ -204,7 +204,7 @@ TEST_F(DosPlain, TheDumpRecordsEachKeyWaitAndTheEnd) {
 
 // LOFTEX_DOSBOX_WINDOW=1 with no display to open the window on: the user
 // is told, and the program is served as if it had not been set.
-TEST_F(DosPlain, AWindowAskedForWithoutADisplayIsToldAndTheProgramServedHere) {
+TEST_F(DosboxPlain, AWindowAskedForWithoutADisplayIsToldAndTheProgramServedHere) {
     StandIn inst;
     Invocation inv = inst.run();
     inv.env["LOFTEX_DOSBOX_WINDOW"] = "1";
@@ -224,7 +224,7 @@ TEST_F(DosPlain, AWindowAskedForWithoutADisplayIsToldAndTheProgramServedHere) {
 // A page of another size (80x50 here) comes out whole, at its own size:
 // each of its 50 rows once, the row of Q's the program wrote on row 40
 // among them.
-TEST_F(DosPlain, APageOfAnotherSizeComesOutAtItsOwnSize) {
+TEST_F(DosboxPlain, APageOfAnotherSizeComesOutAtItsOwnSize) {
     StandIn inst;
     std::string code = read_file(std::string(LOFTEX_STAND_IN_DIR) + "/ENDING.COM");
     inst.tree.file("C/KAVORN/BRASKO.EXE", dos_exe(code));

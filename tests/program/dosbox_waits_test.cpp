@@ -34,7 +34,7 @@ struct WaitStandIn : Installation {
     }
 };
 
-class DosWaits : public testing::Test {
+class DosboxWaits : public testing::Test {
   protected:
     void SetUp() override {
         std::string why = dosbox_unavailable();
@@ -52,7 +52,7 @@ bool has_line(const std::string& text, const std::string& line) {
 // key in it, the program gets it after its still seconds and ends with it
 // for its code; without, it is ended as soon as it waits, its screen
 // printed then, long before a still screen alone would end it.
-TEST_F(DosWaits, AStillScreenIsWorkAndAKeyReadThatCannotBeAnsweredEndsTheRun) {
+TEST_F(DosboxWaits, AStillScreenIsWorkAndAKeyReadThatCannotBeAnsweredEndsTheRun) {
     struct Case {
         const char* name;
         const char* image;

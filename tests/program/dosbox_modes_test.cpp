@@ -40,7 +40,7 @@ struct StandIn : Installation {
     }
 };
 
-class DosModesOnTheTerminal : public testing::Test {
+class DosboxModesOnTheTerminal : public testing::Test {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
@@ -120,7 +120,7 @@ bool cursor_shown(const Tmux& tmux) {
 // Scene after scene, the terminal shows the program's page at its mode's
 // size in its top left, the cursor where the BIOS has it, shown only where
 // a PC shows it, in its shape; a graphics mode shows a notice.
-TEST_F(DosModesOnTheTerminal, EachModeAsTheProgramSeesItself) {
+TEST_F(DosboxModesOnTheTerminal, EachModeAsTheProgramSeesItself) {
     struct Scene {
         const char* what;
         int mode, cols, rows;
@@ -208,7 +208,7 @@ TEST_F(DosModesOnTheTerminal, EachModeAsTheProgramSeesItself) {
 // However LOFTEX ends while the program's block cursor is shown, the
 // terminal's own shape comes back, and nothing is sent where the terminal's
 // entry has no shapes (TERM=screen).
-TEST_F(DosModesOnTheTerminal, TheTerminalsOwnCursorShapeComesBackOnEveryWayOut) {
+TEST_F(DosboxModesOnTheTerminal, TheTerminalsOwnCursorShapeComesBackOnEveryWayOut) {
     struct Case {
         const char* what;
         const char* term;
@@ -265,7 +265,7 @@ TEST_F(DosModesOnTheTerminal, TheTerminalsOwnCursorShapeComesBackOnEveryWayOut) 
 // names the size; a resize then shows the last screen, or a key goes on
 // without it; either way the note that tells how it ended stands on a line
 // of its own.
-TEST_F(DosModesOnTheTerminal, ATerminalTooSmallAtTheEndShowsTheLastScreenOnceLargeEnough) {
+TEST_F(DosboxModesOnTheTerminal, ATerminalTooSmallAtTheEndShowsTheLastScreenOnceLargeEnough) {
     const std::string note = "loftex: C:\\KAVORN\\BRASKO.EXE ended with exit code 2.";
     for (bool resize : {true, false}) {
         SCOPED_TRACE(resize ? "resized" : "a key instead");
@@ -319,7 +319,7 @@ namespace {
 
 // Ended from outside while the terminal is too small for the page, LOFTEX
 // does not wait to show the last screen: it goes at once.
-TEST_F(DosModesOnTheTerminal, EndedFromOutsideItDoesNotWaitForALargerTerminal) {
+TEST_F(DosboxModesOnTheTerminal, EndedFromOutsideItDoesNotWaitForALargerTerminal) {
     for (bool by_signal : {true, false}) {
         SCOPED_TRACE(by_signal ? "SIGTERM" : "Ctrl+] .");
         Tmux tmux(80, 25);

@@ -36,7 +36,7 @@ struct LastScreenStandIn : Installation {
     std::string view() const { return read_file(tree.path("C/KAVORN/VIEW.DAT")); }
 };
 
-class DosLastScreen : public testing::Test {
+class DosboxLastScreen : public testing::Test {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
@@ -53,7 +53,7 @@ std::string row_of(const std::string& view, int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-TEST_F(DosLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
+TEST_F(DosboxLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
     struct Case {
         const char* variant;
         const char* what;

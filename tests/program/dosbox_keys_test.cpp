@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -70,7 +71,7 @@ std::string hex(const std::vector<std::uint16_t>& words) {
     return out;
 }
 
-class DosKeys : public testing::Test {
+class DosboxKeys : public testing::Test {
   protected:
     void SetUp() override {
         if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
@@ -98,7 +99,7 @@ bool shows(const Tmux& tmux, const std::string& text) {
 // turn, the first before DOSBox has even started: bytes the line must
 // escape (in the word, in its frame's number or check), the prefix's keys,
 // Ctrl+J as a PC gives it.
-TEST_F(DosKeys, EachKeyArrivesAsTheWordAPcGives) {
+TEST_F(DosboxKeys, EachKeyArrivesAsTheWordAPcGives) {
     struct Row {
         const char* what;
         // tmux key names; "=text" types text literally, "pause" waits
@@ -182,65 +183,98 @@ std::string paste_text(std::size_t length, bool escapes, bool lines) {
 }
 
 struct PasteCase {
+    const char* variant; // of the key stand-in
     bool bracketed;
     const char* term;
     std::size_t length;
 };
 
-// Pastes into the stand-in of the variant, a new run for each case, and
-// compares what it read with what was pasted.
-void paste_into(const char* variant, const std::vector<PasteCase>& cases) {
-    for (const PasteCase& c : cases) {
-        SCOPED_TRACE(std::string(variant) + (c.bracketed ? ", bracketed" : ", plain") +
-                     ", TERM=" + c.term + ", " + std::to_string(c.length) + " characters");
-        bool lines = std::string(variant) == "KEYS_LINE";
-        std::string text = paste_text(c.length, c.bracketed && !lines, lines);
-        Tmux tmux;
-        KeyStandIn inst(variant);
-        TerminalRun run(tmux, inst, inst.run(c.term));
-        ASSERT_TRUE(shows(tmux, "Keys:")) << screen_text(tmux);
-        tmux.paste(text, c.bracketed);
-        tmux.press(lines ? "Enter" : "C-d");
-        std::string record = inst.record(120);
-        EXPECT_EQ(run.status(), 0);
-        std::string got;
-        if (lines) {
-            got = record;
-        } else {
-            std::vector<std::uint16_t> words = words_of(record);
-            ASSERT_FALSE(words.empty());
-            EXPECT_EQ(words.back(), ctrl_d);
-            words.pop_back();
-            for (std::uint16_t w : words) got += static_cast<char>(w & 0xFF);
-        }
-        EXPECT_EQ(got.size(), text.size());
-        std::size_t same = 0;
-        while (same < got.size() && same < text.size() && got[same] == text[same]) ++same;
-        EXPECT_EQ(same, text.size()) << "first difference at " << same << ": got "
-                                     << testing::PrintToString(got.substr(same, 20)) << ", pasted "
-                                     << testing::PrintToString(text.substr(same, 20));
-        EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+void PrintTo(const PasteCase& c, std::ostream* out) {
+    *out << c.variant << (c.bracketed ? ", bracketed" : ", plain") << ", TERM=" << c.term << ", "
+         << c.length << " characters";
+}
+
+std::string paste_case_name(const testing::TestParamInfo<PasteCase>& info) {
+    return std::string(info.param.bracketed ? "bracketed" : "plain") + "_" + info.param.term;
+}
+
+// Each case a run of its own, so that ctest runs the cases side by side.
+class DosboxPaste : public DosboxKeys, public testing::WithParamInterface<PasteCase> {};
+
+// Pastes into the stand-in of the variant and compares what it read with
+// what was pasted.
+TEST_P(DosboxPaste, ArrivesWhole) {
+    const PasteCase& c = GetParam();
+    bool lines = std::string(c.variant) == "KEYS_LINE";
+    std::string text = paste_text(c.length, c.bracketed && !lines, lines);
+    Tmux tmux;
+    KeyStandIn inst(c.variant);
+    TerminalRun run(tmux, inst, inst.run(c.term));
+    ASSERT_TRUE(shows(tmux, "Keys:")) << screen_text(tmux);
+    tmux.paste(text, c.bracketed);
+    tmux.press(lines ? "Enter" : "C-d");
+    std::string record = inst.record(120);
+    EXPECT_EQ(run.status(), 0);
+    std::string got;
+    if (lines) {
+        got = record;
+    } else {
+        std::vector<std::uint16_t> words = words_of(record);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.back(), ctrl_d);
+        words.pop_back();
+        for (std::uint16_t w : words) got += static_cast<char>(w & 0xFF);
     }
+    EXPECT_EQ(got.size(), text.size());
+    std::size_t same = 0;
+    while (same < got.size() && same < text.size() && got[same] == text[same]) ++same;
+    EXPECT_EQ(same, text.size()) << "first difference at " << same << ": got "
+                                 << testing::PrintToString(got.substr(same, 20)) << ", pasted "
+                                 << testing::PrintToString(text.substr(same, 20));
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
 // A paste reaches the program whole and in order, however it reads, plainly
 // and bracketed, under tmux's own TERM and xterm's: as fast as it can...
-TEST_F(DosKeys, APasteArrivesWholeAtAProgramThatReadsAsFastAsItCan) {
-    paste_into("KEYS_FAST", {{false, "screen", 10000},
-                             {true, "screen", 10000},
-                             {false, "xterm", 10000},
-                             {true, "xterm", 10000}});
-}
+INSTANTIATE_TEST_SUITE_P(AtAProgramThatReadsAsFastAsItCan, DosboxPaste,
+                         testing::Values(PasteCase{"KEYS_FAST", false, "screen", 10000},
+                                         PasteCase{"KEYS_FAST", true, "screen", 10000},
+                                         PasteCase{"KEYS_FAST", false, "xterm", 10000},
+                                         PasteCase{"KEYS_FAST", true, "xterm", 10000}),
+                         paste_case_name);
 
 // ... a line at a time through DOS (lines of up to 70 characters) ...
-TEST_F(DosKeys, APasteArrivesWholeAtADosLinePrompt) {
-    paste_into("KEYS_LINE", {{false, "screen", 10000}, {true, "xterm", 10000}});
-}
+INSTANTIATE_TEST_SUITE_P(AtADosLinePrompt, DosboxPaste,
+                         testing::Values(PasteCase{"KEYS_LINE", false, "screen", 10000},
+                                         PasteCase{"KEYS_LINE", true, "xterm", 10000}),
+                         paste_case_name);
 
 // ... one key a tick, 18.2 a second (10,000 characters would take nine
 // minutes; the flow is the same at 200).
-TEST_F(DosKeys, APasteArrivesWholeAtAProgramThatTakesOneKeyATick) {
-    paste_into("KEYS_TICK", {{false, "xterm", 200}, {true, "screen", 200}});
+INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosboxPaste,
+                         testing::Values(PasteCase{"KEYS_TICK", false, "xterm", 200},
+                                         PasteCase{"KEYS_TICK", true, "screen", 200}),
+                         paste_case_name);
+
+// Pasted text is the program's, never a command to LOFTEX: the prefix key
+// and what follows it in a paste arrive as themselves (the prefix and '.'
+// would end LOFTEX, the prefix and a letter be Alt with it), and a prefix
+// typed just before a paste is not completed by the pasted key after it.
+TEST_F(DosboxKeys, APastedPrefixKeyIsTextForTheProgram) {
+    Tmux tmux;
+    KeyStandIn inst("KEYS_FAST");
+    TerminalRun run(tmux, inst, inst.run());
+    ASSERT_TRUE(shows(tmux, "Keys:")) << screen_text(tmux);
+    tmux.paste("a\x1d.b\x1dg", true);
+    tmux.press("C-]");
+    tmux.paste(".c", true);
+    tmux.press("C-d");
+    std::vector<std::uint16_t> expected{0x1E61, 0x1B1D, 0x342E, 0x3062, 0x1B1D,
+                                        0x2267, 0x342E, 0x2E63, ctrl_d};
+    std::vector<std::uint16_t> got = words_of(inst.record(30));
+    EXPECT_EQ(run.status(), 0) << screen_text(tmux);
+    EXPECT_EQ(hex(got), hex(expected));
+    EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
 // A program that fills the keyboard buffer with words of its own while keys
@@ -248,7 +282,7 @@ TEST_F(DosKeys, APasteArrivesWholeAtAProgramThatTakesOneKeyATick) {
 // too, and the program's words all stay, in order. The keys are typed
 // before the program starts, so that the first room the launcher reports
 // is given to them at once, and the program fills the buffer on the first.
-TEST_F(DosKeys, AProgramsOwnWordsInAFullBufferStay) {
+TEST_F(DosboxKeys, AProgramsOwnWordsInAFullBufferStay) {
     Tmux tmux;
     KeyStandIn inst("KEYS_FULL");
     TerminalRun run(tmux, inst, inst.run());
