@@ -99,6 +99,9 @@ READ_SIZE = 0x800
 # knows how much it keeps.
 PARAGRAPHS = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 
+# The launcher's run, from DOS's start of the .COM to the result.
+# In:  CS = DS = ES = SS the PSP, as DOS starts a .COM.
+# Out: does not return: ends with 4C00h once the result is stored.
 start:
     # The stack DOS gave lies past the memory kept below.
     mov $STACK_TOP, %sp
@@ -196,6 +199,8 @@ store:
     int $0x21
 
 # Writes kind and code to RESULT.DAT, and behind them the 8 bytes at SI.
+# In:  SI the mark's RESULT_MARK_BYTES bytes; kind and code set.
+# Clobbers: AX, BX, CX, DX.
 store_result:
     mov $0x3D01, %ax            # open for writing: the bytes keep their room
     mov $result_name - base, %dx
@@ -221,12 +226,14 @@ write_result:
 stored:
     ret
 
-# Reads up to CX bytes of the file named at DX to DI: AX the bytes read,
-# or carry set and AX the DOS error.
+# Reads a file, as much of it as the buffer takes.
+# In:  DX the name, DI the buffer, CX the most bytes to read.
+# Out: AX the bytes read, carry clear; or carry set and AX the DOS error.
+# Clobbers: BX, DX.
 read_file:
     mov $0x3D00, %ax
     int $0x21
-    jc 1f
+    jc read_file_done
     mov %ax, %bx
     mov $0x3F, %ah
     mov %di, %dx
@@ -237,12 +244,16 @@ read_file:
     int $0x21
     pop %ax
     popf
-1:  ret
+read_file_done:
+    ret
 
 # The whole vector table kept at IVT_COPY as it is before EXEC (the line's
 # handlers in it, which line_close takes out once it is done with them),
 # then the launcher's own handlers in it for the program's run (the table at
-# `guards`: each vector's offset and its handler). DS is ours.
+# `guards`: each vector's offset and its handler).
+# In:  DS ours; interrupts on.
+# Out: ES = DS; interrupts on.
+# Clobbers: AX, CX, SI, DI.
 guard_vectors:
     push %cs
     pop %es
@@ -258,12 +269,13 @@ guard_vectors:
     xor %ax, %ax                # ES the table, AH 0 for the offsets
     mov %ax, %es
     mov $guards - base, %si
-1:  lodsb
+guard_next:
+    lodsb
     mov %ax, %di
     movsw
     mov %cs, %es:(%di)
     cmp $guards_end - base, %si
-    jb 1b
+    jb guard_next
     push %cs
     pop %es
     sti
@@ -271,6 +283,8 @@ guard_vectors:
 
 # After EXEC: the table as guard_vectors kept it, whatever the program
 # hooked or left behind. Flags are kept.
+# In:  DS ours.
+# Clobbers: CX, SI, DI.
 restore_vectors:
     pushf
     push %es
@@ -292,15 +306,17 @@ restore_vectors:
 # handler return (by IRET, or by RETF with carry clear; with carry set the
 # program ends). (A Ctrl+Break the program took through INT 16h is its
 # own.) Everything else goes to DOS as it came.
+# In, Out: as INT 21h's function in AH.
 dos_call:
     cmp $0x01, %ah
-    je 1f
+    je dos_call_console
     cmp $0x08, %ah
-    je 1f
+    je dos_call_console
     cmp $0x0A, %ah
-    je 1f
+    je dos_call_console
     ljmp *%cs:IVT_COPY + 0x21 * 4
-1:  sti                         # keys come while DOS waits, as under MS-DOS
+dos_call_console:
+    sti                         # keys come while DOS waits, as under MS-DOS
     push %bp
     push %ax
     movb $0, %cs:broken - base  # only a Ctrl+Break during the read
@@ -308,7 +324,7 @@ dos_call:
     lcall *%cs:IVT_COPY + 0x21 * 4
     mov %sp, %bp
     cmpb $0x0A, 1(%bp)          # the function asked for
-    jne 4f
+    jne dos_call_key
     push %di                    # a line: any Ctrl+C in what it holds
     push %cx
     push %es
@@ -325,16 +341,19 @@ dos_call:
     pop %cx
     pop %di
     mov (%bp), %ax              # moves and pops keep the flags
-    je 3f
-    jmp 2f
-4:  cmp $3, %al
-    je 3f
-2:  cmpb $0, %cs:broken - base
-    jne 3f
+    je dos_call_ctrl_c
+    jmp dos_call_break_seen
+dos_call_key:
+    cmp $3, %al
+    je dos_call_ctrl_c
+dos_call_break_seen:
+    cmpb $0, %cs:broken - base
+    jne dos_call_ctrl_c
     pop %bp                     # the function's AX, not wanted
     pop %bp
     iret
-3:  movb $0, %cs:broken - base
+dos_call_ctrl_c:
+    movb $0, %cs:broken - base
     clc                         # an IRET gives it back clear
     int $0x23
     mov %bp, %sp                # the flags a RETF leaves dropped; with
@@ -344,6 +363,7 @@ dos_call:
     jmp dos_call
 
 # INT 1Bh, Ctrl+Break from the keyboard: marked for the console read.
+# Clobbers: nothing.
 ctrl_break:
     movb $1, %cs:broken - base
     iret
@@ -354,6 +374,8 @@ ctrl_break:
 # faulting instruction for ever). When it is the launcher's own child,
 # ended_by keeps how (DOS's Ctrl+C type 1, or 80h and the fault's vector)
 # for the result. Runs on the program's stack and never returns.
+# In:  the program's registers and stack.
+# Out: does not return: ends the program DOS is running with 4C00h.
 ctrl_c:
     mov $1, %di
     jmp end_program
@@ -383,6 +405,9 @@ end_program:
 
 # The variables of the job, then the launcher's own COMSPEC (DOSBox's shell),
 # then the NULs that end the block.
+# In:  DS = ES = ours; the job's variables at ENV, ENVLEN bytes long.
+# Out: env_end the block's end.
+# Clobbers: AX, CX, SI, DI.
 add_comspec:
     mov ENVLEN, %di
     add $ENV, %di
@@ -425,6 +450,8 @@ comspec_done:
 
 # The EXEC parameter block and its two FCBs, parsed from the tail's first
 # two words as COMMAND.COM fills them.
+# In:  DS = ES = ours; the tail at TAIL.
+# Clobbers: AX, CX, SI, DI.
 fill_exec_block:
     mov $FCB1, %di
     mov $EXECBLK + 14 - FCB1, %cx
@@ -454,6 +481,9 @@ fill_exec_block:
 # is; else carry set and AX 0 for another file, or the DOS error that kept
 # it from being read. The table is made here rather than carried in the
 # image.
+# In:  DS = ES = ours; CHECK_SIZE, CHECK_CRC and the path at PROGRAM.
+# Out: carry and AX as above; CHECK_SIZE counted down by the bytes read.
+# Clobbers: BX, CX, DX, SI, DI, BP.
 check_program:
     mov $CRC_TABLE, %di
     xor %bx, %bx
