@@ -49,7 +49,7 @@ irq_done:
 
 # Every byte COM1 holds, through rx_byte.
 # In:  DS ours; interrupts off.
-# Clobbers: AX, BX, CX, DX, SI, ES.
+# Clobbers: AX, BX, CX, DX, SI.
 rx_bytes:
     mov $UART_LSR, %dx
     in %dx, %al
@@ -68,7 +68,7 @@ rx_bytes_done:
 # the next room report gives; an 'A' frame (type, matched, number, check) is
 # the answer to a check.
 # In:  DS ours; AL the byte.
-# Clobbers: AX, BX, CX, DX, SI, ES.
+# Clobbers: AX, BX, CX, DX, SI.
 rx_byte:
     mov rx_length - base, %bl
     xor %bh, %bh
@@ -145,10 +145,13 @@ rx_in_frame:
 # The key word in AX at the tail of the BIOS keyboard buffer, unless it is
 # full; the word 0 is Ctrl+Break, which also calls INT 1Bh as the keyboard's
 # interrupt does.
+# ES is kept: the round that may follow in the same interrupt writes
+# through it.
 # In:  AX the key word.
-# Out: ES = 0040h.
+# Out: nothing.
 # Clobbers: BX, SI.
 put_key:
+    push %es
     mov $0x40, %bx
     mov %bx, %es
     mov %es:0x1C, %bx
@@ -164,4 +167,5 @@ put_key:
 2:  test %ax, %ax
     jnz 3f
     int $0x1B
-3:  ret
+3:  pop %es
+    ret
