@@ -41,19 +41,7 @@ struct StandIn : StandInInstallation {
     }
 };
 
-class DosboxPlain : public testing::Test {
-  protected:
-    void SetUp() override {
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-    }
-};
-
-bool has_line(const std::string& text, const std::string& line) {
-    for (const std::string& l : lines_of(text))
-        if (l == line) return true;
-    return false;
-}
+class DosboxPlain : public DosboxTest {};
 
 std::size_t count_of(const std::string& text, const std::string& line) {
     std::size_t n = 0;

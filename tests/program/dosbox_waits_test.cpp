@@ -30,19 +30,7 @@ struct WaitStandIn : StandInInstallation {
     }
 };
 
-class DosboxWaits : public testing::Test {
-  protected:
-    void SetUp() override {
-        std::string why = dosbox_unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
-    }
-};
-
-bool has_line(const std::string& text, const std::string& line) {
-    for (const std::string& l : lines_of(text))
-        if (l == line) return true;
-    return false;
-}
+class DosboxWaits : public DosboxTest {};
 
 // Standard input a pipe that has ended before the program asks: with the
 // key in it, the program gets it after its still seconds and ends with it

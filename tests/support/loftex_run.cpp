@@ -37,6 +37,12 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+bool has_line(const std::string& text, const std::string& line) {
+    for (const std::string& l : lines_of(text))
+        if (l == line) return true;
+    return false;
+}
+
 namespace {
 
 constexpr uid_t nobody = 65534;

@@ -106,6 +106,9 @@ std::string read_file(const std::string& path);
 // The lines of text, each without its line end.
 std::vector<std::string> lines_of(const std::string& text);
 
+// Whether one of those lines is exactly line.
+bool has_line(const std::string& text, const std::string& line);
+
 // Whether the tests run as root, so that permissions do not bind them and
 // Invocation::as_other_user is what makes them bind.
 bool running_as_root();
