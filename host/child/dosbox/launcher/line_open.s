@@ -73,7 +73,6 @@ line_open:
     mov $LINE_VERSION, %al
     call frame_byte
     call frame_end
-    call tx_kick
     ret
 # Without a line (and for it, with the copy's room in `kept`): DOS keeps
 # the launcher's `kept` paragraphs and has the rest back.

@@ -26,7 +26,6 @@ tick:
     cmpb $0, changes_left - base
     jne tick_restore
     call queue_check
-    call tx_kick
 tick_restore:
     restore_registers
     cli
@@ -38,7 +37,10 @@ tick_done:
 # the last one changed, so that is looked for at once rather than at the
 # next tick (DOS's console input comes here too under DOSBox); then the
 # BIOS's service, with the caller's registers and flags. A read that waits
-# on an empty buffer is noted for line_work's 'W'.
+# on an empty buffer is noted for line_work's 'W'. While anything is still
+# queued, the transmit interrupt's refill looks instead, within a FIFO's
+# time: a round at every poll of a program that polls without pause made
+# DOSBox's transmitter fall behind the line's pace.
 # In, Out: as the BIOS's INT 16h; every other register as it was.
 key_asked:
     cmpb $0, %cs:busy - base
@@ -62,8 +64,8 @@ key_asked:
 key_asked_round:
     push %cs
     pop %es
-    call room                       # a change still streaming is the
-    cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
+    call room                       # while the transmitter is busy, its
+    cmp $RING_SIZE - 1, %ax         # interrupt refills
     jb key_asked_restore
     mov line_seg - base, %ax
     mov %ax, %gs
