@@ -1,12 +1,12 @@
 # A DOS install program's stand-in that keeps the timer to itself and waits
 # with DOS's idle call (INT 28h), as a program does that looks for keys
-# some other way than INT 16h. It writes IDLE straight into video memory on
-# row 0 and takes INT 08h for a handler of its own that counts the ticks
-# and passes none on. Then, until q or thirty seconds without a key, it
-# calls INT 28h and takes each key word straight from the BIOS keyboard
-# buffer, writing its character on row 2, one column further each time. It
-# puts INT 08h back and ends with exit code 0. Wrapped in an MZ header by
-# the tests.
+# some other way than INT 16h. It clears the screen and writes IDLE on row
+# 0, straight into video memory, and takes INT 08h for a handler of its own
+# that counts the ticks and passes none on. Then, until q or thirty seconds
+# without a key, it calls INT 28h and takes each key word straight from the
+# BIOS keyboard buffer, writing its character on row 2, one column further
+# each time. It puts INT 08h back and ends with exit code 0. Wrapped in an
+# MZ header by the tests.
 
     .code16
     .text
@@ -14,12 +14,16 @@ base = . - 0x100
 TICKS = 546                     # thirty seconds of the timer
 
 start:
-    mov $0xB800, %ax            # DS is the PSP, ES the page
+    mov $0xB800, %ax            # DS is the PSP, ES the page, cleared
     mov %ax, %es
+    xor %di, %di
+    mov $0x0720, %ax
+    mov $80 * 25, %cx
+    cld
+    rep stosw
     xor %di, %di
     mov $idle_text - base, %si
     mov $0x07, %ah
-    cld
 1:  lodsb
     test %al, %al
     jz 2f

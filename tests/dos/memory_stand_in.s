@@ -4,8 +4,10 @@
 # MZ header does, it is given the whole of the largest free block), the
 # paragraphs of its environment block, the segment of its parent's PSP (the
 # launcher's, when LOFTEX runs it), the paragraphs of the parent's block,
-# the segment of the parent's environment block and its paragraphs; then it
-# ends with exit code 0. Wrapped in an MZ header by the tests.
+# the segment of the parent's environment block and its paragraphs, then
+# DOS's allocation strategy (INT 21h AX=5800h) and whether upper memory is
+# linked (AX=5802h) as the program finds them; then it ends with exit code
+# 0. Wrapped in an MZ header by the tests.
 
     .code16
     .text
@@ -27,6 +29,13 @@ start:
     pop %ds
     stosw
     call block_size
+    mov $0x5800, %ax
+    int $0x21
+    stosw
+    mov $0x5802, %ax
+    int $0x21
+    xor %ah, %ah
+    stosw
     mov $0x3C, %ah
     xor %cx, %cx
     mov $record_name - base, %dx
@@ -54,5 +63,5 @@ block_size:
     ret
 
 record_name: .asciz "MEM.DAT"
-record:      .space 12
+record:      .space 16
 record_end:

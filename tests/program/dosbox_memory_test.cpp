@@ -23,15 +23,16 @@ struct MemoryRecord {
     unsigned program = 0, environment = 0;                         // its blocks' paragraphs
     unsigned parent = 0, parent_block = 0;                         // the parent's PSP, its block
     unsigned parent_environment = 0, parent_environment_block = 0; // segment, paragraphs
+    unsigned strategy = 0, linked = 0; // DOS's allocation, as the program finds it
 };
 
 std::optional<MemoryRecord> memory_record(const std::string& bytes) {
-    if (bytes.size() != 12) return std::nullopt;
+    if (bytes.size() != 16) return std::nullopt;
     auto word = [&](std::size_t i) {
         return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i])) |
                static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
     };
-    return MemoryRecord{word(0), word(1), word(2), word(3), word(4), word(5)};
+    return MemoryRecord{word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)};
 }
 
 // Conventional memory ends at segment A000h; upper memory lies above it.
@@ -54,9 +55,9 @@ struct MemoryStandIn : StandInInstallation {
 
 class DosboxMemory : public DosboxTerminalTest {};
 
-// The program lacks nothing under LOFTEX but the launcher's own blocks in
-// conventional memory (its block, with the page's copy behind it when there
-// is no upper memory, and its environment), and where DOSBox has upper
+// The program finds DOS's allocation as without LOFTEX, and lacks nothing
+// under LOFTEX but the launcher's own blocks in conventional memory (its block, with the page's
+// copy behind it when there is no upper memory, and its environment), and where DOSBox has upper
 // memory, as it has by default, the launcher lives there and the program
 // gets at least 99.5% of what it gets without LOFTEX.
 TEST_F(DosboxMemory, TheProgramLacksOnlyWhatTheLauncherKeepsInConventionalMemory) {
@@ -99,6 +100,10 @@ TEST_F(DosboxMemory, TheProgramLacksOnlyWhatTheLauncherKeepsInConventionalMemory
         std::optional<MemoryRecord> with = inst.record();
         ASSERT_TRUE(with);
 
+        // The program allocates as it would without LOFTEX, whatever the
+        // launcher was started with.
+        EXPECT_EQ(with->strategy, direct->strategy);
+        EXPECT_EQ(with->linked, direct->linked);
         EXPECT_EQ(in_conventional_memory(with->parent), !c.upper_memory)
             << "the launcher's PSP at " << std::hex << with->parent;
         unsigned kept = 0; // the launcher's paragraphs in conventional memory, MCBs counted
