@@ -50,9 +50,11 @@
 # work drive the program has filled, and made anew only when it is gone.
 #
 # While the program runs, the launcher's handlers of INT 23h, 00h and 06h
-# end it as MS-DOS would; after EXEC the whole vector table is put back as
-# it was before, so that nothing the program left in it (a resident hook of
-# INT 21h) runs in the launcher's report.
+# end it as MS-DOS would, and its INT 28h handler looks for changes on the
+# screen at the program's idle calls (launcher_line.s); after EXEC the
+# whole vector table is put back as it was before, so that nothing the
+# program left in it (a resident hook of INT 21h) runs in the launcher's
+# report.
 #
 # It is assembled as it stands and copied out as a flat image without
 # linking, so every address is written relative to `base`, the symbol that
@@ -64,9 +66,9 @@
 
     .include "launcher_layout.inc"
 
-# The MZ header: no relocations, as much memory as NEED (at the end, once
-# the image's size is known) beyond the image and not a paragraph more,
-# and CS:IP and SS:SP 0FFF0h paragraphs from the image, which is the PSP.
+# The MZ header: no relocations, NEED paragraphs beyond the image (worked
+# out at the end, once the image's size is known) and not one more, and CS
+# and SS 0FFF0h, 10h paragraphs below where DOS loads the image: the PSP.
 header:
     .ascii "MZ"
     .word (image_end - header) % 512   # bytes in the last page
