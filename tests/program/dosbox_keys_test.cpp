@@ -34,6 +34,20 @@ struct KeyStandIn : StandInInstallation {
         return inv;
     }
     std::string record_path() const { return tree.path("C/KAVORN/KEYS.DAT"); }
+    // The tick readers' count of the ticks at which the BIOS keyboard
+    // buffer held n keys, for n = 0 to 15; empty when there is none. Written
+    // before the record, so there once the record is.
+    std::vector<std::uint32_t> fills() const {
+        std::string path = tree.path("C/KAVORN/RING.DAT");
+        std::string bytes = access(path.c_str(), F_OK) == 0 ? read_file(path) : "";
+        std::vector<std::uint32_t> counts;
+        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            std::uint32_t n = 0;
+            for (std::size_t b = 4; b-- > 0;) n = n << 8 | static_cast<std::uint8_t>(bytes[i + b]);
+            counts.push_back(n);
+        }
+        return counts;
+    }
     // What the stand-in kept, once it has ended; waits up to seconds for it.
     std::string record(int seconds) const {
         for (auto t = std::chrono::steady_clock::now();
@@ -183,6 +197,23 @@ std::string paste_case_name(const testing::TestParamInfo<PasteCase>& info) {
     return std::string(info.param.bracketed ? "bracketed" : "plain") + "_" + info.param.term;
 }
 
+// A reader that takes one key a tick is far slower than the line, so its
+// paste is one of flow control only if the BIOS keyboard buffer stayed full
+// the whole time: the keys held back at the room the launcher reported, not
+// passed straight through. At a tick the reader finds it full, or short of
+// the one key it took at the tick before (whose room the launcher reports
+// at this tick's round), at nearly every tick of the paste; the rest are
+// the few dozen ticks it takes to fill and to drain, and a reply now and
+// then later than a tick. fills: the ticks at which it held n keys.
+void expect_full_all_along(const std::vector<std::uint32_t>& fills, std::size_t keys) {
+    ASSERT_EQ(fills.size(), 16u) << "no record of the keyboard buffer's fill";
+    std::string shown;
+    for (std::size_t n = 0; n < fills.size(); ++n)
+        shown += " " + std::to_string(n) + ":" + std::to_string(fills[n]);
+    EXPECT_GE(fills[14] + fills[15] + 60, keys * 97 / 100)
+        << "ticks at which the buffer held n keys, n:ticks" << shown;
+}
+
 // Each case a run of its own, so that ctest runs the cases side by side.
 class DosboxPaste : public DosboxKeys, public testing::WithParamInterface<PasteCase> {};
 
@@ -191,6 +222,7 @@ class DosboxPaste : public DosboxKeys, public testing::WithParamInterface<PasteC
 TEST_P(DosboxPaste, ArrivesWhole) {
     const PasteCase& c = GetParam();
     bool lines = std::string(c.variant) == "KEYS_LINE";
+    bool ticks = std::string(c.variant).starts_with("KEYS_TICK");
     std::string text = paste_text(c.length, c.bracketed && !lines, lines);
     Tmux tmux;
     KeyStandIn inst(c.variant);
@@ -216,6 +248,7 @@ TEST_P(DosboxPaste, ArrivesWhole) {
     EXPECT_EQ(same, text.size()) << "first difference at " << same << ": got "
                                  << testing::PrintToString(got.substr(same, 20)) << ", pasted "
                                  << testing::PrintToString(text.substr(same, 20));
+    if (ticks) expect_full_all_along(inst.fills(), c.length);
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
@@ -235,10 +268,18 @@ INSTANTIATE_TEST_SUITE_P(AtADosLinePrompt, DosboxPaste,
                          paste_case_name);
 
 // ... one key a tick, 18.2 a second (10,000 characters would take nine
-// minutes; the flow is the same at 200).
+// minutes; at 200 the buffer is full for some 170 ticks) ...
 INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosboxPaste,
                          testing::Values(PasteCase{"KEYS_TICK", false, "xterm", 200},
                                          PasteCase{"KEYS_TICK", true, "screen", 200}),
+                         paste_case_name);
+
+// ... and one key a tick of a timer ten times as fast, still a third of
+// what the line carries: 10,000 characters through a full buffer in under
+// a minute, while the key frames' numbers (mod 256) wrap nearly forty times.
+INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATickOfAFastTimer, DosboxPaste,
+                         testing::Values(PasteCase{"KEYS_TICK10", false, "screen", 10000},
+                                         PasteCase{"KEYS_TICK10", true, "xterm", 10000}),
                          paste_case_name);
 
 // Pasted text is the program's, never a command to LOFTEX: the prefix key
