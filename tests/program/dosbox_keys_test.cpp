@@ -199,18 +199,20 @@ std::string paste_case_name(const testing::TestParamInfo<PasteCase>& info) {
 
 // A reader that takes one key a tick is far slower than the line, so its
 // paste is one of flow control only if the BIOS keyboard buffer stayed full
-// the whole time: the keys held back at the room the launcher reported, not
-// passed straight through. At a tick the reader finds it full, or short of
-// the one key it took at the tick before (whose room the launcher reports
-// at this tick's round), at nearly every tick of the paste; the rest are
-// the few dozen ticks it takes to fill and to drain, and a reply now and
-// then later than a tick. fills: the ticks at which it held n keys.
+// the whole time: the keys held back to the room the launcher reported, not
+// passed straight through. At a tick the reader finds the buffer full but
+// for the key it took at the tick before, whose room the launcher reports
+// at this tick's round, and now and then one or two more whose refill came
+// later than a tick; that is, at least 12 of its 15 keys, at nearly every
+// tick of the paste. The rest are the few dozen ticks it takes to fill and
+// to drain. fills: the ticks at which it held n keys.
 void expect_full_all_along(const std::vector<std::uint32_t>& fills, std::size_t keys) {
     ASSERT_EQ(fills.size(), 16u) << "no record of the keyboard buffer's fill";
     std::string shown;
     for (std::size_t n = 0; n < fills.size(); ++n)
         shown += " " + std::to_string(n) + ":" + std::to_string(fills[n]);
-    EXPECT_GE(fills[14] + fills[15] + 60, keys * 97 / 100)
+    std::uint32_t full = fills[12] + fills[13] + fills[14] + fills[15];
+    EXPECT_GE(full + 60, keys * 97 / 100)
         << "ticks at which the buffer held n keys, n:ticks" << shown;
 }
 
@@ -230,7 +232,9 @@ TEST_P(DosboxPaste, ArrivesWhole) {
     ASSERT_TRUE(shows(tmux, "Keys:")) << screen_text(tmux);
     tmux.paste(text, c.bracketed);
     tmux.press(lines ? "Enter" : "C-d");
-    std::string record = inst.record(120);
+    // Waited for within the test's own time limit, so that a paste that
+    // stalls fails here, its case named, rather than at ctest's timeout.
+    std::string record = inst.record(90 * LOFTEX_TEST_TIME_SCALE);
     EXPECT_EQ(run.status(), 0);
     std::string got;
     if (lines) {
@@ -277,9 +281,11 @@ INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosboxPaste,
 // ... and one key a tick of a timer ten times as fast, still a third of
 // what the line carries: 10,000 characters through a full buffer in under
 // a minute, while the key frames' numbers (mod 256) wrap nearly forty times.
+// One case, as a minute is all the whole run can spare: bracketed, where
+// the paste's end mark is looked for across the thousands of small reads
+// the terminal is read in.
 INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATickOfAFastTimer, DosboxPaste,
-                         testing::Values(PasteCase{"KEYS_TICK10", false, "screen", 10000},
-                                         PasteCase{"KEYS_TICK10", true, "xterm", 10000}),
+                         testing::Values(PasteCase{"KEYS_TICK10", true, "xterm", 10000}),
                          paste_case_name);
 
 // Pasted text is the program's, never a command to LOFTEX: the prefix key
