@@ -41,6 +41,9 @@ struct Devices {
     // back after; suspend shows the screen first, as a sync would.
     void (*suspend)() = nullptr;
     void (*resume)() = nullptr;
+    // A child is about to run and LOFTEX to wait for it: what a wait needs
+    // (the handlers of the signals that end the process) stands from here.
+    void (*child_starts)() = nullptr;
     // The process ends: show the last screen and put the terminal back.
     void (*finish)() = nullptr;
     // While a DOS program's screen is shown from the serial line (on the
