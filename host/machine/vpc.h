@@ -155,6 +155,12 @@ VirtualPC& vpc();
 // (0, 0), no keys, no devices.
 void reset(std::uint8_t video_mode = 3);
 
+// The same for a PC nothing has touched yet in this process, as at the
+// program's start: its memory is still the zeros the process began with,
+// so only what is not zero is written, and the pages of video memory no
+// screen uses are left alone.
+void power_on(std::uint8_t video_mode = 3);
+
 void set_video_mode(std::uint8_t mode);
 
 // The visible page.

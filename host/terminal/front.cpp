@@ -326,7 +326,7 @@ bool locale_is_utf8() {
 }
 
 bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
-    reset(3);
+    power_on(3);
     front.text_cursor = text_cursor;
     bool to_terminal = isatty(1) == 1;
     std::string entry = to_terminal ? terminal_entry_here() : std::string();
