@@ -330,7 +330,11 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     front.text_cursor = text_cursor;
     bool to_terminal = isatty(1) == 1;
     std::string entry = to_terminal ? terminal_entry_here() : std::string();
-    front.plan = plan_front(isatty(0) == 1, to_terminal,
+    // Asked once: the settings of standard input tell whether it is a
+    // terminal, and are the user's to put back.
+    termios input_settings{};
+    bool from_terminal = tcgetattr(0, &input_settings) == 0;
+    front.plan = plan_front(from_terminal, to_terminal,
                             to_terminal && plain_terminal(std::getenv("TERM"), entry));
     // The one choice of route: the screen is drawn where standard output is
     // a terminal that places its cursor, and printed as plain lines
@@ -342,7 +346,11 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     if (front.plan.termios_fd >= 0) {
         SignalRecord& record = signal_record();
         record.draw = front.plan.draw;
-        bool settings = tcgetattr(front.plan.termios_fd, &record.saved) == 0;
+        bool settings = true;
+        if (front.plan.termios_fd == 0)
+            record.saved = input_settings;
+        else
+            settings = tcgetattr(front.plan.termios_fd, &record.saved) == 0;
         if (settings) {
             record.termios_fd = front.plan.termios_fd;
             record.raw = raw_mode(record.saved);

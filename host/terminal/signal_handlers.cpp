@@ -6,6 +6,7 @@
 #include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
 #include "host/terminal/terminal_decisions.h"
+#include "host/terminal/terminal_settings.h"
 
 #include <atomic>
 #include <cerrno>
@@ -39,7 +40,7 @@ void catch_signal(int sig, void (*handler)(int), int flags) {
 
 // The user's settings go back, and the signal takes its default action.
 void reraise(int sig) {
-    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &record.saved);
+    if (record.raw_on) set_terminal_settings(record.termios_fd, TCSANOW, record.saved);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -95,7 +96,7 @@ void stop(int) {
     if (record.draw && record.mirroring)
         write_all(1, bracketed_paste_off, sizeof bracketed_paste_off - 1);
     if (was_raw) {
-        tcsetattr(record.termios_fd, TCSANOW, &record.saved);
+        set_terminal_settings(record.termios_fd, TCSANOW, record.saved);
         record.raw_on = 0;
     }
     signal(SIGTSTP, SIG_DFL);
@@ -115,7 +116,7 @@ void stop(int) {
 // may have been changed meanwhile, and the screen drawn over.
 void continued(int) {
     int saved_errno = errno;
-    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force());
+    if (record.raw_on) set_terminal_settings(record.termios_fd, TCSANOW, raw_mode_in_force());
     if (record.draw && record.mirroring)
         write_all(1, bracketed_paste_on, sizeof bracketed_paste_on - 1);
     if (!record.handed_over) record.repaint = 1;
@@ -134,12 +135,13 @@ SignalRecord& signal_record() {
 
 void enter_raw() {
     if (record.termios_fd < 0) return;
-    if (tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force()) == 0) record.raw_on = 1;
+    if (set_terminal_settings(record.termios_fd, TCSANOW, raw_mode_in_force()) == 0)
+        record.raw_on = 1;
 }
 
 void leave_raw() {
     if (!record.raw_on) return;
-    tcsetattr(record.termios_fd, TCSADRAIN, &record.saved);
+    set_terminal_settings(record.termios_fd, TCSADRAIN, record.saved);
     record.raw_on = 0;
 }
 
