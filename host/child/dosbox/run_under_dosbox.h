@@ -1,4 +1,4 @@
-// Running a DOS program of the DOS view under DOSBox. Nothing the user named
+// Running a DOS program of the drive view under DOSBox. Nothing the user named
 // or typed is written into DOSBox's start-up: a private work folder holds one
 // link per mapped drive to that drive's folder, DOSBox mounts the links, and
 // our own launcher, LAUNCH.COM, reads the program's path, its command tail,
