@@ -54,7 +54,7 @@ std::string dosbox_config(const DriveView& view, int work_drive, const std::stri
     }
     config += std::string("MOUNT ") + letter(work_drive) + " \"" + work_folder + "/" +
               dosbox_run_folder + "\"\n";
-    config += std::string(1, letter(work_drive)) + ":\nLAUNCH.COM\nEXIT\n";
+    config += std::string(1, letter(work_drive)) + ":\nLH LAUNCH.EXE\nEXIT\n";
     return config;
 }
 

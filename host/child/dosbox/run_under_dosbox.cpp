@@ -221,7 +221,7 @@ bool prepare(WorkFolder& work, const DriveView& view, int work_drive, const std:
             symlink(view.folder(d), work.make(dosbox_link_name(d)).c_str()) != 0)
             return false;
     return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
-           write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
+           write_new_file(work.make_run_file("LAUNCH.EXE"), launcher_image, launcher_image_size) &&
            write_new_file(work.make_run_file("JOB.DAT"), job) &&
            write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached(mark)) &&
            write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));

@@ -67,7 +67,7 @@ TEST(Dosbox, TheConfigurationNamesOnlyTheWorkFolder) {
                       "MOUNT B \"/tmp/loftex-abc123/B\"\n"
                       "MOUNT C \"/tmp/loftex-abc123/C\"\n"
                       "MOUNT Y \"/tmp/loftex-abc123/RUN\"\n"
-                      "Y:\nLAUNCH.COM\nEXIT\n");
+                      "Y:\nLH LAUNCH.EXE\nEXIT\n");
     EXPECT_EQ(host::dosbox_link_name(2), "C");
 }
 
