@@ -1,9 +1,9 @@
 // The benchmark's rows for the drive table.
 #include "drive_table.h"
 
-#include "host/dosview/dos_drives.h"
-#include "host/dosview/dos_resolve.h"
-#include "host/dosview/dos_view.h"
+#include "host/driveview/drive_resolve.h"
+#include "host/driveview/drive_table.h"
+#include "host/driveview/drive_view.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,11 +60,11 @@ template <typename Work> double ns_per_call(Work work) {
 bool print_drive_table_rows(const std::string& work) {
     std::string drives = make_drives(work);
     std::string reason;
-    if (!host::dos_view_configure(drives.c_str(), drive_folder(work, 25).c_str(), reason)) {
+    if (!host::drive_view_configure(drives.c_str(), drive_folder(work, 25).c_str(), reason)) {
         std::fprintf(stderr, "the drive table: %s\n", reason.c_str());
         return false;
     }
-    const host::DosView& view = host::dos_view();
+    const host::DriveView& view = host::drive_view();
     std::string host_file = drive_folder(work, 25) + "/KAVORN/DRVL300.KVL";
     bool ok = true;
     double lookup = ns_per_call([&] {
@@ -72,8 +72,8 @@ bool print_drive_table_rows(const std::string& work) {
         ok = host::drive_holding(view, host_file.c_str(), &rest) == 25 && ok;
     });
     double resolve = ns_per_call([&] {
-        host::DosResolved out;
-        ok = host::dos_resolve("Z:\\KAVORN\\DRVL300.KVL", out) && ok;
+        host::DriveResolved out;
+        ok = host::drive_resolve("Z:\\KAVORN\\DRVL300.KVL", out) && ok;
     });
     double kernel = ns_per_call([&] {
         struct stat st;
@@ -83,7 +83,7 @@ bool print_drive_table_rows(const std::string& work) {
                 "of %d calls\n\n",
                 drive_folder(work, 0).size(), batches, per_batch);
     std::printf("%-52s %9.1f ns\n", "the drive holding a host path (drive_holding)", lookup);
-    std::printf("%-52s %9.1f ns\n", "Z:\\KAVORN\\DRVL300.KVL resolved (dos_resolve)", resolve);
+    std::printf("%-52s %9.1f ns\n", "Z:\\KAVORN\\DRVL300.KVL resolved (drive_resolve)", resolve);
     std::printf("%-52s %9.1f ns\n", "stat of the same host file", kernel);
     std::printf("%-52s %9.2f\n", "ratio, resolved to stat", resolve / kernel);
     return ok;

@@ -1,7 +1,7 @@
 // The benchmark's rows for large folders.
 #include "folders.h"
 
-#include "host/dosview/dos_names.h"
+#include "host/driveview/dos_names.h"
 #include "pty_run.h"
 
 #include <algorithm>

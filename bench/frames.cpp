@@ -7,7 +7,7 @@
 //
 // KEYS is a comma-separated list of pgdn, pgup and esc, or "-" for none;
 // once they run out every key is Esc. ARG... are the program's arguments.
-#include "host/dosview/dos_view.h"
+#include "host/driveview/drive_view.h"
 #include "host/machine/vpc.h"
 #include "pc/keys.h"
 #include "update/program.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     char cwd[PATH_MAX];
     std::string reason;
     if (!getcwd(cwd, sizeof cwd) ||
-        !host::dos_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, reason)) {
+        !host::drive_view_configure(std::getenv("LOFTEX_DRIVES"), cwd, reason)) {
         std::fprintf(stderr, "bench_frames: cannot set up the drives\n");
         return 2;
     }

@@ -1,13 +1,14 @@
 // The serial line's figures: how soon what a DOS install program writes
-// reaches the terminal, and how much memory the launcher keeps, with the
-// line and without it. The stand-in (line_stand_in.s) runs under DOSBox
-// from loftex on a pseudo-terminal of 80x25, as a user's terminal, with no
-// display; each key it is sent changes its screen, and the time from the
-// key to the change's marker in the terminal's output is taken. While it
-// waits for a key, LOFTEX's wake-ups and processor time are counted, and
-// its reads during a whole-screen change. With a second installation, whose
-// install program keeps every key it reads (tests/dos/key_stand_in.s), 10,000
-// characters are pasted, plainly and bracketed, and what it read compared.
+// reaches the terminal, and how much memory the launcher keeps and the
+// program is given, against what DOSBox's shell gives it. The stand-in
+// (line_stand_in.s) runs under DOSBox from loftex on a pseudo-terminal of
+// 80x25, as a user's terminal, with no display; each key it is sent
+// changes its screen, and the time from the key to the change's marker in
+// the terminal's output is taken. While it waits for a key, LOFTEX's
+// wake-ups and processor time are counted, and its reads during a
+// whole-screen change. With a second installation, whose install program
+// keeps every key it reads (tests/dos/key_stand_in.s), 10,000 characters
+// are pasted, plainly and bracketed, and what it read compared.
 //   bench_line LOFTEX INSTALLATION HOME [PASTE_INSTALLATION]
 #include <algorithm>
 #include <chrono>
@@ -146,18 +147,53 @@ int finish(Run& run) {
 }
 
 struct Memory {
-    long program = -1, launcher = -1; // bytes
+    long program = -1, launcher = -1; // bytes; launcher is the parent's block
+    long launcher_at = -1;            // the parent's PSP segment
 };
 
 Memory read_memory(const std::string& inst) {
     std::ifstream in(inst + "/C/KAVORN/MEM.TXT");
-    std::string own, parent;
+    std::string own, parent, at;
     Memory m;
-    if (in >> own >> parent) {
+    if (in >> own >> parent >> at) {
         m.program = std::stol(own, nullptr, 16) * 16;
         m.launcher = std::stol(parent, nullptr, 16) * 16;
+        m.launcher_at = std::stol(at, nullptr, 16);
     }
     return m;
+}
+
+// The stand-in started by DOSBox's own shell, with no LOFTEX: the memory the
+// program is given then. It ends by itself five seconds after its start.
+Memory direct_memory(const std::string& inst, const std::string& home) {
+    std::string conf = inst + "/direct.conf";
+    std::ofstream(conf) << "[autoexec]\nmount c \"" << inst
+                        << "/C\"\nc:\ncd \\KAVORN\nBRASKO.EXE\nexit\n";
+    std::remove((inst + "/C/KAVORN/MEM.TXT").c_str());
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+        setenv("HOME", home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execlp("dosbox", "dosbox", "-conf", conf.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return read_memory(inst);
+}
+
+void print_memory(const char* what, const Memory& m, const Memory& direct) {
+    const char* where = m.launcher_at < 0 ? "" : m.launcher_at < 0xA000 ? "conventional" : "upper";
+    if (m.launcher_at < 0 || direct.program <= 0) {
+        std::printf("  %-44s  did not come\n", what);
+        return;
+    }
+    std::printf("  %-44s %9ld %9ld %8.2f%%   launcher in %s memory\n", what, m.launcher, m.program,
+                100.0 * static_cast<double>(m.program) / static_cast<double>(direct.program),
+                where);
 }
 
 // The median and the worst, or with percentile the time that many of
@@ -271,6 +307,7 @@ int main(int argc, char** argv) {
     Run plain = start(loftex, inst, home, false);
     finish(plain);
     Memory without_line = read_memory(inst);
+    Memory direct = direct_memory(inst, home);
 
     std::printf("\nThe DOS install program on the terminal, over the serial line to DOSBox "
                 "(%d rounds;\na tick is %.1f ms)\n",
@@ -284,12 +321,16 @@ int main(int argc, char** argv) {
     print_times("key typed -> every cell unlike its neighbours", worst, "<= 431 ms");
     std::printf("  %-44s %9s %9s\n", "", "median", "95th %");
     print_times("key typed -> its echo (one cell)", echo, "<= 10 ms, 20 ms", 95);
-    std::printf("  %-44s %9s %9s\n", "conventional memory", "launcher", "program");
-    std::printf("  %-44s %9ld %9ld\n", "with the line", with_line.launcher, with_line.program);
-    std::printf("  %-44s %9ld %9ld\n", "without it", without_line.launcher, without_line.program);
+    std::printf("  %-44s %9s %9s %9s   target: program >= 99.5%%\n", "memory, bytes", "launcher",
+                "program", "share");
+    print_memory("on the terminal (the line)", with_line, direct);
+    print_memory("output to /dev/null", without_line, direct);
+    if (direct.program > 0)
+        std::printf("  %-44s %9s %9ld\n", "without LOFTEX (DOSBox's shell starts it)", "",
+                    direct.program);
     struct stat image {};
-    if (stat(LOFTEX_LAUNCH_COM, &image) == 0)
-        std::printf("  %-44s %9lld bytes\n", "the launcher's image (LAUNCH.COM)",
+    if (stat(LOFTEX_LAUNCH_EXE, &image) == 0)
+        std::printf("  %-44s %9lld bytes\n", "the launcher's image (LAUNCH.EXE)",
                     static_cast<long long>(image.st_size));
 
     // Before the key path was paced, measured on the same scenarios: about

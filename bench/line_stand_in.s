@@ -1,7 +1,7 @@
 # The install program's stand-in for the serial line's figures (BRASKO.EXE,
 # an MZ executable of one 512-byte page). It writes MEM.TXT in the current
 # directory: the paragraphs of its own memory block and of its parent's, the
-# launcher's, in hex. Then, for each key it reads with INT 16h, it changes
+# launcher's, and the segment of the parent's PSP, in hex. Then, for each key it reads with INT 16h, it changes
 # the screen straight in video memory, and ends when no key has come for
 # five seconds or on q:
 #   f  every cell: rows 0-23 with a letter that changes each time, row 24
@@ -31,6 +31,8 @@ start:
     mov $record - base, %di
     call hex_word
     mov 0x16, %ax               # the parent's PSP
+    mov $record - base + 10, %di
+    call hex_word
     dec %ax
     mov %ax, %es
     mov %es:3, %ax
@@ -43,7 +45,7 @@ start:
     jc next_key
     mov %ax, %bx
     mov $0x40, %ah
-    mov $11, %cx
+    mov $record_end - record, %cx
     mov $record - base, %dx
     int $0x21
     mov $0x3E, %ah
@@ -176,7 +178,8 @@ hex_word:
     ret
 
 record_name: .asciz "MEM.TXT"
-record:      .ascii "0000 0000\r\n"
+record:      .ascii "0000 0000 0000\r\n"
+record_end:
 letter:      .byte 'a'
 marker:      .byte '%'
 

@@ -1,7 +1,7 @@
-# LAUNCH.COM, the DOS program through which the host build runs a DOS
+# LAUNCH.EXE, the DOS program through which the host build runs a DOS
 # install program under DOSBox, is assembled from host/child/dosbox/launcher/launcher.s at every
-# build with the assembler the host compiler drives and copied out as a flat
-# image, then embedded in the program as a byte array. Nothing of the DOS
+# build with the assembler the host compiler drives and copied out as it lies,
+# its MZ header first, then embedded in the program as a byte array. Nothing of the DOS
 # build (no 16-bit C++ compiler, no 32-bit headers) is needed, and no copy
 # of its bytes is kept that could fall behind its source. The numbers it
 # shares with LOFTEX come from host/child/dosbox/launcher_layout.h, written
@@ -27,7 +27,7 @@ function(loftex_launcher_image)
     VERBATIM
     COMMENT "Writing the launcher's layout include")
   set(object ${CMAKE_CURRENT_BINARY_DIR}/launcher.o)
-  set(image ${CMAKE_CURRENT_BINARY_DIR}/LAUNCH.COM)
+  set(image ${CMAKE_CURRENT_BINARY_DIR}/LAUNCH.EXE)
   set(array ${CMAKE_CURRENT_BINARY_DIR}/launcher_image.cpp)
   add_custom_command(
     OUTPUT ${image} ${array}
@@ -39,7 +39,7 @@ function(loftex_launcher_image)
     DEPENDS ${parts} ${layout}
             ${PROJECT_SOURCE_DIR}/cmake/embed_launcher.cmake
     VERBATIM
-    COMMENT "Assembling the DOS launcher LAUNCH.COM")
+    COMMENT "Assembling the DOS launcher LAUNCH.EXE")
   target_sources(${L_TARGET} PRIVATE ${array})
-  set(LOFTEX_LAUNCHER_COM ${image} PARENT_SCOPE)
+  set(LOFTEX_LAUNCHER_EXE ${image} PARENT_SCOPE)
 endfunction()

@@ -13,10 +13,11 @@ endif()
 file(READ "${IMAGE}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
-# Loaded at 0x100, it must end before its EXEC blocks at 0xE50 (FCB1 in the
-# source).
-if(size GREATER 3408)
-  message(FATAL_ERROR "${IMAGE} (${size} bytes) runs into its EXEC blocks at 0xE50")
+# Behind its 32-byte MZ header, the image is loaded at 0x100 and must end
+# before its EXEC blocks at 0xE50 (FCB1 in the source).
+if(size GREATER 3440)
+  math(EXPR image "${size} - 32")
+  message(FATAL_ERROR "${IMAGE} (an image of ${image} bytes) runs into its EXEC blocks at 0xE50")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")

@@ -17,8 +17,8 @@
 // when it holds a control byte other than tab, CR and LF, at the first line
 // holding one.
 #include "check.h"
-#include "host/dosview/dosbox_conf.h"
-#include "host/dosview/dosbox_reading.h"
+#include "host/driveview/dosbox_conf.h"
+#include "host/driveview/dosbox_reading.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -10,10 +10,10 @@
 // input taken as PATH, its folders relative to the tree) is a DOS path that
 // resolves inside its drive.
 #include "check.h"
-#include "host/dosview/dos_drives.h"
-#include "host/dosview/dos_names.h"
-#include "host/dosview/dos_resolve.h"
-#include "host/dosview/dos_view.h"
+#include "host/driveview/dos_names.h"
+#include "host/driveview/drive_resolve.h"
+#include "host/driveview/drive_table.h"
+#include "host/driveview/drive_view.h"
 #include "os/os.h"
 
 #include <climits>
@@ -102,8 +102,8 @@ void configure(int which) {
     std::string drives =
         "C=" + root + "/c;B=" + root + "/b;D=" + root + "/c/KAVORN;E=" + root + "/c/mixed";
     std::string reason;
-    if (!host::dos_view_configure(drives.c_str(), (root + "/" + current_dirs[which]).c_str(),
-                                  reason)) {
+    if (!host::drive_view_configure(drives.c_str(), (root + "/" + current_dirs[which]).c_str(),
+                                    reason)) {
         std::fprintf(stderr, "%s\n", reason.c_str());
         std::abort();
     }
@@ -111,9 +111,9 @@ void configure(int which) {
 }
 
 void check_resolved(const char* dos_path) {
-    host::DosResolved out;
-    if (!host::dos_resolve(dos_path, out)) return;
-    const host::DosView& view = host::dos_view();
+    host::DriveResolved out;
+    if (!host::drive_resolve(dos_path, out)) return;
+    const host::DriveView& view = host::drive_view();
     FUZZ_CHECK(out.drive >= 0 && out.drive < host::dos_drive_count);
     FUZZ_CHECK(view.is_mapped(out.drive));
     char real[PATH_MAX];
@@ -150,8 +150,8 @@ void check_found(const char* pattern, std::uint16_t mask) {
         if (*p == '\\' || *p == '/') name = p + 1;
     std::string again =
         std::string(pattern, static_cast<std::size_t>(name - pattern)) + record.name;
-    host::DosResolved out;
-    if (again.size() <= host::dos_path_max) FUZZ_CHECK(host::dos_resolve(again.c_str(), out));
+    host::DriveResolved out;
+    if (again.size() <= host::dos_path_max) FUZZ_CHECK(host::drive_resolve(again.c_str(), out));
 }
 
 void check_path_search(const char* path) {
@@ -165,8 +165,8 @@ void check_path_search(const char* path) {
         for (const char* p = found; *p; ++p) FUZZ_CHECK(!(*p >= 'a' && *p <= 'z'));
         FUZZ_CHECK(length >= std::strlen(name) &&
                    std::strcmp(found + length - std::strlen(name), name) == 0);
-        host::DosResolved out;
-        FUZZ_CHECK(host::dos_resolve(found, out));
+        host::DriveResolved out;
+        FUZZ_CHECK(host::drive_resolve(found, out));
         check_resolved(found);
     }
 }

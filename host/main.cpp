@@ -1,6 +1,6 @@
-// The host program: a DOS view of the host's folders, the virtual PC on the
+// The host program: a drive view of the host's folders, the virtual PC on the
 // user's terminal, and the portable program above them.
-#include "host/dosview/dos_view.h"
+#include "host/driveview/drive_view.h"
 #include "host/io/exit_notes.h"
 #include "host/io/printable.h"
 #include "host/terminal/drive_advice.h"
@@ -38,9 +38,9 @@ int cannot_start(const std::string& reason) {
 bool configure_drives(const char* cwd, std::string& reason) {
     const char* drives = std::getenv("LOFTEX_DRIVES");
     const char* conf = std::getenv("LOFTEX_DOSBOX_CONF");
-    if (drives || !conf || !*conf) return host::dos_view_configure(drives, cwd, reason);
+    if (drives || !conf || !*conf) return host::drive_view_configure(drives, cwd, reason);
     std::vector<std::string> notes;
-    bool ok = host::dos_view_configure_dosbox(conf, std::getenv("HOME"), cwd, notes, reason);
+    bool ok = host::drive_view_configure_dosbox(conf, std::getenv("HOME"), cwd, notes, reason);
     for (std::string& note : notes) host::add_exit_note(std::move(note));
     return ok;
 }
@@ -56,7 +56,7 @@ host::DriveTable drive_table() {
         table.source = host::DriveTable::Source::dosbox_conf;
         table.conf_path = conf;
     }
-    const host::DosView& view = host::dos_view();
+    const host::DriveView& view = host::drive_view();
     for (int d = 0; d < host::dos_drive_count; ++d)
         if (view.is_mapped(d)) table.drives.push_back({static_cast<char>('A' + d), view.folder(d)});
     return table;

@@ -1,6 +1,6 @@
 // DOS names as every layer takes them: upper case as DOS makes it, the
 // characters a name may hold, drive letters, and the walks over a path's
-// names and over the items of a list. The program, the host's DOS view and
+// names and over the items of a list. The program, the host's drive view and
 // the DOS build share these, so that a name means the same to all of them.
 #pragma once
 

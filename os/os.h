@@ -3,13 +3,13 @@
 // portable and live beside this header.
 //
 // Where each build implements them:
-//   service            host (Linux)                          dos (LOFTEX.COM)
-//   os_find_first      host/dosview/dos_find.cpp             dos/files.cpp
-//   os_current_dir     host/dosview/dos_current_dir.cpp      dos/files.cpp
-//   os_search_path     host/dosview/dos_path_search.cpp      dos/search_path.cpp
-//   os_get_env         host/dosview/dos_env.cpp              dos/env.cpp
-//   os_run_and_wait    host/child/run_program.cpp            dos/exec.cpp
-//   os_after_guidance  host/terminal/command_line_advice.cpp dos/advice.cpp
+//   service            host (Linux)                             dos (LOFTEX.COM)
+//   os_find_first      host/driveview/drive_find.cpp            dos/files.cpp
+//   os_current_dir     host/driveview/drive_current_dir.cpp     dos/files.cpp
+//   os_search_path     host/driveview/drive_path_search.cpp     dos/search_path.cpp
+//   os_get_env         host/driveview/env_lookup.cpp            dos/env.cpp
+//   os_run_and_wait    host/child/run_program.cpp               dos/exec.cpp
+//   os_after_guidance  host/terminal/command_line_advice.cpp    dos/advice.cpp
 //   os_at_exit, os_exit  os/exit.cpp, in both
 #pragma once
 

@@ -15,7 +15,7 @@ set(portable_cases
     "update|\"pc/machine.h\"|yes"
     "update|\"host/machine/vpc.h\"|no"
     "update|\"host/terminal/front.h\"|no"
-    "update|\"host/dosview/dos_view.h\"|no"
+    "update|\"host/driveview/drive_view.h\"|no"
     "update|\"host/child/spawn.h\"|no"
     "update|\"dos/start.h\"|no"
     "update|<unistd.h>|no"
@@ -31,7 +31,7 @@ set(portable_cases
     "os|\"os/args.h\"|yes"
     "os|\"pc/machine.h\"|yes"
     "os|\"screen/text.h\"|no"
-    "os|\"host/dosview/dos_names.h\"|no"
+    "os|\"host/driveview/dos_names.h\"|no"
     "os|\"dos/services.h\"|no"
     "os|<fcntl.h>|no"
     "os|<cstdlib>|no"
@@ -50,8 +50,8 @@ set(host_cases
     "host_child|\"host/io/exit_notes.h\"|yes"
     "host_child|\"host/terminal/front.h\"|no"
     "host_child|\"screen/screen.h\"|no"
-    "host_dosview|\"os/os.h\"|yes"
-    "host_dosview|\"host/machine/vpc.h\"|no")
+    "host_driveview|\"os/os.h\"|yes"
+    "host_driveview|\"host/machine/vpc.h\"|no")
 set(cases ${${CASES}_cases})
 
 set(work ${VIEWS}/probes-${CASES})

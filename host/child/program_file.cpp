@@ -1,7 +1,7 @@
 // The install program as it is run.
 #include "host/child/program_file.h"
 
-#include "host/dosview/dos_open.h"
+#include "host/driveview/drive_open.h"
 #include "os/dos_name.h"
 
 #include <cstdio>
@@ -46,11 +46,11 @@ int reopen_for_reading(int fd) {
 
 bool open_program(const char* dos_path, ProgramFile& out) {
     out = ProgramFile{};
-    if (!dos_path || !dos_resolve(dos_path, out.entry)) return false;
+    if (!dos_path || !drive_resolve(dos_path, out.entry)) return false;
     // Opened only as a place at first: a FIFO put where the program was does
     // not block, and a device is not opened at all before the check refuses
     // it.
-    out.fd = dos_open(out.entry, O_PATH);
+    out.fd = drive_open(out.entry, O_PATH);
     if (out.fd < 0) return false;
     struct stat st;
     if (fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;

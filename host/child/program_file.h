@@ -1,9 +1,9 @@
-// The install program as it is run: opened once through the DOS view, told
+// The install program as it is run: opened once through the drive view, told
 // apart by what the descriptor shows and by its first bytes, and run from
 // that same descriptor, so that nothing put in its place meanwhile runs.
 #pragma once
 
-#include "host/dosview/dos_resolve.h"
+#include "host/driveview/drive_resolve.h"
 
 #include <cstddef>
 #include <sys/types.h>
@@ -33,7 +33,7 @@ ProgramKind program_kind(mode_t mode, const unsigned char* head, std::size_t len
 bool exec_needs_descriptor(const unsigned char* head, std::size_t length);
 
 struct ProgramFile {
-    DosResolved entry{};
+    DriveResolved entry{};
     int fd = -1;
     ProgramKind kind = ProgramKind::none;
     bool keep_descriptor = false;

@@ -1,4 +1,4 @@
-// Running a child program through the DOS view.
+// Running a child program through the drive view.
 #pragma once
 
 namespace host {

@@ -3,8 +3,8 @@
 // under DOSBox on the terminal and is answered there.
 #include <gtest/gtest.h>
 
-#include "support/dos_fixture.h"
 #include "support/dosbox.h"
+#include "support/drive_fixture.h"
 #include "support/loftex_run.h"
 #include "support/needs.h"
 #include "support/tmux.h"
@@ -43,7 +43,7 @@ class DosboxDemoUnattended : public testing::Test {
         home_.folder(".home");
     }
 
-    dos_test::Tree home_;
+    drive_test::Tree home_;
 };
 
 class DosboxDemo : public DosboxDemoUnattended {
@@ -129,7 +129,7 @@ TEST(Demo, RunBeforeABuildSaysBuildFirst) {
     test_needs(Need::program);
     for (const char* option : {"", " --dos"}) {
         SCOPED_TRACE(option);
-        dos_test::Tree empty;
+        drive_test::Tree empty;
         std::string command = "LOFTEX_BUILD=" + shell_quote(empty.root()) + " " +
                               shell_quote(source_dir + "/demo/run") + option + " 2>&1";
         FILE* out = popen(command.c_str(), "r");

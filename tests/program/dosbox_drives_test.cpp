@@ -21,7 +21,7 @@ namespace {
 // is that folder too.
 Outcome run_with_conf(const Installation& inst, const std::string& conf,
                       const std::string& drives = "") {
-    inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, conf));
+    inst.tree.file("dosbox.conf", drive_test::with_root(inst.tree, conf));
     Invocation run = inst.typical();
     run.drives = drives;
     run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");
@@ -87,11 +87,11 @@ TEST(DosboxDrives, WithoutAHomeFolderTildeIsToldByNumber) {
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "HOME empty" : "HOME unset");
         Installation inst;
-        inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, "[autoexec]\n"
-                                                                     "mount c {root}/C\n"
-                                                                     "mount b {root}/B\n"
-                                                                     "mount d ~\n"
-                                                                     "mount e ~/C\n"));
+        inst.tree.file("dosbox.conf", drive_test::with_root(inst.tree, "[autoexec]\n"
+                                                                       "mount c {root}/C\n"
+                                                                       "mount b {root}/B\n"
+                                                                       "mount d ~\n"
+                                                                       "mount e ~/C\n"));
         Invocation run = inst.typical();
         run.drives = "";
         run.env["LOFTEX_DOSBOX_CONF"] = inst.tree.path("dosbox.conf");

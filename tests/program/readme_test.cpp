@@ -4,7 +4,7 @@
 // from README and runs on a fresh clone, so that none can drift.
 #include <gtest/gtest.h>
 
-#include "support/dos_fixture.h"
+#include "support/drive_fixture.h"
 #include "support/loftex_run.h"
 #include "support/tmux.h"
 
@@ -65,7 +65,7 @@ Ran run_shell(const std::string& command) {
 
 TEST(Readme, EveryCommandRunsOnAFreshCopyOfTheTree) {
     // The tree as a clone has it: the files git holds, nothing built.
-    dos_test::Tree clone;
+    drive_test::Tree clone;
     Ran copied =
         run_shell("cd " + shell_quote(source_dir) +
                   " && git ls-files -z | xargs -0 cp --parents -t " + shell_quote(clone.root()));

@@ -2,7 +2,7 @@
 // folders and files, as a user would.
 #pragma once
 
-#include "support/dos_fixture.h"
+#include "support/drive_fixture.h"
 #include "support/picture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace testing_support {
 
 // A temporary folder tree, removed when the fixture ends, with an install
 // program that records what it receives.
-class FixtureTree : public dos_test::Tree {
+class FixtureTree : public drive_test::Tree {
   public:
     std::string path(const std::string& relative) const {
         return relative.empty() ? root() : at(relative);

@@ -4,7 +4,7 @@
 // so that no run leaves a socket in tmux's folder under the temporary one.
 #pragma once
 
-#include "support/dos_fixture.h"
+#include "support/drive_fixture.h"
 
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ class Tmux {
     static constexpr int wait_polls = 500; // 20 ms each
     static void pause();
     std::string run(const std::vector<std::string>& args) const;
-    dos_test::Tree scratch_;
+    drive_test::Tree scratch_;
     std::string socket_;
 };
 

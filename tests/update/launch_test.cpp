@@ -26,7 +26,7 @@ class Launch : public UpdateTest {
         tree.recording_install_program("C/KAVORN/BRASKO.EXE");
         setenv("BRASKO_RECORD", tree.path("received").c_str(), 1);
         std::string drives = "C=" + tree.path("C");
-        ASSERT_EQ(dos_test::configure(drives.c_str(), tree.path("C/KAVORN")), "");
+        ASSERT_EQ(drive_test::configure(drives.c_str(), tree.path("C/KAVORN")), "");
         std::strcpy(install_prog_dir, "C:\\KAVORN\\");
         std::strcpy(install_dir, "C:\\KAVORN\\");
         std::strcpy(update_lib_dir, "A:\\");

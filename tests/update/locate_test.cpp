@@ -46,13 +46,13 @@ class Locate : public UpdateTest {
         t.folder("B");
         t.folder(cwd);
         std::string drives = "C=" + t.path("C") + ";B=" + t.path("B");
-        ASSERT_EQ(dos_test::configure(drives.c_str(), t.path(cwd)), "");
+        ASSERT_EQ(drive_test::configure(drives.c_str(), t.path(cwd)), "");
         ASSERT_EQ(os_current_dir(current_dir, sizeof current_dir), 0);
         locate_dir_string(current_dir, current_dir);
     }
 
   private:
-    dos_test::EnvGuard path_{"PATH", "/nonexistent"};
+    drive_test::EnvGuard path_{"PATH", "/nonexistent"};
 };
 
 } // namespace

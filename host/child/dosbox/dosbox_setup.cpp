@@ -26,7 +26,7 @@ bool plain_folder_name(const char* name) {
 
 } // namespace
 
-int dosbox_work_drive(const DosView& view) {
+int dosbox_work_drive(const DriveView& view) {
     for (int d = dosbox_drive - 1; d >= 0; --d)
         if (!view.is_mapped(d)) return d;
     return -1;
@@ -45,7 +45,7 @@ std::string dosbox_link_name(int drive) {
     return std::string(1, letter(drive));
 }
 
-std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder) {
+std::string dosbox_config(const DriveView& view, int work_drive, const std::string& work_folder) {
     std::string config = "[autoexec]\n";
     for (int d = 0; d < dos_drive_count; ++d) {
         if (!view.is_mapped(d)) continue;
@@ -54,7 +54,7 @@ std::string dosbox_config(const DosView& view, int work_drive, const std::string
     }
     config += std::string("MOUNT ") + letter(work_drive) + " \"" + work_folder + "/" +
               dosbox_run_folder + "\"\n";
-    config += std::string(1, letter(work_drive)) + ":\nLAUNCH.COM\nEXIT\n";
+    config += std::string(1, letter(work_drive)) + ":\nLH LAUNCH.EXE\nEXIT\n";
     return config;
 }
 

@@ -2,7 +2,7 @@
 // lends the launcher and the configuration it is started with.
 #pragma once
 
-#include "host/dosview/dos_drives.h"
+#include "host/driveview/drive_table.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ inline constexpr int dosbox_drive = 'Z' - 'A';
 
 // The letter DOSBox can lend the work folder: one the view leaves free,
 // taken from Y: down. -1 when there is none.
-int dosbox_work_drive(const DosView& view);
+int dosbox_work_drive(const DriveView& view);
 
 // The folder under which the work folder is made: TMPDIR when it is a plain
 // absolute folder name (letters, digits, '.', '_', '-' and '/', at most 64
@@ -31,7 +31,7 @@ inline constexpr const char* dosbox_run_folder = "RUN";
 // The configuration: the links and the run folder mounted, the launcher
 // started from the work drive, DOSBox left when it ends. work_folder is one
 // LOFTEX made under dosbox_work_base.
-std::string dosbox_config(const DosView& view, int work_drive, const std::string& work_folder);
+std::string dosbox_config(const DriveView& view, int work_drive, const std::string& work_folder);
 
 // The configuration that makes the pseudo-terminal port ("pts/3") DOSBox's
 // COM1, and the one that keeps DOSBox without a window of its own unless

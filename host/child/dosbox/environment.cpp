@@ -16,7 +16,7 @@ bool printable(const std::string& text) {
 
 } // namespace
 
-std::string dos_path_value(const DosView& view, const std::vector<std::string>& real_folders) {
+std::string dos_path_value(const DriveView& view, const std::vector<std::string>& real_folders) {
     std::string value;
     for (const std::string& folder : real_folders) {
         const char* rest;

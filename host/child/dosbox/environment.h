@@ -2,7 +2,7 @@
 // as far as DOS can hold it.
 #pragma once
 
-#include "host/dosview/dos_drives.h"
+#include "host/driveview/drive_table.h"
 
 #include <cstddef>
 #include <string>
@@ -14,7 +14,7 @@ namespace host {
 // folder, in DOS form ("C:\BIN"), ';'-separated. real_folders holds the
 // elements as real paths, "" for one that names nothing; those outside
 // every drive, and those with a name DOSBox does not show, are left out.
-std::string dos_path_value(const DosView& view, const std::vector<std::string>& real_folders);
+std::string dos_path_value(const DriveView& view, const std::vector<std::string>& real_folders);
 
 // The variables, each "NAME=VALUE" and a NUL, in the order of environment:
 // those whose name and value are printable ASCII, with PATH's value given

@@ -3,8 +3,8 @@
 #include "host/child/dosbox/launch_job.h"
 
 #include "host/child/dosbox/dosbox_setup.h"
-#include "host/dosview/dos_names.h"
-#include "host/dosview/dos_resolve.h"
+#include "host/driveview/dos_names.h"
+#include "host/driveview/drive_resolve.h"
 #include "os/tail.h"
 
 #include <cstring>
@@ -25,7 +25,7 @@ char letter(int drive) {
 }
 
 // The DOS path of a drive's current directory: "C:\" and the directory.
-std::string directory_of(const DosView& view, int drive) {
+std::string directory_of(const DriveView& view, int drive) {
     return std::string(1, letter(drive)) + ":\\" + view.directory(drive);
 }
 
@@ -38,7 +38,7 @@ bool dosbox_shows_names(const std::string& path) {
     return true;
 }
 
-bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
+bool dosbox_program_path(const DriveView& view, const char* program, std::string& out,
                          std::string& reason) {
     for (int d = 0; d < dos_drive_count; ++d) {
         if (!view.is_mapped(d)) continue;
@@ -55,7 +55,7 @@ bool dosbox_program_path(const DosView& view, const char* program, std::string& 
     int drive;
     const char* rest;
     char directory[dos_path_size];
-    if (!dos_split_drive(view, program, drive, rest) ||
+    if (!split_mapped_drive(view, program, drive, rest) ||
         !dos_normalize(view.directory(drive), rest, directory, sizeof directory) ||
         !dosbox_shows_names(directory)) {
         reason = "its path has a name DOSBox does not show";
@@ -65,7 +65,7 @@ bool dosbox_program_path(const DosView& view, const char* program, std::string& 
     return true;
 }
 
-std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
+std::string dosbox_job(const DriveView& view, const std::string& program, const char* tail,
                        const ProgramCheck& check, const std::string& variables) {
     std::string job(job_variables, '\0');
     job.replace(job_path, program.size(), program);

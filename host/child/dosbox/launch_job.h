@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/child/dosbox/launcher_layout.h"
-#include "host/dosview/dos_drives.h"
+#include "host/driveview/drive_table.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ bool dosbox_shows_names(const std::string& path);
 // '\'. False, with the reason, for a drive DOSBox cannot mount (Z: is its
 // own) or a path or current directory with a name that is not an 8.3 name
 // (DOSBox shows longer ones only under names of its own making).
-bool dosbox_program_path(const DosView& view, const char* program, std::string& out,
+bool dosbox_program_path(const DriveView& view, const char* program, std::string& out,
                          std::string& reason);
 
 // The program as LOFTEX checked it, from the descriptor it was checked
@@ -35,7 +35,7 @@ struct ProgramCheck {
 // most 126 characters), the current directory of every mapped drive, the
 // current drive, the program's size and CRC, and the environment's
 // variables, each NUL-terminated.
-std::string dosbox_job(const DosView& view, const std::string& program, const char* tail,
+std::string dosbox_job(const DriveView& view, const std::string& program, const char* tail,
                        const ProgramCheck& check, const std::string& variables);
 
 } // namespace host

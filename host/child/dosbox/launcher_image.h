@@ -1,4 +1,4 @@
-// LAUNCH.COM, the DOS program that runs a DOS install program under DOSBox
+// LAUNCH.EXE, the DOS program that runs a DOS install program under DOSBox
 // with DOS's own EXEC; its bytes are assembled from launcher/launcher.s at build
 // time.
 #pragma once

@@ -10,8 +10,8 @@
 #include "host/child/dosbox/launcher_image.h"
 #include "host/child/dosbox/launcher_result.h"
 #include "host/child/dosbox/line_run.h"
-#include "host/dosview/dos_case_twin.h"
-#include "host/dosview/dos_view.h"
+#include "host/driveview/drive_case_twin.h"
+#include "host/driveview/drive_view.h"
 #include "host/io/ending_signals.h"
 #include "host/io/exit_notes.h"
 #include "host/io/write_all.h"
@@ -184,7 +184,7 @@ bool refuse(const char* program, const std::string& why, std::string& reason) {
 // two host names for one DOS name on the program's path it could take
 // either.
 bool one_host_name_each(const std::string& dos_program, std::string& reason) {
-    std::string twin = dos_case_twin(dos_program);
+    std::string twin = drive_case_twin(dos_program);
     if (twin.empty()) return true;
     reason = "its folder holds more than one host name for " + twin +
              ", differing only in case, and DOSBox could take either";
@@ -205,7 +205,7 @@ std::vector<std::string> real_path_folders() {
     return folders;
 }
 
-std::string program_variables(const DosView& view) {
+std::string program_variables(const DriveView& view) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     return dos_variables(environment, dos_path_value(view, real_path_folders()),
@@ -214,14 +214,14 @@ std::string program_variables(const DosView& view) {
 
 // The links, the launcher, its job, the result's room and the
 // configuration; false with errno telling why one could not be made.
-bool prepare(WorkFolder& work, const DosView& view, int work_drive, const std::string& job,
+bool prepare(WorkFolder& work, const DriveView& view, int work_drive, const std::string& job,
              const std::string& mark) {
     for (int d = 0; d < dos_drive_count; ++d)
         if (view.is_mapped(d) &&
             symlink(view.folder(d), work.make(dosbox_link_name(d)).c_str()) != 0)
             return false;
     return mkdir(work.make(dosbox_run_folder).c_str(), 0700) == 0 &&
-           write_new_file(work.make_run_file("LAUNCH.COM"), launcher_image, launcher_image_size) &&
+           write_new_file(work.make_run_file("LAUNCH.EXE"), launcher_image, launcher_image_size) &&
            write_new_file(work.make_run_file("JOB.DAT"), job) &&
            write_new_file(work.make_run_file("RESULT.DAT"), dosbox_result_not_reached(mark)) &&
            write_new_file(work.make("DOSBOX.CNF"), dosbox_config(view, work_drive, work.path));
@@ -299,7 +299,7 @@ const char* window_setting() {
 
 bool run_under_dosbox(const char* program, int program_fd, const char* tail, int& code,
                       std::string& reason) {
-    const DosView& view = dos_view();
+    const DriveView& view = drive_view();
     std::string dos_program, why;
     if (!dosbox_program_path(view, program, dos_program, why)) return refuse(program, why, reason);
     int work_drive = dosbox_work_drive(view);
@@ -331,7 +331,7 @@ bool run_under_dosbox(const char* program, int program_fd, const char* tail, int
     // The user's own settings first, so that the start-up that is ours comes
     // after theirs and none of theirs runs.
     std::vector<std::string> configs;
-    const std::string& settings = dos_view_dosbox_settings();
+    const std::string& settings = drive_view_dosbox_settings();
     if (!settings.empty()) {
         if (!write_new_file(work.make("USER.CNF"), settings)) return not_written(program, reason);
         configs.push_back(work.at("USER.CNF"));

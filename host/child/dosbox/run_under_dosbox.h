@@ -1,7 +1,7 @@
-// Running a DOS program of the DOS view under DOSBox. Nothing the user named
+// Running a DOS program of the drive view under DOSBox. Nothing the user named
 // or typed is written into DOSBox's start-up: a private work folder holds one
 // link per mapped drive to that drive's folder, DOSBox mounts the links, and
-// our own launcher, LAUNCH.COM, reads the program's path, its command tail,
+// our own launcher, LAUNCH.EXE, reads the program's path, its command tail,
 // the drives' current directories and the environment from JOB.DAT, runs the
 // program with DOS's EXEC and writes what came of it to RESULT.DAT.
 #pragma once

@@ -1,10 +1,10 @@
-// Tests of running a child program through the DOS view.
+// Tests of running a child program through the drive view.
 #include <gtest/gtest.h>
 
 #include "host/machine/vpc.h"
 #include "os/os.h"
 #include "os/tail.h"
-#include "support/dos_fixture.h"
+#include "support/drive_fixture.h"
 
 #include <cstring>
 #include <fstream>
@@ -15,8 +15,8 @@
 
 namespace {
 
-using dos_test::EnvGuard;
-using dos_test::Tree;
+using drive_test::EnvGuard;
+using drive_test::Tree;
 
 std::string tail_of(std::vector<std::string> args) {
     std::vector<const char*> argv;
@@ -76,7 +76,7 @@ class DosRun : public ::testing::Test {
         tree.file("outside/brasko.exe", recorder, 0755);
         tree.link("c/Kavorn/out.exe", "../../outside/brasko.exe");
         record = tree.at("record.txt");
-        ASSERT_EQ(dos_test::configure(tree, "C={root}/c", "c"), "");
+        ASSERT_EQ(drive_test::configure(tree, "C={root}/c", "c"), "");
     }
 
     int run(const char* path, std::vector<std::string> args) {

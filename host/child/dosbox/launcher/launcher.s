@@ -1,8 +1,22 @@
-# LAUNCH.COM: runs one DOS program for the host build under DOSBox with
+# LAUNCH.EXE: runs one DOS program for the host build under DOSBox with
 # DOS's own EXEC, so that nothing the user typed or named passes through a
 # batch file or DOSBox's shell.
 #
-# DOSBox starts it from the root of the work drive. It reads JOB.DAT there
+# DOSBox starts it from the root of the work drive with LOADHIGH (LH), so
+# that its block and its environment go into upper memory where DOSBox has
+# it, as it has by default, and the program is given the conventional
+# memory it would have without the launcher. That is why it is an MZ
+# executable: DOS gives a .COM the largest block, which is conventional
+# memory, and an executable whose header asks for just the memory it uses
+# fits in an upper memory block. The header starts it as a .COM starts (CS,
+# DS, ES and SS the PSP, the code from offset 100h), so the image keeps the
+# PSP's offsets. Without upper memory it lies in conventional memory.
+# Before EXEC, DOS's allocation is put as DOSBox's shell has it for the
+# programs it starts (first fit, upper memory unlinked), so that the
+# program's own allocations go as without the launcher; LH puts back its
+# own once the launcher has ended.
+#
+# It reads JOB.DAT in the root of the work drive
 # (written by the host, laid out below), sets each drive's current directory
 # and the current drive, builds the environment block from the job's
 # variables and its own COMSPEC, checks that the file at the program's path
@@ -36,11 +50,13 @@
 # work drive the program has filled, and made anew only when it is gone.
 #
 # While the program runs, the launcher's handlers of INT 23h, 00h and 06h
-# end it as MS-DOS would; after EXEC the whole vector table is put back as
-# it was before, so that nothing the program left in it (a resident hook of
-# INT 21h) runs in the launcher's report.
+# end it as MS-DOS would, and its INT 28h handler looks for changes on the
+# screen at the program's idle calls (launcher_line.s); after EXEC the
+# whole vector table is put back as it was before, so that nothing the
+# program left in it (a resident hook of INT 21h) runs in the launcher's
+# report.
 #
-# It is assembled as it stands and copied out as a flat .COM image without
+# It is assembled as it stands and copied out as a flat image without
 # linking, so every address is written relative to `base`, the symbol that
 # stands for offset 0 of the program's segment: such an operand is a
 # constant, never a relocation.
@@ -50,6 +66,21 @@
 
     .include "launcher_layout.inc"
 
+# The MZ header: no relocations, NEED paragraphs beyond the image (worked
+# out at the end, once the image's size is known) and not one more, and CS
+# and SS 0FFF0h, 10h paragraphs below where DOS loads the image: the PSP.
+header:
+    .ascii "MZ"
+    .word (image_end - header) % 512   # bytes in the last page
+    .word (image_end - header + 511) / 512 # pages
+    .word 0                     # relocations
+    .word 2                     # the header's paragraphs
+    .word NEED, NEED            # the least and the most memory beyond it
+    .word 0xFFF0, STACK_TOP     # SS:SP
+    .word 0                     # checksum
+    .word start - base, 0xFFF0  # IP, CS
+    .word 0x1C, 0               # relocation table, overlay
+    .org 32
 base = . - 0x100
 
 # Where things lie in the segment: the image from 0x100, the two FCBs and
@@ -96,15 +127,13 @@ CRC_TABLE = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 * 16
 READ_BUF = CRC_TABLE + 1024
 READ_SIZE = 0x800
 # Room for the largest block and the line behind it, until the launcher
-# knows how much it keeps.
+# knows how much it keeps: what the header asks DOS for.
 PARAGRAPHS = (ENV + JOB_VARIABLES_LIMIT + COMSPEC_MAX + 2 + 15) / 16 + LINE_PARAGRAPHS
 
-# The launcher's run, from DOS's start of the .COM to the result.
-# In:  CS = DS = ES = SS the PSP, as DOS starts a .COM.
+# The launcher's run, from DOS's start of it to the result.
+# In:  CS = DS = ES = SS the PSP, SP = STACK_TOP, as the header has it.
 # Out: does not return: ends with 4C00h once the result is stored.
 start:
-    # The stack DOS gave lies past the memory kept below.
-    mov $STACK_TOP, %sp
     mov $0x19, %ah              # the result goes to the root of this drive
     int $0x21
     add $'A', %al
@@ -114,11 +143,6 @@ start:
     mov $kind - base, %di       # this run's results must carry
     mov $RESULT_BYTES, %cx
     call read_file
-
-    mov $0x4A00, %ax            # keep only what the launcher uses, so the
-    mov $PARAGRAPHS, %bx        # program gets the rest (ES = PSP)
-    int $0x21
-    jc setup_failed
 
     mov $job_name - base, %dx   # read the job
     mov $JOB, %di
@@ -158,7 +182,13 @@ dirs_done:
     call store_result           # the mark is not left where the program looks
     call check_program          # the file EXEC loads is the one LOFTEX checked
     jc not_checked
+    call keep_vectors           # the table as the program's run finds it
     call line_open              # it moves the environment
+    mov $0x5801, %ax            # DOS's allocation as the shell starts a
+    xor %bx, %bx                # program: first fit, conventional memory
+    int $0x21                   # only (LH, which started the launcher,
+    mov $0x5803, %ax            # puts its own back at its end)
+    int $0x21
     call guard_vectors          # last before EXEC
 
     mov %sp, saved_sp - base    # EXEC may change every register
@@ -247,16 +277,13 @@ read_file:
 read_file_done:
     ret
 
-# The whole vector table kept at IVT_COPY as it is before EXEC (the line's
-# handlers in it, which line_close takes out once it is done with them),
-# then the launcher's own handlers in it for the program's run (the table at
-# `guards`: each vector's offset and its handler).
-# In:  DS ours; interrupts on.
-# Out: ES = DS; interrupts on.
-# Clobbers: AX, CX, SI, DI.
-guard_vectors:
-    push %cs
-    pop %es
+# The whole vector table kept at IVT_COPY as it is before the line and the
+# launcher take any vector, to be put back after EXEC; the handlers chain to
+# the vectors kept there.
+# In:  DS = ES = ours; interrupts on.
+# Out: interrupts on.
+# Clobbers: CX, SI, DI.
+keep_vectors:
     xor %si, %si
     push %ds
     mov %si, %ds
@@ -266,22 +293,40 @@ guard_vectors:
     cli
     rep movsw
     pop %ds
+    sti
+    ret
+
+# The launcher's own handlers in the vector table for the program's run
+# (the table at `guards`).
+# In:  DS ours.
+# Out: ES = DS; interrupts on.
+# Clobbers: AX, BX, SI, DI.
+guard_vectors:
+    mov $guards - base, %si
+    mov $guards_end - base, %bx
+# The handlers of a table from SI to BX in the vector table: each entry is
+# the vector's offset and the handler's.
+# In:  DS ours; SI and BX the table's start and end.
+# Out: ES = DS; interrupts on.
+# Clobbers: AX, SI, DI.
+install_handlers:
     xor %ax, %ax                # ES the table, AH 0 for the offsets
     mov %ax, %es
-    mov $guards - base, %si
-guard_next:
+    cld
+    cli
+install_next:
     lodsb
     mov %ax, %di
     movsw
     mov %cs, %es:(%di)
-    cmp $guards_end - base, %si
-    jb guard_next
+    cmp %bx, %si
+    jb install_next
     push %cs
     pop %es
     sti
     ret
 
-# After EXEC: the table as guard_vectors kept it, whatever the program
+# After EXEC: the table as keep_vectors kept it, whatever the program
 # hooked or left behind. Flags are kept.
 # In:  DS ours.
 # Clobbers: CX, SI, DI.
@@ -588,6 +633,8 @@ guards:       .byte 0x00 * 4
               .word dos_call - base
               .byte 0x23 * 4
               .word ctrl_c - base
+              .byte 0x28 * 4
+              .word idle - base
 guards_end:
 saved_sp:     .word 0
 env_end:      .word 0
@@ -600,6 +647,10 @@ env_end:      .word 0
     .if READ_BUF + READ_SIZE > CRC_TABLE + LINE_PARAGRAPHS * 16
     .error "the program's check needs more room than the line's page takes"
     .endif
+
+image_end:
+# The memory the header asks for beyond the image, which DOS loads at 100h.
+NEED = PARAGRAPHS - 16 - (image_end - base - 0x100 + 15) / 16
 
 # The build checks that the image, loaded at 0x100, ends before FCB1
 # (cmake/embed_launcher.cmake).

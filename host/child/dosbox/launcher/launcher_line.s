@@ -1,4 +1,4 @@
-# The serial line between LAUNCH.COM and LOFTEX, which shows the program's
+# The serial line between LAUNCH.EXE and LOFTEX, which shows the program's
 # screen on the user's terminal and types the terminal's keys into it.
 #
 # LOFTEX names a pseudo-terminal of its own as DOSBox's COM1 and writes
@@ -9,11 +9,13 @@
 # With it, right before EXEC, the launcher puts that screen on the visible
 # page, keeps a copy of it (in an upper memory block when DOS has one, else
 # behind the environment block), programs COM1
-# (115,200 baud, 8N1, FIFO), and takes over the timer tick (INT 08h) and
-# COM1's interrupt (INT 0Ch). At every tick it compares the page with the
-# copy and queues what changed, and the cursor, its shape and the video
-# mode when they changed; the transmit interrupt sends the queue, so a full
-# screen is not paced by the tick. Key words from LOFTEX go into the BIOS
+# (115,200 baud, 8N1, FIFO), and takes over the timer tick (INT 08h),
+# COM1's interrupt (INT 0Ch) and the keyboard service (INT 16h). At every
+# tick, and at once when the program asks for a key or makes DOS's idle
+# call (INT 28h), it compares the page with the copy and queues what
+# changed, and the cursor, its shape and the video mode when they changed;
+# the transmit interrupt sends the queue, so a full screen is not paced by
+# the tick. Key words from LOFTEX go into the BIOS
 # keyboard buffer as the keyboard's own interrupt puts them there. After
 # EXEC the launcher sends what is left and the result, and puts back the
 # vectors, the PIC mask and COM1 as they were, whatever the program did to
@@ -133,7 +135,8 @@ LINE_PARAGRAPHS = (RING_AT + RING_SIZE + 15) / 16
 #   line_open.s      the environment moved, the copy placed, the line opened
 #   line_uart.s      COM1 taken, kept right and given back
 #   line_close.s     after EXEC: the last screen checked, the result, the end
-#   line_rounds.s    the tick's and the keyboard service's handlers, a round
+#   line_rounds.s    the tick's, the keyboard service's and the idle call's
+#                    handlers, a round
 #   line_key_room.s  the room report ('R')
 #   line_state.s     the state ('T') and the page's size
 #   line_cells.s     the cells that changed ('F', 'M', 'S')

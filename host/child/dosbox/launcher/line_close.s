@@ -15,18 +15,10 @@ line_close:
     push %ax
     cli
     push %es
-    xor %ax, %ax
-    mov %ax, %es
-    mov old08 - base, %ax           # no tick of ours any more
-    mov %ax, %es:0x20
-    mov old08 - base + 2, %ax
-    mov %ax, %es:0x22
-    mov old16 - base, %ax
-    mov %ax, %es:0x58
-    mov old16 - base + 2, %ax
-    mov %ax, %es:0x5A
-    movw $uart_irq - base, %es:0x30
-    mov %cs, %es:0x32
+    xor %ax, %ax                    # restore_vectors left no tick nor key
+    mov %ax, %es                    # service of ours; COM1's is taken again
+    movw $uart_irq - base, %es:0x30 # (what it raised since went to the
+    mov %cs, %es:0x32               # BIOS: uart_set below raises it anew)
     pop %es
     movb $1, busy - base            # from here on only the launcher queues
     in $0x21, %al
@@ -75,9 +67,9 @@ close_restore:
     push %es
     xor %ax, %ax
     mov %ax, %es
-    mov old0c - base, %ax
+    mov IVT_COPY + 0x0C * 4, %ax
     mov %ax, %es:0x30
-    mov old0c - base + 2, %ax
+    mov IVT_COPY + 0x0C * 4 + 2, %ax
     mov %ax, %es:0x32
     pop %es
     sti

@@ -7,8 +7,9 @@ kept:         .word 0
 line_seg:     .word 0
 copy_room:    .word LINE_PARAGRAPHS # what the launcher keeps for it
 line_on:      .byte 0
+# A round runs, or none may: the line is not up, or is closing.
+busy:         .byte 1
 uart_saved:   .byte 0
-busy:         .byte 0
 resend_all:   .byte 0
 resync:       .byte 0
 changes_left: .byte 0
@@ -29,9 +30,6 @@ waiting:      .word 0
 room_sent:    .word 0xFFFF
 rx_frame:     .space 8
 old_divisor:  .word 0
-old08:        .word 0, 0
-old0c:        .word 0, 0
-old16:        .word 0, 0
 tx_head:      .word 0
 tx_tail:      .word 0
 check:        .word 0

@@ -8,8 +8,9 @@
 # the page goes in the paragraphs behind it, and the launcher keeps only
 # the memory it uses from then on.
 # In:  DS = ES = ours; the environment block at ENV up to env_end.
-# Out: ES = DS; GS and line_seg the line's segment; with a line, line_on set,
-#      COM1, the tick and the keyboard service taken and 'H' on its way.
+# Out: ES = DS; GS and line_seg the line's segment; with a line, line_on set
+#      and busy clear, COM1, the tick and the keyboard service taken and 'H'
+#      on its way.
 # Clobbers: AX, BX, CX, DX, SI, DI.
 line_open:
     mov $0x3D00, %ax
@@ -44,36 +45,22 @@ line_open:
     call keep_memory
     call put_screen
     call uart_on
+    mov $line_handlers - base, %si
+    mov $line_handlers_end - base, %bx
+    call install_handlers
     cli
-    xor %ax, %ax
-    mov %ax, %es
-    mov %es:0x20, %ax
-    mov %ax, old08 - base
-    mov %es:0x22, %ax
-    mov %ax, old08 - base + 2
-    mov %es:0x30, %ax
-    mov %ax, old0c - base
-    mov %es:0x32, %ax
-    mov %ax, old0c - base + 2
-    mov %es:0x58, %ax
-    mov %ax, old16 - base
-    mov %es:0x5A, %ax
-    mov %ax, old16 - base + 2
-    call hook_vectors
     in $0x21, %al
     mov %al, old_mask - base
     and $0xEF, %al
     out %al, $0x21
-    push %cs
-    pop %es
-    movb $1, line_on - base
-    sti
-    mov $LINE_HELLO, %al
+    movw $1, line_on - base         # and busy 0: rounds may start
+    mov $LINE_HELLO, %al            # first in the queue, before any round
     call frame_begin
     mov $LINE_VERSION, %al
     call frame_byte
     call frame_end
     call tx_kick
+    sti
     ret
 # Without a line (and for it, with the copy's room in `kept`): DOS keeps
 # the launcher's `kept` paragraphs and has the rest back.
@@ -121,61 +108,42 @@ move_env:
 
 # The line's segment (the copy of the page and the transmit queue) in an
 # upper memory block when DOS has one, out of the program's way: then GS
-# and line_seg are its segment and the launcher keeps no room for it. BX is
-# kept.
+# and line_seg are its segment and the launcher keeps no room for it. DOS
+# is left allocating from upper memory alone; the launcher puts that right
+# for the program before EXEC. BX is kept.
 # In:  DS ours.
 # Out: with a block: GS = line_seg its segment, copy_room 0.
-# Clobbers: AX, CX, DX.
+# Clobbers: AX.
 umb_copy:
     push %bx
-    mov $0x5800, %ax                # the allocation strategy
-    int $0x21
-    push %ax
-    mov $0x5802, %ax                # whether upper memory is linked
-    int $0x21
-    push %ax
-    mov $0x5803, %ax
-    mov $1, %bx
-    int $0x21
+    mov $0x5803, %ax                # upper memory linked: it fails when
+    mov $1, %bx                     # there is none (DOSBox would then take
+    int $0x21                       # the block below for conventional
+    jc 1f                           # memory, with a hole behind the launcher)
     mov $0x5801, %ax
     mov $0x40, %bx                  # upper memory only, first fit
     int $0x21
     mov $0x48, %ah
     mov $LINE_PARAGRAPHS, %bx
     int $0x21
-    sbb %cx, %cx
-    mov %ax, %dx
-    pop %bx
-    xor %bh, %bh
-    mov $0x5803, %ax
-    int $0x21
-    pop %bx
-    mov $0x5801, %ax
-    int $0x21
-    inc %cx
-    jz 1f                           # none to be had
-    mov %dx, line_seg - base
-    mov %dx, %gs
+    jc 1f                           # none to be had
+    mov %ax, line_seg - base
+    mov %ax, %gs
     movw $0, copy_room - base
 1:  pop %bx
     ret
 
-# Our handlers in the vectors: the tick, COM1's and the keyboard
-# service's.
-# In:  interrupts off.
-# Clobbers: AX.
-hook_vectors:
-    push %es
-    xor %ax, %ax
-    mov %ax, %es
-    movw $tick - base, %es:0x20
-    mov %cs, %es:0x22
-    movw $uart_irq - base, %es:0x30
-    mov %cs, %es:0x32
-    movw $key_asked - base, %es:0x58
-    mov %cs, %es:0x5A
-    pop %es
-    ret
+# The line's handlers, for install_handlers: the tick, COM1's and the
+# keyboard service's. Each chains to the vector keep_vectors kept, and
+# restore_vectors takes them out after EXEC with the rest.
+line_handlers:
+    .byte 0x08 * 4
+    .word tick - base
+    .byte 0x0C * 4
+    .word uart_irq - base
+    .byte 0x16 * 4
+    .word key_asked - base
+line_handlers_end:
 
 # LOFTEX's screen on the visible page, its cursor on page 0.
 # In:  DS ours; GS:LINE_COPY the bytes SCREEN.DAT held.

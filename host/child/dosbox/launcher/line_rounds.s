@@ -1,5 +1,5 @@
-# Rounds of the line: the tick's and the keyboard service's handlers, which
-# start one, and the round itself.
+# Rounds of the line: the tick's, the keyboard service's and DOS's idle
+# call's handlers, which start one, and the round itself.
 
 # INT 08h: the BIOS's tick first (it ends the interrupt), then, unless the
 # last one is still at work, COM1 is put right and read, what changed on the
@@ -8,7 +8,7 @@
 # Out: every register as it was.
 tick:
     pushf
-    lcall *%cs:old08 - base
+    lcall *%cs:IVT_COPY + 0x08 * 4
     cmpb $0, %cs:busy - base
     jne tick_done
     incb %cs:busy - base
@@ -41,13 +41,35 @@ tick_done:
 # on an empty buffer is noted for line_work's 'W'.
 # In, Out: as the BIOS's INT 16h; every other register as it was.
 key_asked:
+    call asked_round
+    ljmp *%cs:IVT_COPY + 0x16 * 4
+
+# INT 28h, DOS's idle call, which a program makes while it waits for the
+# user (one that looks for keys some other way than INT 16h, say): as for a
+# key request, a round at once, then the handler there was. It is one of
+# the launcher's guards, so without a line (busy set) it only chains.
+# In, Out: as INT 28h; every register as it was.
+idle:
+    push %ax
+    mov $0x01, %ah                  # not a read that waits
+    call asked_round
+    pop %ax
+    ljmp *%cs:IVT_COPY + 0x28 * 4
+
+# A round for a key request or an idle call, unless one runs (or none may);
+# with AH 00h or 10h, a read that waits is noted when the buffer is empty.
+# While 192 bytes or more still wait to go, the transmit interrupt refills
+# on its own and no round is needed.
+# In:  AH the key service's function.
+# Out: every register as it was; flags changed; interrupts off.
+asked_round:
     cmpb $0, %cs:busy - base
-    jne key_asked_bios
+    jne asked_done
     incb %cs:busy - base
     sti
     save_registers
     test $0xEF, %ah                 # AH 00h or 10h: a read that waits
-    jnz key_asked_round
+    jnz asked_work
     mov $0x40, %bx                  # when the buffer is empty; noted with
     mov %bx, %es                    # the last key frame's number, both
     pushf                           # read with interrupts off
@@ -59,22 +81,22 @@ key_asked:
     mov $1, %ah
     mov %ax, waiting - base
 4:  popf
-key_asked_round:
+asked_work:
     push %cs
     pop %es
     call room                       # a change still streaming is the
     cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
-    jb key_asked_restore
+    jb asked_restore
     mov line_seg - base, %ax
     mov %ax, %gs
     cld
     call line_serve
-key_asked_restore:
+asked_restore:
     restore_registers
     cli
     decb %cs:busy - base
-key_asked_bios:
-    ljmp *%cs:old16 - base
+asked_done:
+    ret
 
 # COM1 put right and read, whatever the program did to it and whatever its
 # interrupt did not take, then a round of line_work.

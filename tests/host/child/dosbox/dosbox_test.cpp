@@ -9,7 +9,7 @@
 #include "host/child/dosbox/launch_job.h"
 #include "host/child/dosbox/launcher_result.h"
 #include "host/child/program_file.h"
-#include "host/dosview/dos_drives.h"
+#include "host/driveview/drive_table.h"
 
 #include <cstring>
 #include <optional>
@@ -48,26 +48,26 @@ TEST(Dosbox, ToldByTheHeaderOrTheComName) {
 
 // Drives C: (current, in KAVORN) and B: (in SUB), with folder names that a
 // shell or a configuration reader would act on.
-host::DosView two_drives() {
-    host::DosView view;
-    host::dos_view_clear(view);
+host::DriveView two_drives() {
+    host::DriveView view;
+    host::drive_view_clear(view);
     view.configured = true;
     view.current = 2;
-    host::dos_view_map(view, 2, "/srv/c\n[autoexec]\nMOUNT D /\r\n\"%PATH%\"");
-    host::dos_view_set_directory(view, 2, "KAVORN");
-    host::dos_view_map(view, 1, "/srv/100% >x |y");
-    host::dos_view_set_directory(view, 1, "SUB");
+    host::drive_view_map(view, 2, "/srv/c\n[autoexec]\nMOUNT D /\r\n\"%PATH%\"");
+    host::drive_view_set_directory(view, 2, "KAVORN");
+    host::drive_view_map(view, 1, "/srv/100% >x |y");
+    host::drive_view_set_directory(view, 1, "SUB");
     return view;
 }
 
 TEST(Dosbox, TheConfigurationNamesOnlyTheWorkFolder) {
-    host::DosView view = two_drives();
+    host::DriveView view = two_drives();
     std::string config = host::dosbox_config(view, 'Y' - 'A', "/tmp/loftex-abc123");
     EXPECT_EQ(config, "[autoexec]\n"
                       "MOUNT B \"/tmp/loftex-abc123/B\"\n"
                       "MOUNT C \"/tmp/loftex-abc123/C\"\n"
                       "MOUNT Y \"/tmp/loftex-abc123/RUN\"\n"
-                      "Y:\nLAUNCH.COM\nEXIT\n");
+                      "Y:\nLH LAUNCH.EXE\nEXIT\n");
     EXPECT_EQ(host::dosbox_link_name(2), "C");
 }
 
@@ -127,20 +127,21 @@ TEST(Dosbox, ProgramPathIsMadeAbsoluteWithBackslashes) {
 TEST(Dosbox, RefusesWhatDosboxWouldShowOtherwise) {
     struct Case {
         const char* name;
-        void (*change)(host::DosView&);
+        void (*change)(host::DriveView&);
         const char* program;
     };
     const Case cases[] = {
         {"a long name in the path", nullptr, "C:\\KAVORN\\SUBFOLDERS\\BRASKO.EXE"},
         {"a blank in the path", nullptr, "C:\\KAV ORN\\BRASKO.EXE"},
         {"an unmapped drive", nullptr, "D:\\BRASKO.EXE"},
-        {"drive Z:", [](host::DosView& v) { host::dos_view_map(v, 25, "/z"); }, "BRASKO.EXE"},
+        {"drive Z:", [](host::DriveView& v) { host::drive_view_map(v, 25, "/z"); }, "BRASKO.EXE"},
         {"a long current directory",
-         [](host::DosView& v) { host::dos_view_set_directory(v, 1, "LONGERNAME"); }, "BRASKO.EXE"},
+         [](host::DriveView& v) { host::drive_view_set_directory(v, 1, "LONGERNAME"); },
+         "BRASKO.EXE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host::DosView view = two_drives();
+        host::DriveView view = two_drives();
         if (c.change) c.change(view);
         std::string path, reason;
         EXPECT_FALSE(host::dosbox_program_path(view, c.program, path, reason));
@@ -149,11 +150,11 @@ TEST(Dosbox, RefusesWhatDosboxWouldShowOtherwise) {
 }
 
 TEST(Dosbox, WorkDriveIsAFreeLetterBelowZ) {
-    host::DosView view = two_drives();
+    host::DriveView view = two_drives();
     EXPECT_EQ(host::dosbox_work_drive(view), 'Y' - 'A');
-    host::dos_view_map(view, 'Y' - 'A', "/srv/y");
+    host::drive_view_map(view, 'Y' - 'A', "/srv/y");
     EXPECT_EQ(host::dosbox_work_drive(view), 'X' - 'A');
-    for (int d = 0; d < host::dos_drive_count; ++d) host::dos_view_map(view, d, "/srv/any");
+    for (int d = 0; d < host::dos_drive_count; ++d) host::drive_view_map(view, d, "/srv/any");
     EXPECT_EQ(host::dosbox_work_drive(view), -1);
 }
 
@@ -261,11 +262,11 @@ TEST(Dosbox, ResultTellsWhetherTheProgramRan) {
 }
 
 TEST(DosboxEnvironment, PathGoesThroughTheDriveTable) {
-    host::DosView view;
-    host::dos_view_clear(view);
-    host::dos_view_map(view, 2, "/srv/c");
-    host::dos_view_map(view, 3, "/srv/c/tools");
-    host::dos_view_map(view, 1, "/");
+    host::DriveView view;
+    host::drive_view_clear(view);
+    host::drive_view_map(view, 2, "/srv/c");
+    host::drive_view_map(view, 3, "/srv/c/tools");
+    host::drive_view_map(view, 1, "/");
     view.mapped &= ~(1u << 1); // B: unmapped again, its folder left behind
     EXPECT_EQ(host::dos_path_value(view, {"/srv/c/bin", "/elsewhere", "", "/srv/c",
                                           "/srv/c/longfoldername", "/srv/c/tools/x",

@@ -6,8 +6,8 @@
 #include "host/child/dosbox/launcher_result.h"
 #include "host/child/dosbox/run_under_dosbox.h"
 #include "os/os.h"
-#include "support/dos_fixture.h"
 #include "support/dosbox.h"
+#include "support/drive_fixture.h"
 #include "support/loftex_run.h"
 #include "support/tmux.h"
 
@@ -67,9 +67,9 @@ struct HeadlessDosbox {
         : video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "dummy"),
           home("HOME", inst.tree.path(".home").c_str()) {
         configured =
-            dos_test::configure(inst.typical().drives.c_str(), inst.tree.path("C/KAVORN")) == "";
+            drive_test::configure(inst.typical().drives.c_str(), inst.tree.path("C/KAVORN")) == "";
     }
-    dos_test::EnvGuard video, audio, home;
+    drive_test::EnvGuard video, audio, home;
     bool configured = false;
 };
 
@@ -154,15 +154,15 @@ TEST_F(StandInRun, TheEnvironmentArrives) {
     ASSERT_TRUE(dosbox.configured);
     std::string path = inst.tree.path("C/BIN") + "::" + inst.tree.path("nothing") + ":" +
                        dosbox_folder() + ":" + inst.tree.path("C") + "/";
-    dos_test::EnvGuard host_path("PATH", path.c_str());
-    dos_test::EnvGuard kept("LOFTEX_TEST_KEPT", "Hello, DOS = 1");
-    dos_test::EnvGuard dropped("LOFTEX_TEST_DROPPED", "caf\xC3\xA9");
-    dos_test::EnvGuard comspec("COMSPEC", "/bin/sh");
+    drive_test::EnvGuard host_path("PATH", path.c_str());
+    drive_test::EnvGuard kept("LOFTEX_TEST_KEPT", "Hello, DOS = 1");
+    drive_test::EnvGuard dropped("LOFTEX_TEST_DROPPED", "caf\xC3\xA9");
+    drive_test::EnvGuard comspec("COMSPEC", "/bin/sh");
     // Longer than a command tail, and than a byte can count: whole all the
     // same (DOS's only limit is the block's size).
     std::string long_value;
     for (int i = 0; long_value.size() < 1500; ++i) long_value += std::to_string(i) + ",";
-    dos_test::EnvGuard long_one("LOFTEX_TEST_LONG", long_value.c_str());
+    drive_test::EnvGuard long_one("LOFTEX_TEST_LONG", long_value.c_str());
     EXPECT_EQ(run_in_process({"BRASKO.EXE"}), 0);
     std::string block = read_file(inst.tree.path("C/KAVORN/BRASKO.ENV"));
     ASSERT_FALSE(block.empty());
@@ -625,7 +625,7 @@ TEST_F(DosboxRun, AnEndNobodyRecordedIsUnknown) {
         DosInstallation inst(dos_exe(dos_runs_for_ever()));
         inst.tree.folder("tmp");
         std::string tmp = inst.tree.path("tmp");
-        dos_test::EnvGuard tmpdir("TMPDIR", tmp.c_str());
+        drive_test::EnvGuard tmpdir("TMPDIR", tmp.c_str());
         HeadlessDosbox dosbox(inst);
         ASSERT_TRUE(dosbox.configured);
         bool running = false;
@@ -753,12 +753,12 @@ TEST_F(DosboxRun, WithoutDosboxTheLaunchFailsWithAReason) {
 // runs the install program with; its own start-up lines never run.
 TEST_F(StandInRun, TheUsersDosboxSettingsWithoutItsStartUp) {
     DosInstallation inst;
-    inst.tree.file("dosbox.conf", dos_test::with_root(inst.tree, "[dos]\nxms=false\n\n"
-                                                                 "[autoexec]\n"
-                                                                 "mount c {root}/C\n"
-                                                                 "mount b {root}/B\n"
-                                                                 "c:\n"
-                                                                 "echo ran>\\KAVORN\\RAN.TXT\n"));
+    inst.tree.file("dosbox.conf", drive_test::with_root(inst.tree, "[dos]\nxms=false\n\n"
+                                                                   "[autoexec]\n"
+                                                                   "mount c {root}/C\n"
+                                                                   "mount b {root}/B\n"
+                                                                   "c:\n"
+                                                                   "echo ran>\\KAVORN\\RAN.TXT\n"));
     struct Case {
         const char* name;
         bool from_conf;
