@@ -73,6 +73,7 @@ int os_run_and_wait(const char* path, const char* const* argv) {
     int result = -1;
     if (program.kind != host::ProgramKind::none) {
         std::fflush(nullptr);
+        host::terminal_child_starts();
         // A DOS program's screen is shown by LOFTEX itself where it can.
         bool keep = program.kind == host::ProgramKind::dos && host::terminal_mirrors();
         if (!keep) host::terminal_hand_over();

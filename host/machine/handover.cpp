@@ -5,6 +5,11 @@
 
 namespace host {
 
+void terminal_child_starts() {
+    Devices& devices = vpc().devices;
+    if (devices.child_starts) devices.child_starts();
+}
+
 void terminal_hand_over() {
     Devices& devices = vpc().devices;
     // A front end that suspends shows the screen as it does so, in one

@@ -5,6 +5,8 @@
 
 namespace host {
 
+// Before a child starts, whether or not it is handed the terminal.
+void terminal_child_starts();
 void terminal_hand_over();
 void terminal_take_back();
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace host {
@@ -121,7 +122,13 @@ VirtualPC& vpc() {
 }
 
 void reset(std::uint8_t video_mode) {
-    the_pc = VirtualPC{};
+    // Made anew in place: an assignment from a fresh one would fill as much
+    // of the stack first.
+    new (&the_pc) VirtualPC{};
+    power_on(video_mode);
+}
+
+void power_on(std::uint8_t video_mode) {
     the_pc.ticks_per_read = 1;
     the_pc.timer_low_next = true;
     blank_rows(0, screen_rows - 1, 0, screen_cols - 1, 7);

@@ -41,6 +41,9 @@ struct Devices {
     // back after; suspend shows the screen first, as a sync would.
     void (*suspend)() = nullptr;
     void (*resume)() = nullptr;
+    // A child is about to run and LOFTEX to wait for it: what a wait needs
+    // (the handlers of the signals that end the process) stands from here.
+    void (*child_starts)() = nullptr;
     // The process ends: show the last screen and put the terminal back.
     void (*finish)() = nullptr;
     // While a DOS program's screen is shown from the serial line (on the
@@ -151,6 +154,12 @@ VirtualPC& vpc();
 // A fresh PC in the given video mode: blank screen in attribute 7, cursor at
 // (0, 0), no keys, no devices.
 void reset(std::uint8_t video_mode = 3);
+
+// The same for a PC nothing has touched yet in this process, as at the
+// program's start: its memory is still the zeros the process began with,
+// so only what is not zero is written, and the pages of video memory no
+// screen uses are left alone.
+void power_on(std::uint8_t video_mode = 3);
 
 void set_video_mode(std::uint8_t mode);
 

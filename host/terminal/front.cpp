@@ -98,6 +98,7 @@ void sync_screen() {
 // are, so that no key is dropped; the kernel holds the rest, as it does
 // for a shell that reads slowly.
 void read_input(int wait_ms = poll_wait_ms) {
+    catch_signals();
     std::size_t room = key_room(front.keys);
     if (room == 0) return;
     pollfd p{0, POLLIN, 0};
@@ -257,6 +258,7 @@ void mirror_begin(int& row, int& col) {
     front.still_since = now_ms();
     front.wait_told = true; // LOFTEX's own screen, printed and recorded already
     front.keys.program = true;
+    catch_signals();
     signal_record().mirroring = 1;
     if (signal_record().raw_on) enter_raw();
     if (front.plan.draw) write_out(bracketed_paste_on, sizeof bracketed_paste_on - 1);
@@ -282,6 +284,7 @@ void finish() {
     front.finished = true;
     front.route->finish();
     leave_raw();
+    let_held_signals_in();
     if (front.output_error)
         add_exit_note(std::string("standard output: the screen could not be written: ") +
                       std::strerror(front.output_error));
@@ -294,6 +297,7 @@ void restore_at_exit() {
     if (front.finished) return;
     front.route->at_exit();
     leave_raw();
+    let_held_signals_in();
 }
 
 } // namespace
@@ -322,11 +326,15 @@ bool locale_is_utf8() {
 }
 
 bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
-    reset(3);
+    power_on(3);
     front.text_cursor = text_cursor;
     bool to_terminal = isatty(1) == 1;
     std::string entry = to_terminal ? terminal_entry_here() : std::string();
-    front.plan = plan_front(isatty(0) == 1, to_terminal,
+    // Asked once: the settings of standard input tell whether it is a
+    // terminal, and are the user's to put back.
+    termios input_settings{};
+    bool from_terminal = tcgetattr(0, &input_settings) == 0;
+    front.plan = plan_front(from_terminal, to_terminal,
                             to_terminal && plain_terminal(std::getenv("TERM"), entry));
     // The one choice of route: the screen is drawn where standard output is
     // a terminal that places its cursor, and printed as plain lines
@@ -335,20 +343,27 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     front.route = front.plan.draw ? &terminal_route() : &plain_route();
     front.ascii = !locale_is_utf8();
     if (!front.route->start(entry, reason)) return false;
-    catch_write_signals();
     if (front.plan.termios_fd >= 0) {
         SignalRecord& record = signal_record();
         record.draw = front.plan.draw;
-        if (tcgetattr(front.plan.termios_fd, &record.saved) == 0) {
+        bool settings = true;
+        if (front.plan.termios_fd == 0)
+            record.saved = input_settings;
+        else
+            settings = tcgetattr(front.plan.termios_fd, &record.saved) == 0;
+        if (settings) {
             record.termios_fd = front.plan.termios_fd;
             record.raw = raw_mode(record.saved);
             record.all_keys = all_keys_mode(record.raw);
-            enter_raw();
         } else {
             front.plan.termios_fd = -1;
         }
-        catch_signals();
+        // Held before the terminal changes, and caught at the first wait.
+        hold_signals();
+        if (settings) enter_raw();
         std::atexit(restore_at_exit);
+    } else {
+        catch_write_signals();
     }
     Devices& d = vpc().devices;
     d.sync = sync_screen;
@@ -357,6 +372,7 @@ bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     d.tone_on = tone_on;
     d.suspend = suspend;
     d.resume = resume;
+    d.child_starts = catch_signals;
     d.finish = finish;
     // A DOS program's screen and keys travel on its line on every route:
     // drawn on the terminal, or printed as text where nothing is drawn.

@@ -15,9 +15,10 @@ struct TextCursor {
     int col;
 };
 
-// Sets up the devices of the virtual PC for this process (terminal or plain
-// streams, keys, clock, speaker, the exit-time screen and LOFTEX_DUMP);
-// text_cursor tells where the text cursor stands whenever it is asked.
+// Powers on the virtual PC, untouched until then, and sets up its devices
+// for this process (terminal or plain streams, keys, clock, speaker, the
+// exit-time screen and LOFTEX_DUMP); text_cursor tells where the text
+// cursor stands whenever it is asked.
 // Returns false, with the reason, when the terminal is too small for the
 // screen; nothing has been drawn then, and the terminal is as it was.
 bool front_start(TextCursor (*text_cursor)(), std::string& reason);

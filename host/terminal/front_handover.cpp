@@ -58,6 +58,7 @@ int child_cursor_col() {
     if (!front.cursor_asked || !signal_record().raw_on) return front.child_col;
     front.cursor_asked = false;
     std::string input;
+    catch_signals();
     std::uint64_t until = now_ms() + cursor_report_ms;
     for (std::uint64_t now = now_ms(); now < until; now = now_ms()) {
         pollfd p{0, POLLIN, 0};

@@ -135,8 +135,13 @@ void sync_page(const TextPage& page, int row, int col, TermSize need, const char
     note_leave();
     drawn.out += extra;
     if (drawn.out.empty()) return;
-    // While a DOS program's screen is shown, an ending signal only ends
-    // DOSBox, and it must not wait for a terminal that does not read.
+    // Held since the start, they wait already. While a DOS program's
+    // screen is shown, an ending signal only ends DOSBox, and it must not
+    // wait for a terminal that does not read.
+    if (signals_held()) {
+        write_out(drawn.out.data(), drawn.out.size());
+        return;
+    }
     sigset_t block = asynchronous_signals(signal_record().mirroring), old;
     sigprocmask(SIG_BLOCK, &block, &old);
     write_out(drawn.out.data(), drawn.out.size());
@@ -213,6 +218,7 @@ bool wait_for_room(const MirrorView& view) {
             drawn.notice_for = view.need;
             front.child_col = std::min(drawn.size.cols - 1, 1); // behind the notice
         }
+        catch_signals();
         pollfd p{0, POLLIN, 0};
         if (poll(&p, 1, 200) <= 0) continue; // a resize interrupts the wait
         unsigned char byte;

@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 // ANSI colour order has red in bit 0 and blue in bit 2, the PC the reverse.
-std::int8_t ansi_colour(int pc_colour) {
+constexpr std::int8_t ansi_colour(int pc_colour) {
     return static_cast<std::int8_t>((pc_colour & 2) | (pc_colour & 1) << 2 | (pc_colour & 4) >> 2);
 }
 
@@ -42,9 +42,7 @@ std::string reset_form(const Look& to) {
     return params.empty() ? "\x1b[m" : "\x1b[0;" + params + "m";
 }
 
-} // namespace
-
-Look look_of(std::uint8_t attr, Colours colours, Blink blink) {
+constexpr Look look_for(std::uint8_t attr, Colours colours, Blink blink) {
     int fg = attr & 0x0F;
     int bg = attr >> 4 & 7;
     bool bright_bg = blink == Blink::off && (attr & 0x80) != 0;
@@ -85,16 +83,28 @@ Look look_of(std::uint8_t attr, Colours colours, Blink blink) {
     return look;
 }
 
+using LookTable = std::array<Look, 256>;
+
+constexpr LookTable make_table(Colours colours, Blink blink) {
+    LookTable t{};
+    for (int a = 0; a < 256; ++a)
+        t[static_cast<std::size_t>(a)] = look_for(static_cast<std::uint8_t>(a), colours, blink);
+    return t;
+}
+
+// Made by the compiler: a start-up that draws one screen would otherwise
+// spend a good part of its time on them.
+constexpr std::array<LookTable, 4> tables{
+    make_table(Colours::full, Blink::on), make_table(Colours::mono, Blink::on),
+    make_table(Colours::full, Blink::off), make_table(Colours::mono, Blink::off)};
+
+} // namespace
+
+Look look_of(std::uint8_t attr, Colours colours, Blink blink) {
+    return look_for(attr, colours, blink);
+}
+
 const Look* look_table(Colours colours, Blink blink) {
-    static const auto tables = [] {
-        std::array<std::array<Look, 256>, 4> t{};
-        for (std::size_t k = 0; k < t.size(); ++k)
-            for (int a = 0; a < 256; ++a)
-                t[k][static_cast<std::size_t>(a)] =
-                    look_of(static_cast<std::uint8_t>(a), k & 1 ? Colours::mono : Colours::full,
-                            k & 2 ? Blink::off : Blink::on);
-        return t;
-    }();
     std::size_t k = (colours == Colours::mono ? 1 : 0) + (blink == Blink::off ? 2 : 0);
     return tables[k].data();
 }

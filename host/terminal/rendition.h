@@ -38,8 +38,8 @@ struct Look {
 };
 
 Look look_of(std::uint8_t attr, Colours colours, Blink blink = Blink::on);
-// The looks of all 256 attributes, indexed by attribute: a table made on
-// first use, for callers that ask for every cell of a screen.
+// The looks of all 256 attributes, indexed by attribute: a table the
+// compiler makes, for callers that ask for every cell of a screen.
 const Look* look_table(Colours colours, Blink blink = Blink::on);
 
 // Whether a blank cell in this look cannot be told from an erased one.

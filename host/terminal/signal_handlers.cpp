@@ -6,6 +6,7 @@
 #include "host/io/ending_signals.h"
 #include "host/io/write_all.h"
 #include "host/terminal/terminal_decisions.h"
+#include "host/terminal/terminal_settings.h"
 
 #include <atomic>
 #include <cerrno>
@@ -37,16 +38,9 @@ void catch_signal(int sig, void (*handler)(int), int flags) {
     catch_signal(sig, action);
 }
 
-void catch_signal(int sig, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action {};
-    action.sa_sigaction = handler;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    catch_signal(sig, action);
-}
-
 // The user's settings go back, and the signal takes its default action.
 void reraise(int sig) {
-    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &record.saved);
+    if (record.raw_on) set_terminal_settings(record.termios_fd, TCSANOW, record.saved);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -102,7 +96,7 @@ void stop(int) {
     if (record.draw && record.mirroring)
         write_all(1, bracketed_paste_off, sizeof bracketed_paste_off - 1);
     if (was_raw) {
-        tcsetattr(record.termios_fd, TCSANOW, &record.saved);
+        set_terminal_settings(record.termios_fd, TCSANOW, record.saved);
         record.raw_on = 0;
     }
     signal(SIGTSTP, SIG_DFL);
@@ -122,7 +116,7 @@ void stop(int) {
 // may have been changed meanwhile, and the screen drawn over.
 void continued(int) {
     int saved_errno = errno;
-    if (record.raw_on) tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force());
+    if (record.raw_on) set_terminal_settings(record.termios_fd, TCSANOW, raw_mode_in_force());
     if (record.draw && record.mirroring)
         write_all(1, bracketed_paste_on, sizeof bracketed_paste_on - 1);
     if (!record.handed_over) record.repaint = 1;
@@ -141,12 +135,13 @@ SignalRecord& signal_record() {
 
 void enter_raw() {
     if (record.termios_fd < 0) return;
-    if (tcsetattr(record.termios_fd, TCSANOW, &raw_mode_in_force()) == 0) record.raw_on = 1;
+    if (set_terminal_settings(record.termios_fd, TCSANOW, raw_mode_in_force()) == 0)
+        record.raw_on = 1;
 }
 
 void leave_raw() {
     if (!record.raw_on) return;
-    tcsetattr(record.termios_fd, TCSADRAIN, &record.saved);
+    set_terminal_settings(record.termios_fd, TCSADRAIN, record.saved);
     record.raw_on = 0;
 }
 
@@ -159,44 +154,113 @@ void set_leave(const char* bytes, std::size_t length) {
     record.leave_length = static_cast<sig_atomic_t>(length);
 }
 
-void catch_write_signals() {
-    catch_signal(SIGPIPE, write_signal);
-    catch_signal(SIGXFSZ, write_signal);
-}
-
 namespace {
 
-// The same in one call where the program was not started ignoring sig, with
-// every signal held back meanwhile: one that comes while the handler stands
-// where it should not is then dropped when the ignoring is put back, as it
-// would have been.
-void catch_signal_held(int sig, void (*handler)(int), int flags) {
-    struct sigaction action {
-    }, old{};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
+// The handler of sig in one call where the program was not started
+// ignoring it, with every signal held back meanwhile: one that comes while
+// the handler stands where it should not is then dropped when the ignoring
+// is put back, as it would have been.
+void catch_signal_held(int sig, struct sigaction& action) {
+    struct sigaction old {};
     sigemptyset(&action.sa_mask);
     if (sigaction(sig, &action, &old) == 0 && old.sa_handler == SIG_IGN)
         sigaction(sig, &old, nullptr);
 }
 
+void catch_signal_held(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    catch_signal_held(sig, action);
+}
+
+void catch_signal_held(int sig, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    catch_signal_held(sig, action);
+}
+
+// Those held until the first wait: the ending signals, Ctrl+Z's and the
+// continue's. Not the faults, which the kernel would deliver held or not,
+// with no handler to put the terminal back.
+sigset_t held_until_waiting() {
+    sigset_t set = holdable_ending_signals();
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    return set;
+}
+
+// Those caught from the start: a fault, abort's signal, which abort lets
+// through whatever the mask, and those of a failed write, which the
+// program's own writes bring (host/io/ending_signals.h).
+bool caught_at_once(int sig) {
+    return is_fault_signal(sig) || sig == SIGABRT || sig == SIGPIPE || sig == SIGXFSZ;
+}
+
+enum class Handlers { none, held, caught };
+Handlers handlers = Handlers::none;
+sigset_t mask_before_holding;
+
+void catch_ending_signal(int sig) {
+    // On a hang-up the terminal is gone: writing to it would fail or block.
+    // The settings are put back in case it is not.
+    if (sig == SIGHUP)
+        catch_signal_held(sig, reraise, SA_RESETHAND | SA_NODEFER);
+    else if (sig == SIGPIPE || sig == SIGXFSZ)
+        catch_signal_held(sig, write_signal);
+    else
+        catch_signal_held(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+}
+
 } // namespace
 
-void catch_signals() {
+void catch_write_signals() {
     sigset_t all, before;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
+    catch_signal_held(SIGPIPE, write_signal);
+    catch_signal_held(SIGXFSZ, write_signal);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void hold_signals() {
+    if (handlers != Handlers::none) return;
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &mask_before_holding);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (caught_at_once(sig)) catch_ending_signal(sig);
+    catch_signal_held(SIGWINCH, note_resize, SA_RESTART);
+    sigset_t held = held_until_waiting();
+    sigorset(&held, &held, &mask_before_holding);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
+    handlers = Handlers::held;
+}
+
+// Every signal still to be caught is held back, so none finds its
+// handler standing where the program was started ignoring it.
+void catch_signals() {
+    if (handlers != Handlers::held) return;
     sigset_t ending = ending_signals();
     for (int sig = 1; sig < NSIG; ++sig)
-        if (sigismember(&ending, sig) == 1 && sig != SIGPIPE && sig != SIGXFSZ && sig != SIGHUP)
-            catch_signal_held(sig, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
-    // On a hang-up the terminal is gone: writing to it would fail or block.
-    // The settings are put back in case it is not.
-    catch_signal_held(SIGHUP, reraise, SA_RESETHAND | SA_NODEFER);
+        if (sigismember(&ending, sig) == 1 && !caught_at_once(sig)) catch_ending_signal(sig);
     catch_signal_held(SIGTSTP, stop, 0);
     catch_signal_held(SIGCONT, continued, SA_RESTART);
-    catch_signal_held(SIGWINCH, note_resize, SA_RESTART);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    handlers = Handlers::caught;
+    sigprocmask(SIG_SETMASK, &mask_before_holding, nullptr);
+}
+
+bool signals_held() {
+    return handlers == Handlers::held;
+}
+
+void let_held_signals_in() {
+    if (handlers != Handlers::held) return;
+    record.draw = false;
+    record.leave_length = 0;
+    handlers = Handlers::none;
+    sigprocmask(SIG_SETMASK, &mask_before_holding, nullptr);
 }
 
 sigset_t asynchronous_signals(bool dosbox_running) {

@@ -29,7 +29,7 @@ struct SignalRecord {
     volatile sig_atomic_t leave_length = 0;
 };
 
-// The record, filled in by the front end before catch_signals.
+// The record, filled in by the front end before hold_signals.
 SignalRecord& signal_record();
 
 // Into raw mode (all_keys while mirroring) and back, on the terminal of the
@@ -42,17 +42,39 @@ void leave_raw();
 void set_leave(const char* bytes, std::size_t length);
 
 // The handlers of the signals a failed write brings (SIGPIPE, SIGXFSZ),
-// installed whether or not there is a terminal to put back: brought by the
-// program's own write they are passed over (the write fails and is told),
-// sent by someone they end the program as SIGTERM does.
+// here where there is no terminal to put back (hold_signals installs them
+// where there is): brought by the program's own write they are passed over
+// (the write fails and is told), sent by someone they end the program as
+// SIGTERM does.
 void catch_write_signals();
 
-// Installs the handlers: every signal whose default action ends the process
-// (host/io/ending_signals.h) puts the user's settings and the terminal's
-// modes back and ends the process as the signal would;
-// Ctrl+Z stops with the user's settings; a continue and a resize are noted
-// for the next sync.
+// The handlers stand only while the program may wait. From the moment the
+// terminal is changed until the first wait, hold_signals holds back the
+// ending signals (host/io/ending_signals.h) and Ctrl+Z's and the
+// continue's, in one change of the mask rather than a handler each: a
+// signal that comes meanwhile is taken when the wait begins, by its
+// handler, or, should the program end first, once the terminal is put back
+// (let_held_signals_in), by its default action. Only those that cannot be
+// held (a fault of the process itself, abort's), the resize's and the
+// failed write's have their handlers from the start.
+void hold_signals();
+
+// Before every wait (for a key, for a child): installs the handlers that
+// hold_signals left out, then lets the held signals in; once done, or with
+// nothing held, it does nothing. Every signal whose default action ends the
+// process then puts the user's settings and the terminal's modes back and
+// ends the process as the signal would; Ctrl+Z stops with the user's
+// settings; a continue and a resize are noted for the next sync.
 void catch_signals();
+
+// Whether hold_signals holds them still: a sync's write needs no mask of
+// its own then.
+bool signals_held();
+
+// Once the last screen is out and the user's settings are back: the
+// signals held since the start, if they still are, come in and take their
+// course, writing nothing more to the terminal.
+void let_held_signals_in();
 
 // The signals that may arrive while a sync writes; they wait until its
 // bytes are out, so that no handler runs between two halves of a sequence.

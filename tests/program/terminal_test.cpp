@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 using testing_support::Installation;
@@ -161,6 +162,60 @@ TEST(Terminal, SignalsWhileWaitingLeaveTheTerminalAsItWas) {
         // On a hang-up the terminal is gone: nothing is written to it.
         if (sig != SIGHUP) {
             EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}), "11");
+        }
+    }
+}
+
+// Whether pid is the program, in a write to its standard output.
+bool writing_its_screen(pid_t pid) {
+    std::string proc = "/proc/" + std::to_string(pid);
+    return read_file(proc + "/comm") == "loftex\n" &&
+           read_file(proc + "/syscall").rfind("1 0x1 ", 0) == 0;
+}
+
+// Signals that come before the program first waits for anything: they are
+// sent while its first screen is on its way, held up by the terminal's
+// output being stopped. The help page takes them when it waits for a key;
+// a run that finds no drive A: ends without waiting, and takes them once it
+// has put the terminal back. Either way the program ends as the signal
+// would, the terminal as it was.
+TEST(Terminal, SignalsBeforeTheFirstWaitLeaveTheTerminalAsItWas) {
+    REQUIRE_TMUX();
+    struct Run {
+        const char* name;
+        const char* arg;
+    };
+    const Run runs[] = {{"help page", "?"}, {"no drive A:", "A:"}};
+    // SIGSEGV stands for a crash, which is never held; SIGABRT for abort,
+    // which lets its own through.
+    const int signals[] = {SIGTERM, SIGINT,  SIGQUIT, SIGHUP,  SIGUSR1,  SIGALRM,
+                           SIGPIPE, SIGXFSZ, SIGABRT, SIGSEGV, SIGRTMIN, SIGRTMAX};
+    for (const Run& r : runs) {
+        for (int sig : signals) {
+            SCOPED_TRACE(
+                std::string(r.name) + ", " +
+                (sig < SIGRTMIN ? strsignal(sig) : "real-time signal " + std::to_string(sig)));
+            Tmux tmux;
+            Installation inst;
+            int tty = open(tmux.query({"display-message", "-p", "#{pane_tty}"}).c_str(),
+                           O_RDWR | O_NOCTTY);
+            ASSERT_GE(tty, 0);
+            ASSERT_EQ(tcflow(tty, TCOOFF), 0);
+            Invocation inv = inst.typical();
+            inv.args = {r.arg};
+            TerminalRun run(tmux, inst, inv);
+            pid_t pid = run.pid();
+            bool writing = tmux.wait_until([&] { return writing_its_screen(pid); });
+            kill(pid, sig);
+            tcflow(tty, TCOON);
+            close(tty);
+            ASSERT_TRUE(writing) << "the program never wrote its screen";
+            EXPECT_EQ(run.status(), 128 + sig);
+            EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
+            if (sig != SIGHUP) {
+                EXPECT_EQ(tmux.query({"display-message", "-p", "#{cursor_flag}#{wrap_flag}"}),
+                          "11");
+            }
         }
     }
 }
