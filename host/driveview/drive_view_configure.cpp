@@ -93,24 +93,19 @@ int open_without_links(const std::string& text, char* real) {
 
 // The folder open, its real path and which folder it is: the descriptor and
 // the path must be the same folder, one that did not change while they were
-// taken (a folder removed meanwhile has no path). -1 with the reason's tail
-// when it cannot be opened or is no folder.
+// taken (a folder removed meanwhile has no path). Opened without a link on
+// its way, which folder it is stays unknown ({}) until a lookup needs it:
+// the descriptor holds it. -1 with the reason's tail when it cannot be
+// opened or is no folder.
 int open_folder(const std::string& text, char* real, FolderId& id, std::string& why) {
-    struct stat opened, named;
+    id = FolderId{};
     int fd = open_without_links(text, real);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    if (fd >= 0) return fd;
+    if (errno == ENOENT || errno == ENOTDIR) {
         why = why_not_opened(errno);
         return -1;
     }
-    if (fd >= 0) {
-        if (fstat(fd, &opened) == 0) {
-            id = id_of(opened);
-            return fd;
-        }
-        why = why_not_opened(errno);
-        close(fd);
-        return -1;
-    }
+    struct stat opened, named;
     fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || fstat(fd, &opened) != 0 || !real_path_of(fd, text.c_str(), real) ||
         stat(real, &named) != 0) {
