@@ -227,9 +227,13 @@ bool drive_view_configure(const DriveEntry* entries, int count, const char* sour
     drive_view_release(view);
     forget_folder_listings();
     char real_cwd[PATH_MAX];
-    if (!host_cwd || !real_cwd_of(host_cwd, real_cwd)) {
-        const char* why = host_cwd ? std::strerror(errno) : "unknown";
-        reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
+    // The process's own, as getcwd gives it, is real already.
+    if (!host_cwd && !getcwd(real_cwd, sizeof real_cwd)) {
+        reason = "the current directory cannot be read";
+        return false;
+    }
+    if (host_cwd && !real_cwd_of(host_cwd, real_cwd)) {
+        reason = std::string("current directory ") + host_cwd + ": " + std::strerror(errno);
         return false;
     }
     bool ok = map_drives(entries, count, source, real_cwd, view, reason) &&
