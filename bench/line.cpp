@@ -1,13 +1,14 @@
 // The serial line's figures: how soon what a DOS install program writes
-// reaches the terminal, and how much memory the launcher keeps, with the
-// line and without it. The stand-in (line_stand_in.s) runs under DOSBox
-// from loftex on a pseudo-terminal of 80x25, as a user's terminal, with no
-// display; each key it is sent changes its screen, and the time from the
-// key to the change's marker in the terminal's output is taken. While it
-// waits for a key, LOFTEX's wake-ups and processor time are counted, and
-// its reads during a whole-screen change. With a second installation, whose
-// install program keeps every key it reads (tests/dos/key_stand_in.s), 10,000
-// characters are pasted, plainly and bracketed, and what it read compared.
+// reaches the terminal, and how much memory the launcher keeps and the
+// program is given, against what DOSBox's shell gives it. The stand-in
+// (line_stand_in.s) runs under DOSBox from loftex on a pseudo-terminal of
+// 80x25, as a user's terminal, with no display; each key it is sent
+// changes its screen, and the time from the key to the change's marker in
+// the terminal's output is taken. While it waits for a key, LOFTEX's
+// wake-ups and processor time are counted, and its reads during a
+// whole-screen change. With a second installation, whose install program
+// keeps every key it reads (tests/dos/key_stand_in.s), 10,000 characters
+// are pasted, plainly and bracketed, and what it read compared.
 //   bench_line LOFTEX INSTALLATION HOME [PASTE_INSTALLATION]
 #include <algorithm>
 #include <chrono>

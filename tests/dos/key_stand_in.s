@@ -11,6 +11,15 @@
 #   READER=3  as 0, but on the first key it fills the keyboard buffer with
 #             words of its own (INT 16h AH=05h, 7801h, 7802h, ...) and reads
 #             on only three ticks later
+#   READER=4  as 1, with the timer ten times as fast (182 Hz: PIT channel 0
+#             divided by 6554 rather than 65536, put back before it ends),
+#             so that it is still far slower than the line yet ten times
+#             as many keys go through its full buffer in a given time
+# The tick readers (1 and 4) also keep, in RING.DAT, how full they found the
+# BIOS keyboard buffer at each tick: for n = 0 to 15 keys in it, a dword
+# counting the ticks at which it held n. A paste that keeps it full for
+# thousands of ticks shows that the keys were held back for it, not just
+# passed through.
 
     .code16
     .text
@@ -25,6 +34,10 @@ base = . - 0x100
 RECORD = 0x1000                 # the record, from here to RECORD_END
 RECORD_END = 0xF000
 CTRL_D = 0x2004
+PIT_CONTROL = 0x43
+PIT_CHANNEL0 = 0x40
+PIT_SQUARE_WAVE = 0x36          # channel 0, low then high byte, mode 3
+FAST_DIVISOR = 6554             # 1,193,182 Hz / 6554: 182 ticks a second
 
 start:
     mov %ds, %ax                # a stack of our own, at the top of the 64 KiB
@@ -42,6 +55,10 @@ start:
     mov $0x251B, %ax
     int $0x21
     pop %ds
+    .if READER == 4
+    mov $FAST_DIVISOR, %bx
+    call set_timer
+    .endif
     mov $prompt - base, %dx
     mov $0x09, %ah
     int $0x21
@@ -51,8 +68,9 @@ start:
 
 # Key words until Ctrl+D.
 next_key:
-    .if READER == 1
+    .if READER == 1 || READER == 4
     call next_tick
+    call count_fill
     mov $0x01, %ah
     int $0x16
     jz next_key
@@ -101,28 +119,50 @@ read_lines:
     jmp read_lines
     .endif
 
-# The record into KEYS.DAT, the vector back, exit code 0.
+# The timer back, the buffer's fill into RING.DAT and then the record into
+# KEYS.DAT (so that once KEYS.DAT is there, both are), the vector back, exit
+# code 0.
 done:
-    mov $0x3C, %ah
-    xor %cx, %cx
+    .if READER == 4
+    xor %bx, %bx                # 65536, as the BIOS set it
+    call set_timer
+    .endif
+    .if READER == 1 || READER == 4
+    mov $ring_name - base, %dx
+    mov $fills - base, %si
+    mov $fills_end - fills, %cx
+    call write_file
+    .endif
     mov $record_name - base, %dx
-    int $0x21
-    jc 1f
-    mov %ax, %bx
+    mov $RECORD, %si
     mov next - base, %cx
     sub $RECORD, %cx
-    mov $RECORD, %dx
-    mov $0x40, %ah
-    int $0x21
-    mov $0x3E, %ah
-    int $0x21
-1:  push %ds
+    call write_file
+    push %ds
     lds old1b - base, %dx
     mov $0x251B, %ax
     int $0x21
     pop %ds
     mov $0x4C00, %ax
     int $0x21
+
+# A file made anew, named at DX, with the CX bytes at SI; nothing when DOS
+# refuses it.
+# Clobbers: AX, BX, CX, DX.
+write_file:
+    push %cx
+    mov $0x3C, %ah
+    xor %cx, %cx
+    int $0x21
+    pop %cx
+    jc 1f
+    mov %ax, %bx
+    mov %si, %dx
+    mov $0x40, %ah
+    int $0x21
+    mov $0x3E, %ah
+    int $0x21
+1:  ret
 
 # AX at the record's end, with interrupts off (INT 1Bh adds to it too);
 # nothing past its room. Keeps AX.
@@ -139,7 +179,7 @@ keep_word:
     popf
     ret
 
-    .if READER == 1 || READER == 3
+    .if READER == 1 || READER == 3 || READER == 4
 # Until the BIOS's tick count at 0040:006C moves.
 next_tick:
     push %es
@@ -151,6 +191,45 @@ next_tick:
     cmp %es:0x6C, %bx
     je 1b
     pop %es
+    ret
+    .endif
+
+    .if READER == 1 || READER == 4
+# One more tick at which the BIOS keyboard buffer held as many keys as it
+# holds now: (tail - head) mod 32 bytes, two a key, read with interrupts
+# off so that a key coming in between the two is not half counted.
+# Clobbers: AX, BX.
+count_fill:
+    push %es
+    mov $0x40, %ax
+    mov %ax, %es
+    pushf
+    cli
+    mov %es:0x1C, %ax
+    sub %es:0x1A, %ax
+    popf
+    pop %es
+    and $0x1F, %ax
+    shl $1, %ax                 # two bytes a key, four a count
+    mov %ax, %bx
+    addw $1, fills - base(%bx)
+    adcw $0, fills - base + 2(%bx)
+    ret
+    .endif
+
+    .if READER == 4
+# PIT channel 0, the timer tick, divided by BX (0 for 65536).
+# Clobbers: AX.
+set_timer:
+    pushf
+    cli
+    mov $PIT_SQUARE_WAVE, %al
+    out %al, $PIT_CONTROL
+    mov %bl, %al
+    out %al, $PIT_CHANNEL0
+    mov %bh, %al
+    out %al, $PIT_CHANNEL0
+    popf
     ret
     .endif
 
@@ -169,8 +248,11 @@ ctrl_break:
 
 prompt:      .ascii "Keys: $"
 record_name: .asciz "KEYS.DAT"
+ring_name:   .asciz "RING.DAT"
 filled:      .byte 0
 next:        .word 0
 old1b:       .word 0, 0
 line:        .space 258
+fills:       .space 16 * 4
+fills_end:
 end:

@@ -34,6 +34,20 @@ struct KeyStandIn : StandInInstallation {
         return inv;
     }
     std::string record_path() const { return tree.path("C/KAVORN/KEYS.DAT"); }
+    // The tick readers' count of the ticks at which the BIOS keyboard
+    // buffer held n keys, for n = 0 to 15; empty when there is none. Written
+    // before the record, so there once the record is.
+    std::vector<std::uint32_t> fills() const {
+        std::string path = tree.path("C/KAVORN/RING.DAT");
+        std::string bytes = access(path.c_str(), F_OK) == 0 ? read_file(path) : "";
+        std::vector<std::uint32_t> counts;
+        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            std::uint32_t n = 0;
+            for (std::size_t b = 4; b-- > 0;) n = n << 8 | static_cast<std::uint8_t>(bytes[i + b]);
+            counts.push_back(n);
+        }
+        return counts;
+    }
     // What the stand-in kept, once it has ended; waits up to seconds for it.
     std::string record(int seconds) const {
         for (auto t = std::chrono::steady_clock::now();
@@ -183,6 +197,25 @@ std::string paste_case_name(const testing::TestParamInfo<PasteCase>& info) {
     return std::string(info.param.bracketed ? "bracketed" : "plain") + "_" + info.param.term;
 }
 
+// A reader that takes one key a tick is far slower than the line, so its
+// paste is one of flow control only if the BIOS keyboard buffer stayed full
+// the whole time: the keys held back to the room the launcher reported, not
+// passed straight through. At a tick the reader finds the buffer full but
+// for the key it took at the tick before, whose room the launcher reports
+// at this tick's round, and now and then one or two more whose refill came
+// later than a tick; that is, at least 12 of its 15 keys, at nearly every
+// tick of the paste. The rest are the few dozen ticks it takes to fill and
+// to drain. fills: the ticks at which it held n keys.
+void expect_full_all_along(const std::vector<std::uint32_t>& fills, std::size_t keys) {
+    ASSERT_EQ(fills.size(), 16u) << "no record of the keyboard buffer's fill";
+    std::string shown;
+    for (std::size_t n = 0; n < fills.size(); ++n)
+        shown += " " + std::to_string(n) + ":" + std::to_string(fills[n]);
+    std::uint32_t full = fills[12] + fills[13] + fills[14] + fills[15];
+    EXPECT_GE(full + 60, keys * 97 / 100)
+        << "ticks at which the buffer held n keys, n:ticks" << shown;
+}
+
 // Each case a run of its own, so that ctest runs the cases side by side.
 class DosboxPaste : public DosboxKeys, public testing::WithParamInterface<PasteCase> {};
 
@@ -191,6 +224,7 @@ class DosboxPaste : public DosboxKeys, public testing::WithParamInterface<PasteC
 TEST_P(DosboxPaste, ArrivesWhole) {
     const PasteCase& c = GetParam();
     bool lines = std::string(c.variant) == "KEYS_LINE";
+    bool ticks = std::string(c.variant).starts_with("KEYS_TICK");
     std::string text = paste_text(c.length, c.bracketed && !lines, lines);
     Tmux tmux;
     KeyStandIn inst(c.variant);
@@ -198,7 +232,9 @@ TEST_P(DosboxPaste, ArrivesWhole) {
     ASSERT_TRUE(shows(tmux, "Keys:")) << screen_text(tmux);
     tmux.paste(text, c.bracketed);
     tmux.press(lines ? "Enter" : "C-d");
-    std::string record = inst.record(120);
+    // Waited for within the test's own time limit, so that a paste that
+    // stalls fails here, its case named, rather than at ctest's timeout.
+    std::string record = inst.record(90 * LOFTEX_TEST_TIME_SCALE);
     EXPECT_EQ(run.status(), 0);
     std::string got;
     if (lines) {
@@ -216,6 +252,7 @@ TEST_P(DosboxPaste, ArrivesWhole) {
     EXPECT_EQ(same, text.size()) << "first difference at " << same << ": got "
                                  << testing::PrintToString(got.substr(same, 20)) << ", pasted "
                                  << testing::PrintToString(text.substr(same, 20));
+    if (ticks) expect_full_all_along(inst.fills(), c.length);
     EXPECT_TRUE(run.settings_kept()) << run.settings_diff();
 }
 
@@ -235,10 +272,20 @@ INSTANTIATE_TEST_SUITE_P(AtADosLinePrompt, DosboxPaste,
                          paste_case_name);
 
 // ... one key a tick, 18.2 a second (10,000 characters would take nine
-// minutes; the flow is the same at 200).
+// minutes; at 200 the buffer is full for some 170 ticks) ...
 INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATick, DosboxPaste,
                          testing::Values(PasteCase{"KEYS_TICK", false, "xterm", 200},
                                          PasteCase{"KEYS_TICK", true, "screen", 200}),
+                         paste_case_name);
+
+// ... and one key a tick of a timer ten times as fast, still a third of
+// what the line carries: 10,000 characters through a full buffer in under
+// a minute, while the key frames' numbers (mod 256) wrap nearly forty times.
+// One case, as a minute is all the whole run can spare: bracketed, where
+// the paste's end mark is looked for across the thousands of small reads
+// the terminal is read in.
+INSTANTIATE_TEST_SUITE_P(AtAProgramThatTakesOneKeyATickOfAFastTimer, DosboxPaste,
+                         testing::Values(PasteCase{"KEYS_TICK10", true, "xterm", 10000}),
                          paste_case_name);
 
 // Pasted text is the program's, never a command to LOFTEX: the prefix key
