@@ -35,12 +35,13 @@ int cannot_start(const std::string& reason) {
 // configuration LOFTEX_DOSBOX_CONF names, else C: as "/". The lines of that
 // configuration no table can hold are passed over, and told at the end with
 // the other notes: written now, they would be drawn over a moment later.
-bool configure_drives(const char* cwd, std::string& reason) {
+// The current directory is the process's own.
+bool configure_drives(std::string& reason) {
     const char* drives = std::getenv("LOFTEX_DRIVES");
     const char* conf = std::getenv("LOFTEX_DOSBOX_CONF");
-    if (drives || !conf || !*conf) return host::drive_view_configure(drives, cwd, reason);
+    if (drives || !conf || !*conf) return host::drive_view_configure(drives, nullptr, reason);
     std::vector<std::string> notes;
-    bool ok = host::drive_view_configure_dosbox(conf, std::getenv("HOME"), cwd, notes, reason);
+    bool ok = host::drive_view_configure_dosbox(conf, std::getenv("HOME"), nullptr, notes, reason);
     for (std::string& note : notes) host::add_exit_note(std::move(note));
     return ok;
 }
@@ -85,12 +86,10 @@ int main(int argc, char** argv) {
     case host::HostOption::none:
         break;
     }
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return cannot_start("the current directory cannot be read");
     // Checked before the screen is touched: a message on the PC screen would
     // need the very drives that are wrong.
     std::string reason;
-    if (!configure_drives(cwd, reason) || !host::front_start(text_cursor, reason))
+    if (!configure_drives(reason) || !host::front_start(text_cursor, reason))
         return cannot_start(reason);
     // As typed: the DOS program upper-cases its arguments in place.
     host::keep_command_line(argc, argv);

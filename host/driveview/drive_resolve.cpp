@@ -126,19 +126,34 @@ bool scanned_name(int folder, const char* name, char* found, std::size_t size, s
     return any && fstatat(folder, found, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// The host name in the folder open as folder (which is id) that a DOS name
-// stands for: the same name if it is there, else the first in byte order
-// of those equal to it without case. st receives what fstatat says of the
-// entry found, a link not followed.
-bool lookup_in(int folder, FolderId id, const char* name, char* found, std::size_t size,
+// Which folder a drive's is: asked of its descriptor the first time a
+// lookup needs to know, and kept in the table.
+bool drive_folder_id(int drive, FolderId& id) {
+    DriveView& view = drive_view();
+    if (view.folder_id[drive] == FolderId{}) {
+        struct stat st;
+        if (fstat(view.folder_fd[drive], &st) != 0) return false;
+        view.folder_id[drive] = id_of(st);
+    }
+    id = view.folder_id[drive];
+    return true;
+}
+
+// The host name in the folder open as folder (which is id, or, {} for a
+// drive's folder not asked yet, drive's) that a DOS name stands for: the
+// same name if it is there, else the first in byte order of those equal to
+// it without case. st receives what fstatat says of the entry found, a link
+// not followed.
+bool lookup_in(int folder, FolderId id, int drive, const char* name, char* found, std::size_t size,
                struct stat& st) {
     if (std::strlen(name) >= size) return false;
     if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         std::strcpy(found, name);
         return true;
     }
-    return is_valid_83(name) ? listed_name(folder, id, name, found, size, st)
-                             : scanned_name(folder, name, found, size, st);
+    if (!is_valid_83(name)) return scanned_name(folder, name, found, size, st);
+    return (id == FolderId{} ? drive_folder_id(drive, id) : true) &&
+           listed_name(folder, id, name, found, size, st);
 }
 
 // The folder a walk stands in: the drive's own descriptor, which is the
@@ -232,7 +247,7 @@ bool walk_down(const DriveView& view, int drive, const char* directory, DriveRes
         char next[host_path_size];
         struct stat st;
         const char* below = nullptr;
-        if (!lookup_in(here.fd(), id, name, found, sizeof found, st) ||
+        if (!lookup_in(here.fd(), id, drive, name, found, sizeof found, st) ||
             !join_host_path(next, sizeof next, host, found) || !folder_holds(folder, next, &below))
             return false;
         in_folder = S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
@@ -241,6 +256,7 @@ bool walk_down(const DriveView& view, int drive, const char* directory, DriveRes
         std::strcpy(host, next);
         id = id_of(st);
     }
+    if (id == FolderId{} && !drive_folder_id(drive, id)) return false;
     out.drive = drive;
     out.id = id;
     out.folder_fd = in_folder && !here.owned() ? here.fd() : -1;

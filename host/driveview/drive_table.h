@@ -54,6 +54,8 @@ struct DriveView {
     bool configured = false;
     std::int8_t current = 0;  // index of the current drive, 0 for A:
     std::uint32_t mapped = 0; // bit d set: drive d has a folder
+    // Which folder each drive's is; {} where the table did not need to ask
+    // (a lookup asks its descriptor when it must know).
     FolderId folder_id[dos_drive_count] = {};
     // The drive's folder, opened (O_PATH) once when the table was made:
     // every DOS path is resolved beneath it, whatever its path names by

@@ -12,10 +12,10 @@ namespace host {
 
 // Sets up the drive table from drives, the text of LOFTEX_DRIVES
 // ("C=/;B=/media/floppy"; nullptr means C: is "/"), and the current drive and
-// directory from host_cwd. A relative folder is taken from host_cwd. On a
-// malformed entry, a missing folder or a current directory that no drive
-// holds (or whose DOS form does not fit), returns false with the reason, one
-// line.
+// directory from host_cwd (nullptr: the process's own). A relative folder is
+// taken from host_cwd. On a malformed entry, a missing folder or a current
+// directory that no drive holds (or whose DOS form does not fit), returns
+// false with the reason, one line.
 bool drive_view_configure(const char* drives, const char* host_cwd, std::string& reason);
 
 // The same from entries already split; source names where they came from in

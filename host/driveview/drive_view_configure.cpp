@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace host {
@@ -38,31 +41,75 @@ bool real_path_of(int fd, const char* text, char* real) {
 }
 
 // The real path of host_cwd: as it is when it is the process's current
-// directory as the kernel names it (what getcwd gives), which is one call,
-// else host_cwd resolved name by name.
+// directory as the kernel names it (what getcwd gives, one call that reads
+// no /proc), else host_cwd resolved name by name.
 bool real_cwd_of(const char* host_cwd, char* real) {
-    ssize_t n = readlink("/proc/self/cwd", real, PATH_MAX - 1);
-    if (n > 0 && static_cast<std::size_t>(n) == std::strlen(host_cwd) &&
-        std::memcmp(real, host_cwd, static_cast<std::size_t>(n)) == 0) {
-        real[n] = '\0';
-        return true;
-    }
+    if (getcwd(real, PATH_MAX) && std::strcmp(real, host_cwd) == 0) return true;
     return realpath(host_cwd, real) != nullptr;
+}
+
+// What to say of a folder that cannot be opened.
+std::string why_not_opened(int error) {
+    return error == ENOENT ? "not found" : error == ENOTDIR ? "not a folder" : std::strerror(error);
+}
+
+// The names of an absolute path with "." and "..", doubled and trailing
+// slashes taken out; for a path on whose way no name is a link and every
+// name is there, its real path.
+std::string plain_path(const std::string& text) {
+    std::string plain;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('/', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view name(text.data() + at, end - at);
+        if (name == "..")
+            plain.resize(plain.empty() ? 0 : plain.rfind('/'));
+        else if (!name.empty() && name != ".")
+            (plain += '/') += name;
+        at = end + 1;
+    }
+    return plain.empty() ? "/" : plain;
+}
+
+// The folder an absolute text names, opened in one call that follows no
+// link: its real path is then the text made plain, as the open walked just
+// those names. -1 where a link is on the way (ELOOP), or where the kernel
+// has no openat2 or a filter forbids it.
+int open_without_links(const std::string& text, char* real) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    int fd = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, text.c_str(), &how, sizeof how));
+    if (fd < 0) return -1;
+    std::string plain = plain_path(text);
+    if (plain.size() >= host_path_size) {
+        close(fd);
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(real, plain.c_str(), plain.size() + 1);
+    return fd;
 }
 
 // The folder open, its real path and which folder it is: the descriptor and
 // the path must be the same folder, one that did not change while they were
-// taken (a folder removed meanwhile has no path). -1 with the reason's tail
-// when it cannot be opened or is no folder.
+// taken (a folder removed meanwhile has no path). Opened without a link on
+// its way, which folder it is stays unknown ({}) until a lookup needs it:
+// the descriptor holds it. -1 with the reason's tail when it cannot be
+// opened or is no folder.
 int open_folder(const std::string& text, char* real, FolderId& id, std::string& why) {
-    int fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    id = FolderId{};
+    int fd = open_without_links(text, real);
+    if (fd >= 0) return fd;
+    if (errno == ENOENT || errno == ENOTDIR) {
+        why = why_not_opened(errno);
+        return -1;
+    }
     struct stat opened, named;
+    fd = open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || fstat(fd, &opened) != 0 || !real_path_of(fd, text.c_str(), real) ||
         stat(real, &named) != 0) {
-        int error = errno;
-        why = error == ENOENT    ? "not found"
-              : error == ENOTDIR ? "not a folder"
-                                 : std::strerror(error);
+        why = why_not_opened(errno);
         if (fd >= 0) close(fd);
         return -1;
     }
@@ -180,9 +227,13 @@ bool drive_view_configure(const DriveEntry* entries, int count, const char* sour
     drive_view_release(view);
     forget_folder_listings();
     char real_cwd[PATH_MAX];
-    if (!host_cwd || !real_cwd_of(host_cwd, real_cwd)) {
-        const char* why = host_cwd ? std::strerror(errno) : "unknown";
-        reason = std::string("current directory ") + (host_cwd ? host_cwd : "") + ": " + why;
+    // The process's own, as getcwd gives it, is real already.
+    if (!host_cwd && !getcwd(real_cwd, sizeof real_cwd)) {
+        reason = "the current directory cannot be read";
+        return false;
+    }
+    if (host_cwd && !real_cwd_of(host_cwd, real_cwd)) {
+        reason = std::string("current directory ") + host_cwd + ": " + std::strerror(errno);
         return false;
     }
     bool ok = map_drives(entries, count, source, real_cwd, view, reason) &&

@@ -4,8 +4,10 @@
 #include "host/io/read_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -41,8 +43,10 @@ bool drive_view_configure_dosbox(const char* path, const char* home, const char*
     }
     // A relative folder is taken from the current directory, as DOSBox
     // started there takes it.
+    char own_cwd[PATH_MAX];
+    const char* cwd = host_cwd ? host_cwd : getcwd(own_cwd, sizeof own_cwd);
     ConfDrives conf = dosbox_conf_drives(text, home ? home : "", [&](const std::string& folder) {
-        return is_folder(folder[0] == '/' ? folder : std::string(host_cwd) + "/" + folder);
+        return is_folder(folder[0] == '/' || !cwd ? folder : std::string(cwd) + "/" + folder);
     });
     DriveEntry entries[dos_drive_count];
     int count = 0;

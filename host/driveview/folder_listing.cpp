@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,9 +21,10 @@ namespace host {
 
 namespace {
 
-// A buffer of whole pages that grows by doubling. Its pages are moved, not
-// copied, when it grows, so a listing leaves no earlier copy of itself
-// behind in memory, and pages never written take none.
+// A buffer that grows by doubling: a small one from the heap for a folder
+// of a few names, then whole pages, which are moved, not copied, when it
+// grows again, so a large listing leaves no earlier copy of itself behind
+// in memory, and pages never written take none.
 struct Growing {
     char* data = nullptr;
     std::size_t used = 0;
@@ -36,23 +38,38 @@ struct Growing {
     }
 
     bool grow(std::size_t need) {
-        std::size_t size = capacity ? capacity * 2 : first_size;
+        if (!data && need <= small_size) {
+            data = static_cast<char*>(std::malloc(small_size));
+            capacity = data ? small_size : 0;
+            return data != nullptr;
+        }
+        std::size_t size = mapped() ? capacity * 2 : first_pages;
         while (size < need) size *= 2;
-        void* moved =
-            data ? mremap(data, capacity, size, MREMAP_MAYMOVE)
-                 : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* moved = mapped() ? mremap(data, capacity, size, MREMAP_MAYMOVE)
+                               : mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (moved == MAP_FAILED) return false;
+        if (data && !mapped()) {
+            std::memcpy(moved, data, used);
+            std::free(data);
+        }
         data = static_cast<char*>(moved);
         capacity = size;
         return true;
     }
 
+    bool mapped() const { return capacity > small_size; }
+
     void release() {
-        if (data) munmap(data, capacity);
+        if (mapped())
+            munmap(data, capacity);
+        else
+            std::free(data);
         *this = {};
     }
 
-    static constexpr std::size_t first_size = 64 * 1024;
+    static constexpr std::size_t small_size = 4096;
+    static constexpr std::size_t first_pages = 64 * 1024;
 };
 
 // One folder read in this run; unreadable folders are kept too, with no
@@ -71,27 +88,36 @@ Read* first_read = nullptr;
 // The folders told as unreadable in this run.
 std::vector<std::string> told;
 
-bool read_keys(DIR* dir, Growing& keys) {
+// Reads the folder open as fd with getdents64 straight into one buffer, as
+// large as the C library's: its directory stream would also ask for the
+// descriptor's status and flags, and take that buffer from the heap.
+bool read_keys(int fd, Growing& keys) {
+    alignas(dirent64) static char buffer[32 * 1024];
     for (;;) {
-        errno = 0;
-        dirent* entry = readdir(dir);
-        if (!entry) return errno == 0;
-        DosNameKey key;
-        if (dos_name_key(entry->d_name, key) && !keys.append(&key, sizeof key)) return false;
+        ssize_t n = getdents64(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            DosNameKey key;
+            if (dos_name_key(entry->d_name, key) && !keys.append(&key, sizeof key)) {
+                errno = ENOMEM;
+                return false;
+            }
+        }
     }
 }
 
 bool read_listing(int folder, Read& r) {
     int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!dir) {
+    if (fd < 0) {
         r.error = errno;
-        if (fd >= 0) close(fd);
         return false;
     }
-    bool whole = read_keys(dir, r.keys);
+    bool whole = read_keys(fd, r.keys);
     r.error = whole ? 0 : errno ? errno : ENOMEM;
-    closedir(dir);
+    close(fd);
     if (!whole) {
         r.keys.release();
         return false;

@@ -26,6 +26,11 @@ bool read_regular_file(const char* path, std::size_t limit, std::string& text) {
         if (n < 0) break;
         std::size_t take = std::min(static_cast<std::size_t>(n), limit - text.size());
         text.append(buffer, take);
+        // A regular file gives less than asked only at its end: once it has
+        // given the size it had, no read is spent to hear that.
+        if (static_cast<std::size_t>(n) < sizeof buffer &&
+            text.size() >= static_cast<std::size_t>(st.st_size))
+            break;
     }
     int error = errno;
     ::close(fd);

@@ -328,7 +328,9 @@ bool locale_is_utf8() {
 bool front_start(TextCursor (*text_cursor)(), std::string& reason) {
     power_on(3);
     front.text_cursor = text_cursor;
-    bool to_terminal = isatty(1) == 1;
+    // A terminal is what answers where its size is asked, and the answer is
+    // kept for the route's start.
+    bool to_terminal = ioctl(1, TIOCGWINSZ, &front.start_size) == 0;
     std::string entry = to_terminal ? terminal_entry_here() : std::string();
     // Asked once: the settings of standard input tell whether it is a
     // terminal, and are the user's to put back.

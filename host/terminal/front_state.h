@@ -44,6 +44,7 @@ const Route& plain_route();
 struct Front {
     const Route* route = nullptr;
     FrontPlan plan{false, -1, false};
+    winsize start_size{}; // standard output's size at the start, when it is a terminal
     TextCursor (*text_cursor)() = nullptr;
     bool finished = false;
     bool ascii = false; // the terminal is not UTF-8

@@ -47,7 +47,7 @@ bool start(const std::string& entry, std::string& reason) {
         drawn.glyphs = glyph_set(entry_line_drawing(entry));
         drawn.shown.glyphs = &drawn.glyphs;
     }
-    winsize w = terminal_size();
+    winsize w = front.start_size;
     reason = size_problem(w.ws_row, w.ws_col);
     if (!reason.empty()) return false;
     drawn.size = usable_size(w.ws_row, w.ws_col);

@@ -224,17 +224,18 @@ void catch_write_signals() {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+// The held ones first, so that those of them caught at once find no
+// handler where the program was started ignoring them. A fault or a resize
+// sent in the moment before its handler is known to be wanted is the one
+// that can come unheld: a resize only repaints, and a fault sent, not
+// caused, to a program started ignoring it ends it as one caused would.
 void hold_signals() {
     if (handlers != Handlers::none) return;
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &mask_before_holding);
+    sigset_t held = held_until_waiting();
+    sigprocmask(SIG_BLOCK, &held, &mask_before_holding);
     for (int sig = 1; sig < NSIG; ++sig)
         if (caught_at_once(sig)) catch_ending_signal(sig);
     catch_signal_held(SIGWINCH, note_resize, SA_RESTART);
-    sigset_t held = held_until_waiting();
-    sigorset(&held, &held, &mask_before_holding);
-    sigprocmask(SIG_SETMASK, &held, nullptr);
     handlers = Handlers::held;
 }
 

@@ -167,6 +167,35 @@ TEST_F(DriveViewConfigure, CurrentDriveIsTheClosestFolder) {
     EXPECT_EQ(os_find_first("B:FILE.TXT", 0, &record), 0) << "B: relative to the host cwd";
 }
 
+// Each drive keeps its folder's real path, however the folder was written:
+// names made plain where no link is on the way, the link's target where
+// one is, and "..", as the kernel walks it, only past a folder that is
+// there.
+TEST_F(DriveViewConfigure, EachDriveKeepsItsFoldersRealPath) {
+    tree.link("to_c", "c");
+    tree.link("c/up", "..");
+    struct Case {
+        const char* drives;
+        const char* folder; // of C:, or the message
+    };
+    const Case cases[] = {
+        {"C={root}/c", "{root}/c"},
+        {"C={root}//c/./Kavorn/Sub/..//../", "{root}/c"},
+        {"C={root}/c/Kavorn/.", "{root}/c/Kavorn"},
+        {"C={root}/to_c", "{root}/c"},
+        {"C={root}/to_c/Kavorn/..", "{root}/c"},
+        {"C={root}/c/up/c", "{root}/c"},
+        {"C={root}/c/none/..", "LOFTEX_DRIVES: folder of C: {root}/c/none/..: not found"},
+        {"C={root}/c/plain.txt/..",
+         "LOFTEX_DRIVES: folder of C: {root}/c/plain.txt/..: not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string text = drives(c.drives);
+        std::string said = configure(text.c_str(), tree.at("c/Kavorn"));
+        EXPECT_EQ(said.empty() ? host::drive_view().folder(2) : said, drives(c.folder)) << text;
+    }
+}
+
 TEST_F(DriveViewConfigure, ReportsWhatItCannotUse) {
     tree.folder("c/my dir");
     tree.folder("c/KAV");

@@ -96,6 +96,32 @@ TEST_F(FolderListings, FindsTheNamesThatBeginWithAText) {
 
 // The verdict on a program's path, its folders searched through the run's
 // listings: a twin is a second host name still there for one DOS name.
+// Folders of every size the listing's buffer passes through as it grows:
+// a few names, more than its first heap block holds, more than its first
+// pages, several times that; each listing holds every name, in order.
+TEST(FolderListingSizes, EveryNameOfFoldersOfEverySize) {
+    for (int count : {1, 341, 342, 6000, 12000}) {
+        SCOPED_TRACE(std::to_string(count) + " names");
+        Tree tree;
+        std::vector<std::string> expected(static_cast<std::size_t>(count));
+        for (int i = count - 1; i >= 0; --i) { // made out of order
+            char name[16];
+            std::snprintf(name, sizeof name, "F%07d.DAT", i);
+            tree.file("c/" + std::string(name));
+            expected[static_cast<std::size_t>(i)] = name;
+        }
+        ASSERT_EQ(drive_test::configure(tree, "C={root}/c", "c"), "");
+        int folder = open(tree.at("c").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        struct stat st;
+        ASSERT_EQ(fstat(folder, &st), 0);
+        const host::FolderListing* listing = host::folder_listing(folder, {st.st_dev, st.st_ino});
+        close(folder);
+        ASSERT_NE(listing, nullptr);
+        EXPECT_EQ(listed(*listing, {0, listing->count}), expected);
+    }
+}
+
 TEST(DriveCaseTwin, NamesTheFirstNameWithTwoHostNames) {
     struct Case {
         const char* about;
