@@ -58,6 +58,10 @@ bool launcher_sends(LineType type, const std::uint8_t* payload, std::size_t leng
         return length >= 4 && length <= 3 + host::line_run_cells &&
                host::line_word(payload) % 2 == 0 &&
                host::line_word(payload) + 2 * (length - 3) <= host::line_page_max;
+    case LineType::tailed_run:
+        return length >= 6 && length <= 5 + host::line_run_cells &&
+               host::line_word(payload) % 2 == 0 && payload[3] > 0 &&
+               host::line_word(payload) + 2 * (length - 5 + payload[3]) <= host::line_page_max;
     }
     return false;
 }
@@ -76,6 +80,10 @@ std::pair<std::size_t, std::size_t> may_write(const LineMessage& m) {
     case LineType::one_attribute: {
         std::size_t offset = host::line_word(m.payload);
         return {offset, offset + 2 * (m.length - 3)};
+    }
+    case LineType::tailed_run: {
+        std::size_t offset = host::line_word(m.payload);
+        return {offset, offset + 2 * (m.length - 5 + m.payload[3])};
     }
     case LineType::state: // the notice on the bottom row, and what it covered
         return {0, host::line_page_max};

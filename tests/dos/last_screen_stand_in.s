@@ -20,6 +20,10 @@
 #   RUNS=1  a few ticks after the first screen, draws the second as a help
 #           page: each row's left half one letter alike, its right half
 #           letters of one attribute
+#   RUNS=2  the same, with the second as lines of text ending in blanks of
+#           their attribute: blank tails of 1 to 3 cells, of blank rows
+#           after them (up to more than 255 cells), and blanks in another
+#           attribute
 #   MASK=n  between the two screens turns COM1's interrupt off (1: IRQ 4
 #           masked at the PIC, 2: IER cleared, 3: OUT2 cleared), then reads
 #           three keys with INT 16h and shows them on row 20 from column 0
@@ -104,7 +108,11 @@ start:
     .if RUNS
     mov $3, %cx
     call wait_ticks
+    .if RUNS == 2
+    call draw_tails
+    .else
     call draw_runs
+    .endif
     .else
     mov $'a', %bl
     call draw
@@ -183,6 +191,45 @@ draw_runs:
     jb 1b
     pop %es
     ret
+
+# Rows 0 to 19 as lines of text in attribute 1Fh (letters A to P along the
+# row), each as long as the table says, the rest of the row blanks in the
+# table's attribute.
+draw_tails:
+    push %es
+    mov $0xB800, %ax
+    mov %ax, %es
+    xor %di, %di
+    mov $tails - base, %si
+1:  lodsw                       # AL the text's length, AH the blanks' attribute
+    mov %ax, %bx
+    xor %cx, %cx                # the column
+2:  mov %cl, %al
+    and $15, %al
+    add $'A', %al
+    mov $0x1F, %ah
+    cmp %bl, %cl
+    jb 3f
+    mov $' ', %al
+    mov %bh, %ah
+3:  stosw
+    inc %cx
+    cmp $80, %cx
+    jb 2b
+    cmp $tails_end - base, %si
+    jb 1b
+    pop %es
+    ret
+
+# Each row's text length and blanks' attribute. Rows 0-2: tails of 3, 2 and
+# 1 cells; 3-7: 40 blanks and three blank rows, 280 in all; 8-10: 60 and a
+# blank row; 11: blanks in another attribute; then a help page's lines,
+# the last a full one.
+tails:
+    .byte 77, 0x1F, 78, 0x1F, 79, 0x1F, 40, 0x1F, 0, 0x1F, 0, 0x1F, 0, 0x1F, 10, 0x1F
+    .byte 20, 0x1F, 0, 0x1F, 5, 0x1F, 60, 0x70, 30, 0x1F, 55, 0x1F, 12, 0x1F, 70, 0x1F
+    .byte 0, 0x1F, 33, 0x1F, 1, 0x1F, 80, 0x1F
+tails_end:
 
 # Bytes of the program's own on COM1, as its THR takes them: flags, escapes
 # and a start of a cells message among them.

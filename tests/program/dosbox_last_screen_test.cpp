@@ -47,6 +47,7 @@ TEST_F(DosboxLastScreen, TheTerminalEndsOnTheScreenTheProgramSaved) {
         {"QUICK", "ends right after drawing", ""},
         {"QUICK", "ends right after drawing, under a DOSBox without upper memory", "", false},
         {"RUNS", "draws a help page of runs of one attribute and of cells alike", ""},
+        {"TAILS", "draws lines of text whose blank tails go with them, or not", ""},
         {"COM1WRITE", "sets COM1 to 1200 baud and writes bytes of its own there", ""},
         {"MASKPIC", "masks IRQ 4 and reads keys", "xyz"},
         {"MASKIER", "clears COM1's interrupt enable and reads keys", "k}~"},

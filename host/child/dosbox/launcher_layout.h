@@ -58,7 +58,7 @@
     X(std::size_t, line_answer_bytes, 2)    /* the answer's: matched, the check's number */        \
     X(std::size_t, line_waits_bytes, 1)     /* the wait's: the last key frame taken */             \
     X(unsigned, bios_key_slots, 15)         /* the BIOS key buffer: 16 words, one kept free */     \
-    X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S' or 'M' message */
+    X(std::size_t, line_run_cells, 80)      /* the most cells in one 'S', 'M' or 'B' run */
 
 // X(name, letter): the line's message types; the launcher calls them LINE_
 // and the name in capitals (LINE_HELLO).
@@ -67,6 +67,8 @@
     X(cells, 'S')         /* cells of the page: byte offset (2), then character, attribute... */   \
     X(fill, 'F')          /* cells alike: byte offset (2), count (2), character, attribute */      \
     X(one_attribute, 'M') /* cells of one attribute: byte offset (2), attribute, characters... */  \
+    X(tailed_run, 'B')    /* as 'M', then cells alike in its attribute: offset (2), attribute, */  \
+                          /* their count (1), their character, the run's characters... */          \
     X(state, 'T')  /* mode, columns, rows, cursor column, row, shape end, start, mode control */   \
     X(result, 'E') /* what became of the program: the record as RESULT.DAT has it */               \
     X(room, 'R')   /* the keyboard buffer: number of the last key frame taken, free slots */       \

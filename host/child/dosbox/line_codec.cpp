@@ -47,6 +47,11 @@ bool well_formed(std::uint8_t type, const std::uint8_t* payload, std::size_t len
         unsigned offset = line_word(payload);
         return offset % 2 == 0 && offset + 2 * (length - 3) <= line_page_max;
     }
+    case LineType::tailed_run: {
+        if (length < 6 || length > 5 + line_run_cells) return false;
+        unsigned offset = line_word(payload), tail = payload[3];
+        return offset % 2 == 0 && tail > 0 && offset + 2 * (length - 5 + tail) <= line_page_max;
+    }
     }
     return false;
 }

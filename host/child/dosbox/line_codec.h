@@ -44,7 +44,7 @@ struct LineDecoder {
 // One byte from the line. True when it ended a valid message, given in out.
 bool line_take(LineDecoder& decoder, std::uint8_t byte, LineMessage& out);
 
-// Each cell a message of cells ('S', 'F', 'M') writes: its byte offset into
+// Each cell a message of cells ('S', 'F', 'M', 'B') writes: its byte offset into
 // the page, character and attribute, in order.
 template <typename Put> void line_each_cell(const LineMessage& m, Put put);
 
@@ -72,6 +72,12 @@ template <typename Put> void line_each_cell(const LineMessage& m, Put put) {
     case LineType::one_attribute:
         for (std::size_t i = 3; i < m.length; ++i) put(offset + 2 * (i - 3), p[i], p[2]);
         break;
+    case LineType::tailed_run: {
+        for (std::size_t i = 5; i < m.length; ++i) put(offset + 2 * (i - 5), p[i], p[2]);
+        std::size_t tail = offset + 2 * (m.length - 5);
+        for (std::size_t i = 0; i < p[3]; ++i) put(tail + 2 * i, p[4], p[2]);
+        break;
+    }
     default:
         break;
     }

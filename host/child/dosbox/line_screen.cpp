@@ -58,6 +58,7 @@ void apply_line_message(LineScreen& screen, const LineMessage& message, VirtualP
     case LineType::cells:
     case LineType::fill:
     case LineType::one_attribute:
+    case LineType::tailed_run:
         line_each_cell(message, [&](std::size_t at, std::uint8_t ch, std::uint8_t attr) {
             if (at + 1 >= page_bytes_max) return;
             pc.video[at] = ch;

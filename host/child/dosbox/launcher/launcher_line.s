@@ -34,6 +34,8 @@
 #   'S' offset(2) cells...    cells of the page from byte offset
 #   'F' offset(2) count(2) cell(2)  count cells alike from byte offset
 #   'M' offset(2) attr chars...     cells of one attribute from byte offset
+#   'B' offset(2) attr count char chars...  as 'M', then count cells of
+#                             char in attr behind them
 #   'T' mode cols rows col row shape_end shape_start mode_control
 #                             the cursor's row as the BIOS has it (at or
 #                             below `rows` when the program hid it there);
@@ -90,6 +92,7 @@ ROOM_ROOM   = 2 * (3 + LINE_ROOM_BYTES) + 2 # a room report, every byte escaped
 WAIT_ROOM   = 2 * (3 + LINE_WAITS_BYTES) + 2
 FILL_LEAST  = 3                     # cells alike that an 'F' is shorter for
 SPLIT_LEAST = 16                    # cells alike that end a run for an 'F'
+TAIL_MOST   = 255                   # cells alike a 'B' takes: its count is a byte
 FILL_ROOM   = 2 * (3 + LINE_FILL_BYTES) + 2
 CHECK_TICKS = 9                     # ticks between two checks
 CLOSE_TRIES = 3                     # whole pages sent at the end before giving up
@@ -140,7 +143,7 @@ LINE_PARAGRAPHS = (RING_AT + RING_SIZE + 15) / 16
 #                    handlers, a round
 #   line_key_room.s  the room report ('R')
 #   line_state.s     the state ('T') and the page's size
-#   line_cells.s     the cells that changed ('F', 'M', 'S')
+#   line_cells.s     the cells that changed ('F', 'M', 'B', 'S')
 #   line_check.s     the check ('C')
 #   line_transmit.s  frames into the transmit queue, the transmitter fed
 #   line_receive.s   COM1's interrupt, frames from LOFTEX, keys, the answer

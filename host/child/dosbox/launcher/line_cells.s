@@ -1,12 +1,16 @@
 # The cells of the page that changed: compared with the copy and queued as
-# fills ('F'), runs of one attribute ('M') or plain cells ('S').
+# fills ('F'), runs of one attribute ('M', with a tail 'B') or plain cells
+# ('S').
 
 # The cells that differ from the copy, queued while there is room: from a
 # differing cell, FILL_LEAST or more cells alike as one 'F'; else a run of
 # at most LINE_RUN_CELLS cells (up to RUN_GAP equal cells inside one, and
 # ending before SPLIT_LEAST cells alike, which an 'F' takes), as
 # 'M' when its cells share one attribute, else as 'S'. Neither is ever
-# longer than 'S' would be. The copy takes what was queued. After a change
+# longer than 'S' would be. The cells alike behind an 'M' run that an 'F'
+# would take next, in the run's attribute (the blanks that end a line of
+# text, say), go with it as its tail, a 'B', which is shorter than the two.
+# The copy takes what was queued. After a change
 # of mode the copy is made to differ from every cell first.
 # In:  DS ours, GS the line's segment, DF clear.
 # Out: ES = DS; changes_left set when the queue had no room for the rest.
@@ -66,11 +70,12 @@ cells_next:
     mov %dx, %ax
     call frame_word
     call frame_end
-    push %es                        # the copy takes them
+    mov %dx, %ax
+copy_alike:                         # the copy takes CX cells AX from BX on
+    push %es
     push %gs
     pop %es
     lea LINE_COPY(%bx), %di
-    mov %dx, %ax
     rep stosw
     pop %es
     lea -LINE_COPY(%di), %bx
@@ -112,17 +117,43 @@ run_end:
     shr $1, %cx
     inc %cx
     xor %bp, %bp
+    xor %si, %si                    # no tail
 run_attribute:
     cmp %es:1(%di), %al
     jne run_type
     add $2, %di
     loop run_attribute
     inc %bp
+    mov page_bytes - base, %cx      # behind an 'M' run, the cells alike that
+    sub %dx, %cx                    # an 'F' would send next, in its
+    shr $1, %cx                     # attribute: its tail ('B')
+    dec %cx
+    jz run_type                     # none behind it
+    mov %es:(%di), %ax
+    cmp %es:-1(%di), %ah
+    jne run_type
+    mov %dx, %si
+    cmp %gs:LINE_COPY + 2(%si), %ax
+    je run_no_tail                  # unchanged: no 'F' would send them
+    mov %cx, %si
+    repe scasw
+    je 1f
+    inc %cx
+1:  sub %cx, %si
+    cmp $FILL_LEAST, %si
+    jb run_no_tail
+    cmp $TAIL_MOST, %si             # more go as an 'F' of their own
+    jbe run_type
+run_no_tail:
+    xor %si, %si
 run_type:
     mov $LINE_CELLS, %al
     test %bp, %bp
     jz run_begin
     mov $LINE_ONE_ATTRIBUTE, %al
+    test %si, %si
+    jz run_begin
+    mov $LINE_TAILED_RUN, %al
 run_begin:
     call frame_begin
     mov %bx, %ax
@@ -133,6 +164,13 @@ run_begin:
     test %bp, %bp
     jz run_cell
     call frame_byte
+    test %si, %si
+    jz run_cell
+    mov page_start - base, %di      # the tail: its count and character
+    add %dx, %di
+    mov %si, %ax
+    mov %es:2(%di), %ah
+    call frame_word
 run_cell:
     mov page_start - base, %di
     add %bx, %di
@@ -150,7 +188,11 @@ run_cell_next:
     cmp %dx, %bx
     jbe run_cell
     call frame_end
-    jmp cells_next
+    mov page_start - base, %di      # and the copy takes the tail
+    add %bx, %di
+    mov %es:(%di), %ax
+    mov %si, %cx
+    jmp copy_alike
 cells_no_room:
     movb $1, changes_left - base
 cells_done:

@@ -51,6 +51,9 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
     std::vector<std::uint8_t> full_row(2 + 160, 0x7E);
     full_row[0] = 0;
     full_row[1] = 0;
+    // 80 cells of one attribute and the longest tail, 255 cells.
+    std::vector<std::uint8_t> tailed_row = {0, 0, 0x1F, 255, ' '};
+    tailed_row.resize(5 + 80, 0x7D);
     const Case cases[] = {
         {LineType::hello, {1}},
         {LineType::state, {3, 80, 25, 79, 24, 7, 6, 0x29}},
@@ -68,6 +71,8 @@ TEST(LineCodec, EveryWellFormedMessageComesThroughWhateverItsBytes) {
         {LineType::answer, {1, 0x7D}},
         {LineType::fill, {0, 0, 0xA0, 0x0F, 0x7E, 0x7D}}, // 4000 cells: the largest page
         {LineType::one_attribute, {0x3E, 0x1F, 0x7D, 0x7E}},
+        {LineType::tailed_run, {0x3C, 0x1F, 0x7D, 1, 0x7E, 0x7D}}, // its tail the last cell
+        {LineType::tailed_run, tailed_row},
     };
     for (const Case& c : cases) {
         std::string bytes = frame(c.type, c.payload);
@@ -206,9 +211,14 @@ TEST(LineCodec, PayloadsOfTheWrongSizeOrOutsideThePageAreDropped) {
         {LineType::one_attribute, {0, 0, 7}},
         {LineType::one_attribute, {0x40, 0x1F, 7, 'A'}},
         {LineType::one_attribute, {1, 0, 7, 'A'}},
-        {LineType::cells, {0, 0}},               // no cell
-        {LineType::cells, {0, 0, 'A'}},          // half a cell
-        {LineType::cells, {1, 0, 'A', 7}},       // odd offset
+        {LineType::tailed_run, {0, 0, 7, 1, ' '}},            // no cell of its own
+        {LineType::tailed_run, {0, 0, 7, 0, ' ', 'A'}},       // no tail
+        {LineType::tailed_run, {0x3E, 0x1F, 7, 1, ' ', 'A'}}, // its tail past the page
+        {LineType::tailed_run, {1, 0, 7, 1, ' ', 'A'}},
+        {LineType::tailed_run, std::vector<std::uint8_t>(5 + 81, 1)}, // 81 cells of its own
+        {LineType::cells, {0, 0}},                                    // no cell
+        {LineType::cells, {0, 0, 'A'}},                               // half a cell
+        {LineType::cells, {1, 0, 'A', 7}},                            // odd offset
         {LineType::cells, {0x40, 0x1F, 'A', 7}}, // offset 8000: past the largest page
         {LineType::cells, {0x3E, 0x1F, 'A', 7, 'B', 7}},
         {static_cast<LineType>('Z'), {1}},
@@ -434,6 +444,17 @@ TEST_F(LineScreenTest, FillsAndRunsOfOneAttributeDrawTheirCells) {
     EXPECT_EQ(row_text(12), "Setup is complete");
     EXPECT_EQ(host::cell_attr(12, 16), 0x1F);
     EXPECT_EQ(host::cell_attr(12, 17), 0x07);
+    // A run and its tail: a leader of dots to the row's end and two cells
+    // into the next.
+    std::vector<std::uint8_t> leader = {(14 * 80) * 2 & 0xFF, (14 * 80) * 2 >> 8, 0x1E, 78, '.'};
+    for (char c : std::string("Name")) leader.push_back(static_cast<std::uint8_t>(c));
+    apply(LineType::tailed_run, leader);
+    EXPECT_EQ(row_text(14), "Name" + std::string(76, '.'));
+    EXPECT_EQ(host::cell_attr(14, 3), 0x1E);
+    EXPECT_EQ(host::cell_attr(14, 79), 0x1E);
+    EXPECT_EQ(row_text(15), "..");
+    EXPECT_EQ(host::cell_attr(15, 1), 0x1E);
+    EXPECT_EQ(host::cell_attr(15, 2), 0x07);
 }
 
 // Whether DOSBox's window can open: a display named, or an SDL driver that
