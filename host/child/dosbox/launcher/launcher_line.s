@@ -79,6 +79,7 @@ UART_IIR    = COM1 + 2              # FCR when written
 UART_LCR    = COM1 + 3
 UART_MCR    = COM1 + 4
 UART_LSR    = COM1 + 5
+PIC_EOI_IRQ4 = 0x64                 # IRQ 4's own end: no other in service is ended
 RING_SIZE   = 768                   # the transmit queue, behind the copy
 RUN_GAP     = 3                     # equal cells a run may span
 REFILL_BELOW = 192                  # queued bytes under which the sender refills

@@ -41,19 +41,17 @@ cells_next:
     sub $LINE_COPY, %bx             # the run's first cell
     mov page_start - base, %di
     add %bx, %di
-    mov %es:(%di), %dx              # cells alike from it, as far as they go
-    mov %bx, %bp
-cells_alike:
-    add $2, %bp
-    add $2, %di
-    cmp page_bytes - base, %bp
-    jae cells_alike_end
-    cmp %es:(%di), %dx
-    je cells_alike
-cells_alike_end:
-    mov %bp, %cx
+    mov %es:(%di), %ax              # cells alike from it, as far as they go
+    mov page_bytes - base, %cx
     sub %bx, %cx
     shr $1, %cx
+    mov %cx, %bp                    # the cells left in the page
+    repe scasw
+    je 1f
+    inc %cx                         # the cell that ended it is not alike
+1:  sub %cx, %bp
+    mov %bp, %cx                    # CX cells alike, DX the cell
+    mov %ax, %dx
     cmp $FILL_LEAST, %cx
     jb cells_run
     call room
@@ -61,23 +59,21 @@ cells_alike_end:
     jb cells_no_room
     mov $LINE_FILL, %al
     call frame_begin
-    mov %bl, %al
-    call frame_byte
-    mov %bh, %al
-    call frame_byte
-    mov %cl, %al
-    call frame_byte
-    mov %ch, %al
-    call frame_byte
-    mov %dl, %al
-    call frame_byte
-    mov %dh, %al
-    call frame_byte
+    mov %bx, %ax
+    call frame_word
+    mov %cx, %ax
+    call frame_word
+    mov %dx, %ax
+    call frame_word
     call frame_end
-fill_copy:
-    mov %dx, %gs:LINE_COPY(%bx)
-    add $2, %bx
-    loop fill_copy
+    push %es                        # the copy takes them
+    push %gs
+    pop %es
+    lea LINE_COPY(%bx), %di
+    mov %dx, %ax
+    rep stosw
+    pop %es
+    lea -LINE_COPY(%di), %bx
     jmp cells_next
 cells_run:
     mov %bx, %dx                    # its last differing cell so far
@@ -129,10 +125,8 @@ run_type:
     mov $LINE_ONE_ATTRIBUTE, %al
 run_begin:
     call frame_begin
-    mov %bl, %al
-    call frame_byte
-    mov %bh, %al
-    call frame_byte
+    mov %bx, %ax
+    call frame_word
     mov page_start - base, %di
     add %bx, %di
     mov %es:1(%di), %al

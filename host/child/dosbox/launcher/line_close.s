@@ -56,7 +56,6 @@ close_result:
     cmp $kind - base + RESULT_BYTES, %si
     jb 6b
     call frame_end
-    call tx_kick
     call drain
 close_restore:
     call tx_empty

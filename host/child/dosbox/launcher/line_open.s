@@ -59,7 +59,6 @@ line_open:
     mov $LINE_VERSION, %al
     call frame_byte
     call frame_end
-    call tx_kick
     sti
     ret
 # Without a line (and for it, with the copy's room in `kept`): DOS keeps

@@ -42,7 +42,7 @@ irq_next:
     dec %si
     jnz irq_cause
 irq_done:
-    mov $0x20, %al
+    mov $PIC_EOI_IRQ4, %al
     out %al, $0x20
     restore_registers
     iret

@@ -26,7 +26,6 @@ tick:
     cmpb $0, changes_left - base
     jne tick_restore
     call queue_check
-    call tx_kick
 tick_restore:
     restore_registers
     cli
@@ -58,8 +57,9 @@ idle:
 
 # A round for a key request or an idle call, unless one runs (or none may);
 # with AH 00h or 10h, a read that waits is noted when the buffer is empty.
-# While 192 bytes or more still wait to go, the transmit interrupt refills
-# on its own and no round is needed.
+# While anything is still queued, the transmit interrupt's refill looks
+# instead, within a FIFO's time: a round at every poll of a program that
+# polls without pause made DOSBox's transmitter fall behind the line's pace.
 # In:  AH the key service's function.
 # Out: every register as it was; flags changed; interrupts off.
 asked_round:
@@ -84,8 +84,8 @@ asked_round:
 asked_work:
     push %cs
     pop %es
-    call room                       # a change still streaming is the
-    cmp $RING_SIZE - REFILL_BELOW, %ax  # transmit interrupt's to refill
+    call room                       # while the transmitter is busy, its
+    cmp $RING_SIZE - 1, %ax         # interrupt refills
     jb asked_restore
     mov line_seg - base, %ax
     mov %ax, %gs

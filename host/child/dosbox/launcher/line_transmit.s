@@ -5,8 +5,12 @@
 # changed since is queued at once, so that a screen's worth of changes
 # keeps the line busy rather than waiting for the next tick, and the queue
 # never runs dry under it. Not while a tick, a key request (or, after EXEC,
-# the launcher) is queueing.
-# In:  DS ours, GS the line's segment, DF clear.
+# the launcher) is queueing. IRQ 4 is ended and interrupts let in while it
+# queues, so that the transmitter's next interrupt, a FIFO's worth later,
+# is not held up by a round that takes longer than that.
+# In:  DS ours, GS the line's segment, DF clear; interrupts off, IRQ 4 in
+#      service.
+# Out: interrupts off; IRQ 4 ended when a round ran.
 # Clobbers: AX, BX, CX, DX, SI, DI, BP.
 refill:
     call room
@@ -15,7 +19,11 @@ refill:
     cmpb $0, busy - base
     jne refill_done
     movb $1, busy - base
+    mov $PIC_EOI_IRQ4, %al
+    out %al, $0x20
+    sti
     call line_work
+    cli
     movb $0, busy - base
 refill_done:
     ret
@@ -39,13 +47,20 @@ ring_next:
 1:  ret
 
 # A frame into the transmit queue: frame_begin with the type in AL,
-# frame_byte for each payload byte, frame_end. One at a time queues (busy):
-# the tick, the transmit interrupt's refill or, once the program has ended,
-# the launcher itself.
+# frame_byte for each payload byte (frame_word: AL, then AH), frame_end.
+# One at a time queues (busy): the tick, the transmit interrupt's refill
+# or, once the program has ended, the launcher itself.
 # In:  DS ours, GS the line's segment; AL the type (frame_begin), the byte
-#      (frame_byte, escaped: no check; queue_byte: as it is).
-# Clobbers: AX for frame_begin and frame_byte, AL for escaped and frame_end;
-#      queue_byte none.
+#      (frame_byte, escaped: no check; queue_byte: as it is), AX the word
+#      (frame_word).
+# Clobbers: AX for frame_begin, frame_byte and frame_word, AL for escaped
+#      and frame_end; queue_byte none.
+frame_word:
+    push %ax
+    call frame_byte
+    pop %ax
+    mov %ah, %al
+    jmp frame_byte
 frame_begin:
     movw $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, check - base
     push %ax
@@ -80,17 +95,19 @@ frame_end:
     mov check - base + 1, %al
     call escaped
     mov $LINE_FLAG, %al
-    jmp queue_byte
+    call queue_byte                 # and on to the transmitter at once, so
+                                    # that it never waits for the round
 
 # Starts the transmitter if it is idle; its interrupt does the rest.
 # In:  DS ours, GS the line's segment.
-# Out: interrupts as they were.
-# Clobbers: AL, BX, CL, DX.
+# Out: interrupts as they were; every register as it was.
 tx_kick:
+    pusha
     pushf
     cli
     call tx_fill
     popf
+    popa
     ret
 
 # As many queued bytes as the transmitter takes.
