@@ -129,7 +129,10 @@ std::uint16_t sync_and_poll_key() {
     return front.input_ended ? pc::key_esc : 0;
 }
 
+// A program that reads the clock may be waiting on it (a tone's length, a
+// pause): a wait, for which the handlers stand.
 std::uint32_t ticks() {
+    catch_signals();
     timespec t = steady_now();
     return ticks_at(t.tv_sec, t.tv_nsec);
 }
