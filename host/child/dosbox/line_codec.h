@@ -1,10 +1,10 @@
 // The messages of the serial line between the DOS launcher and LOFTEX
 // (launcher_layout.h has their types and sizes, launcher_line.s their
-// payloads). Each travels in a frame: FLAG,
-// the type, the payload and two check bytes, every FLAG or ESC byte among
-// them sent as ESC and the byte xor 0x20, then FLAG. The decoder passes on
-// only frames whose check holds and whose payload has the size its type
-// asks for, so line noise is never taken for a message.
+// payloads). Each travels in a frame: FLAG, the type, the payload and two
+// check bytes, every FLAG or ESC byte among them sent as ESC and the byte
+// xor 0x20, then FLAG; frames back to back share the FLAG between them.
+// The decoder passes on only frames whose check holds and whose payload has
+// the size its type asks for, so line noise is never taken for a message.
 #pragma once
 
 #include "host/child/dosbox/launcher_layout.h"

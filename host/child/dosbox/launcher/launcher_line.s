@@ -25,7 +25,7 @@
 # Messages, both ways: FLAG, then the type, the payload and two check bytes
 # (s1, s2: from s1 = 0x5A, s2 = 0xA5, for each byte s1 += byte and s2 += s1),
 # each byte that is FLAG or ESC sent as ESC and the byte xor 0x20, then FLAG.
-# A frame whose check or length is wrong is dropped, so line noise is never
+# Frames sent back to back share the FLAG between them. A frame whose check or length is wrong is dropped, so line noise is never
 # taken for a message. Cell offsets are byte offsets into a page of
 # columns x rows x 2 bytes (40x25, 80x25, 80x43, 80x50: at most 8000). When
 # the mode, columns or rows change, the whole page is sent again after the

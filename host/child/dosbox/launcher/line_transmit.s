@@ -49,7 +49,9 @@ ring_next:
 # A frame into the transmit queue: frame_begin with the type in AL,
 # frame_byte for each payload byte (frame_word: AL, then AH), frame_end.
 # One at a time queues (busy): the tick, the transmit interrupt's refill
-# or, once the program has ended, the launcher itself.
+# or, once the program has ended, the launcher itself; so while the queue
+# holds anything, its last byte is a frame's closing FLAG, and the next
+# frame goes without a FLAG of its own.
 # In:  DS ours, GS the line's segment; AL the type (frame_begin), the byte
 #      (frame_byte, escaped: no check; queue_byte: as it is), AX the word
 #      (frame_word).
@@ -64,9 +66,12 @@ frame_word:
 frame_begin:
     movw $LINE_CHECK_S2 << 8 | LINE_CHECK_S1, check - base
     push %ax
+    mov tx_head - base, %ax         # the last frame's closing FLAG, still
+    cmp tx_tail - base, %ax         # queued, opens this one too
+    jne 1f
     mov $LINE_FLAG, %al
     call queue_byte
-    pop %ax
+1:  pop %ax
 frame_byte:
     add %al, check - base
     mov check - base, %ah
