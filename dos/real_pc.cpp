@@ -51,6 +51,38 @@ void port_out(std::uint16_t port, std::uint8_t value) {
     asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
 }
 
+namespace {
+
+// The colour adapter shows snow when its memory is touched outside a
+// retrace: wait for the start of the next one (status port bit 0).
+void await_retrace() {
+    constexpr std::uint16_t status_port = 0x3DA;
+    while (port_in(status_port) & 1) {
+    }
+    while (!(port_in(status_port) & 1)) {
+    }
+}
+
+} // namespace
+
+void video_read_cells(std::uint16_t segment, std::uint16_t offset, std::uint8_t* cells, int count,
+                      bool wait_retrace) {
+    for (int i = 0; i < count; ++i, offset = static_cast<std::uint16_t>(offset + 2)) {
+        if (wait_retrace) await_retrace();
+        std::uint16_t word = peek16(segment, offset);
+        cells[2 * i] = static_cast<std::uint8_t>(word);
+        cells[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+    }
+}
+
+void video_write_cells(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* cells,
+                       int count, bool wait_retrace) {
+    for (int i = 0; i < count; ++i, offset = static_cast<std::uint16_t>(offset + 2)) {
+        if (wait_retrace) await_retrace();
+        poke16(segment, offset, static_cast<std::uint16_t>(cells[2 * i + 1] << 8 | cells[2 * i]));
+    }
+}
+
 void enable_interrupts() {
     asm volatile("sti");
 }

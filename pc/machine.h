@@ -25,6 +25,18 @@ std::uint16_t peek16(std::uint16_t segment, std::uint16_t offset);
 void poke8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
 void poke16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
 
+// A run of count cells of video memory, two bytes a cell as memory holds
+// them, copied out of segment:offset into cells, or back. With
+// wait_retrace, each cell's access first waits for the start of a retrace
+// where the display needs it (the colour adapter's snow); the virtual PC's
+// display shows none, so it copies the run at once. The run stays within
+// the segment; bytes where nothing is read as 0 and take no writes, as with
+// peek8 and poke8.
+void video_read_cells(std::uint16_t segment, std::uint16_t offset, std::uint8_t* cells, int count,
+                      bool wait_retrace);
+void video_write_cells(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* cells,
+                       int count, bool wait_retrace);
+
 // I/O ports.
 std::uint8_t port_in(std::uint16_t port);
 void port_out(std::uint16_t port, std::uint8_t value);

@@ -68,6 +68,34 @@ void each_rect_cell(std::int16_t top, std::int16_t bottom, std::int16_t left, st
         for (int col = left; col <= right; ++col, index += 2) copy(row, col, index);
 }
 
+// The cells of one row of a rectangle that lie on the page: count of them
+// from column `from`, the first `skipped` of the rectangle's width cells
+// being off it to the left.
+struct RowPart {
+    int width, from, skipped, count;
+};
+
+// The text-mode rectangle copies go a row at a time: rows top to bottom,
+// each the run of its cells on the page, the buffer holding every cell of
+// the rectangle, two bytes a cell; a row off the page has no run.
+template <typename RowCopy>
+void each_rect_row(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right,
+                   RowCopy copy) {
+    int width = right - left + 1;
+    if (width <= 0) return;
+    int from = left < 0 ? 0 : left;
+    int to = right >= pc::screen_cols ? pc::screen_cols - 1 : right;
+    int index = 0;
+    for (int row = top; row <= bottom; ++row, index += width * 2) {
+        bool on = row >= 0 && row < pc::screen_rows && from <= to;
+        copy(row, RowPart{width, from, from - left, on ? to - from + 1 : 0}, index);
+    }
+}
+
+bool needs_retrace() {
+    return screen_state.screen_segment == colour_segment;
+}
+
 } // namespace
 
 void scr_detect_adapter() {
@@ -202,14 +230,15 @@ void scr_save_rect(std::uint8_t* buffer, std::int16_t top, std::int16_t bottom, 
                    std::int16_t right) {
     ensure_adapter();
     if (scr_graphics_mode() == 0) {
-        each_rect_cell(top, bottom, left, right, [buffer](int row, int col, int index) {
-            std::uint16_t word = blank_attr << 8 | blank_char;
-            if (on_page(row, col)) {
-                scr_wait_retrace();
-                word = pc::peek16(screen_state.screen_segment, cell_offset(row, col));
+        each_rect_row(top, bottom, left, right, [buffer](int row, RowPart part, int index) {
+            for (int i = 0; i < part.width * 2; i += 2) {
+                buffer[index + i] = blank_char;
+                buffer[index + i + 1] = blank_attr;
             }
-            buffer[index] = low_byte(word);
-            buffer[index + 1] = low_byte(word >> 8);
+            if (part.count > 0)
+                pc::video_read_cells(screen_state.screen_segment, cell_offset(row, part.from),
+                                     buffer + index + part.skipped * 2, part.count,
+                                     needs_retrace());
         });
         return;
     }
@@ -235,11 +264,11 @@ void scr_restore_rect(const std::uint8_t* buffer, std::int16_t top, std::int16_t
                       std::int16_t left, std::int16_t right) {
     ensure_adapter();
     if (scr_graphics_mode() == 0) {
-        each_rect_cell(top, bottom, left, right, [buffer](int row, int col, int index) {
-            if (!on_page(row, col)) return;
-            scr_wait_retrace();
-            pc::poke16(screen_state.screen_segment, cell_offset(row, col),
-                       static_cast<std::uint16_t>(buffer[index + 1] << 8 | buffer[index]));
+        each_rect_row(top, bottom, left, right, [buffer](int row, RowPart part, int index) {
+            if (part.count > 0)
+                pc::video_write_cells(screen_state.screen_segment, cell_offset(row, part.from),
+                                      buffer + index + part.skipped * 2, part.count,
+                                      needs_retrace());
         });
         return;
     }

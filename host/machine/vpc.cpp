@@ -197,6 +197,42 @@ std::uint16_t peek16(std::uint16_t segment, std::uint16_t offset) {
     return static_cast<std::uint16_t>((lo ? *lo : 0) | (hi ? *hi : 0) << 8);
 }
 
+namespace {
+
+// The bytes of a run of n bytes when they lie together in video memory,
+// nullptr otherwise (the run then goes byte by byte).
+std::uint8_t* video_run(std::uint16_t segment, std::uint16_t offset, std::size_t n) {
+    if (n == 0 || offset + n - 1 > 0xFFFF) return nullptr;
+    std::uint8_t* first = host::byte_at(segment, offset);
+    std::uint8_t* last = host::byte_at(segment, static_cast<std::uint16_t>(offset + n - 1));
+    bool in_video = first >= the_pc.video && first < the_pc.video + sizeof the_pc.video;
+    return in_video && last == first + (n - 1) ? first : nullptr;
+}
+
+} // namespace
+
+void video_read_cells(std::uint16_t segment, std::uint16_t offset, std::uint8_t* cells, int count,
+                      bool) {
+    std::size_t n = count > 0 ? static_cast<std::size_t>(count) * 2 : 0;
+    if (std::uint8_t* run = video_run(segment, offset, n)) {
+        std::memcpy(cells, run, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        cells[i] = peek8(segment, static_cast<std::uint16_t>(offset + i));
+}
+
+void video_write_cells(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* cells,
+                       int count, bool) {
+    std::size_t n = count > 0 ? static_cast<std::size_t>(count) * 2 : 0;
+    if (std::uint8_t* run = video_run(segment, offset, n)) {
+        std::memcpy(run, cells, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        poke8(segment, static_cast<std::uint16_t>(offset + i), cells[i]);
+}
+
 void poke8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
     if (std::uint8_t* p = host::byte_at(segment, offset)) *p = value;
 }

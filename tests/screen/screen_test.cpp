@@ -217,6 +217,67 @@ TEST_F(ScreenState_, RectanglesRoundTripOnTheDirectPathByteForByte) {
                       {"......", ".BBBB.", ".B0BB.", ".BBBB.", "......"}));
 }
 
+// A rectangle may reach past any edge of the page: its cells there are
+// saved as blanks and never written back, while those on the page keep
+// their place in the buffer, row by row.
+TEST_F(ScreenState_, RectanglesPastThePageEdgesKeepTheirCellsInPlace) {
+    struct Case {
+        std::int16_t top, bottom, left, right;
+    } cases[] = {{0, 1, -3, 2},    {23, 27, 76, 84}, {-2, 1, 78, 79}, {-1, 25, -1, 80},
+                 {10, 10, 79, 81}, {30, 31, 0, 5},   {3, 4, 80, 82},  {5, 6, -4, -1}};
+    for (std::uint8_t mode : {3, 7}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " rows " << c.top << ".."
+                                              << c.bottom << " cols " << c.left << ".." << c.right);
+            reset_screen_library(mode);
+            for (int r = 0; r < 25; ++r)
+                for (int col = 0; col < 80; ++col)
+                    scr_put_cell(static_cast<std::int16_t>(r), static_cast<std::int16_t>(col),
+                                 static_cast<std::uint8_t>(r * 80 + col),
+                                 static_cast<std::uint8_t>(r + 1));
+            int width = c.right - c.left + 1;
+            std::vector<std::uint8_t> buffer(
+                static_cast<std::size_t>((c.bottom - c.top + 1) * width * 2), 0xEE);
+            scr_save_rect(buffer.data(), c.top, c.bottom, c.left, c.right);
+            auto on_page = [](int r, int col) { return r >= 0 && r < 25 && col >= 0 && col < 80; };
+            for (int r = c.top; r <= c.bottom; ++r)
+                for (int col = c.left; col <= c.right; ++col) {
+                    std::size_t i =
+                        static_cast<std::size_t>(((r - c.top) * width + col - c.left) * 2);
+                    bool on = on_page(r, col);
+                    EXPECT_EQ(buffer[i], on ? static_cast<std::uint8_t>(r * 80 + col) : ' ')
+                        << "(" << r << ", " << col << ")";
+                    EXPECT_EQ(buffer[i + 1], on ? r + 1 : 7) << "(" << r << ", " << col << ")";
+                }
+
+            for (std::uint8_t& b : buffer) b = static_cast<std::uint8_t>(b ^ 0x55);
+            std::vector<std::uint8_t> before(host::vpc().video,
+                                             host::vpc().video + sizeof host::vpc().video);
+            scr_restore_rect(buffer.data(), c.top, c.bottom, c.left, c.right);
+            for (int r = 0; r < 25; ++r)
+                for (int col = 0; col < 80; ++col) {
+                    std::size_t v = static_cast<std::size_t>((r * 80 + col) * 2);
+                    bool inside = r >= c.top && r <= c.bottom && col >= c.left && col <= c.right;
+                    std::size_t i =
+                        static_cast<std::size_t>(((r - c.top) * width + col - c.left) * 2);
+                    std::uint8_t ch = inside ? buffer[i] : before[v];
+                    std::uint8_t attr = inside ? buffer[i + 1] : before[v + 1];
+                    EXPECT_EQ(
+                        scr_read_char(static_cast<std::int16_t>(r), static_cast<std::int16_t>(col)),
+                        ch)
+                        << "(" << r << ", " << col << ")";
+                    EXPECT_EQ(
+                        scr_read_attr(static_cast<std::int16_t>(r), static_cast<std::int16_t>(col)),
+                        attr)
+                        << "(" << r << ", " << col << ")";
+                }
+            // Nothing beyond the page's cells is written.
+            EXPECT_EQ(0, std::memcmp(before.data() + 4000, host::vpc().video + 4000,
+                                     before.size() - 4000));
+        }
+    }
+}
+
 TEST_F(ScreenState_, RectanglesGoThroughTheBiosInGraphicsModes) {
     reset_screen_library(19);
     fill_rows(0, 2);
