@@ -11,22 +11,43 @@
 namespace host {
 namespace {
 
+void append_number(std::string& s, int n) {
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (k > 0) s += digits[--k];
+}
+
+std::size_t number_size(int n) {
+    std::size_t k = 1;
+    for (; n >= 10; n /= 10) ++k;
+    return k;
+}
+
 // CSI n X, with n left out when it is 1, the default.
-std::string csi_count(int n, char final) {
-    std::string s = "\x1b[";
-    if (n != 1) s += std::to_string(n);
-    return s + final;
+void append_csi_count(std::string& s, int n, char final) {
+    s += "\x1b[";
+    if (n != 1) append_number(s, n);
+    s += final;
+}
+
+std::size_t csi_count_size(int n) {
+    return 3 + (n != 1 ? number_size(n) : 0);
 }
 
 // Cursor position: CSI row;col H, with the defaults left out.
 std::string position(int r, int c) {
     std::string s = "\x1b[";
-    if (r > 0 || c > 0) s += std::to_string(r + 1);
+    if (r > 0 || c > 0) append_number(s, r + 1);
     if (c > 0) {
         s += ';';
-        s += std::to_string(c + 1);
+        append_number(s, c + 1);
     }
-    return s + 'H';
+    s += 'H';
+    return s;
 }
 
 constexpr char next_line[] = {0x1B, 'E', 0}; // NEL
@@ -75,9 +96,12 @@ struct Painter {
     // Whether the terminal already shows the cell as the PC has it; blanks
     // that look alike count as the same.
     bool same(int r, int c) const {
-        const std::uint8_t* want = cell_at(video, r, c);
-        const std::uint8_t* have = cell_at(shown.cells, r, c);
-        return std::memcmp(want, have, 2) == 0 || (looks_blank(want) && looks_blank(have));
+        return same_cell(cell_at(video, r, c), cell_at(shown.cells, r, c));
+    }
+
+    bool same_cell(const std::uint8_t* want, const std::uint8_t* have) const {
+        return (want[0] == have[0] && want[1] == have[1]) ||
+               (looks_blank(want) && looks_blank(have));
     }
 
     // First column from which row r is blank up to the right edge.
@@ -115,17 +139,31 @@ struct Painter {
     }
 
     void set_attr(int a) {
+        if (a == attr) return;
         sgr_change(out, attr, a);
         attr = a;
     }
 
+    // How the cursor goes along its row once the lead (bytes that bring it
+    // to column `from` of the row) is sent: not at all, a carriage return,
+    // to an absolute column, forward, or by writing the cells in between
+    // again, in the look in effect or after a change to the next cell's.
+    enum class Along { stay, carriage_return, column, forward, rewrite, rewrite_after_sgr };
+
+    struct Way {
+        std::string lead;
+        Along along = Along::stay;
+        int from = 0, to = 0;
+        int attr_after = -1; // the look in effect after the move
+    };
+
     // The cheapest way found so far to put the cursor somewhere, counting
-    // the rendition change the next cell will need after it.
+    // the rendition change the next cell will need after it. Ways are
+    // weighed by their size; only the one taken is written out.
     struct Best {
         const Painter& p;
         int next_attr; // the look the next cell needs, -1 for none
-        std::string text;
-        int attr_after = -1;
+        Way way{};
         std::size_t cost = SIZE_MAX;
         // A move leaves either the look in effect or the next cell's, which
         // needs no change; the change from the other is sized once.
@@ -143,58 +181,100 @@ struct Painter {
             return sized;
         }
 
-        void consider(const std::string& move, int attr_after_move) {
-            std::size_t c = move.size();
+        void consider(std::size_t size, const std::string& lead, Along along, int from, int to,
+                      int attr_after_move) {
+            std::size_t c = size;
             if (next_attr >= 0) c += sgr_size(attr_after_move);
             if (c >= cost) return;
             cost = c;
-            text = move;
-            attr_after = attr_after_move;
+            way.lead = lead;
+            way.along = along;
+            way.from = from;
+            way.to = to;
+            way.attr_after = attr_after_move;
         }
     };
 
-    // Cursor forward over cells the terminal already shows, by writing them
-    // again in the look a, when each looks the same in it.
-    bool gap_text(int r, int from, int to, int a, std::string& text) const {
+    // Whether the cursor can go forward over cells the terminal already
+    // shows by writing them again in the look a, each looking the same in
+    // it; bytes is then the size of their text.
+    bool gap_fits(int r, int from, int to, int a, std::size_t& bytes) const {
         Look wanted = look(a);
+        bool wanted_plain = blank_is_plain(wanted);
+        bytes = 0;
         for (int g = from; g < to; ++g) {
             const std::uint8_t* cell = cell_at(video, r, g);
-            bool alike = look(cell[1]) == wanted || (looks_blank(cell) && blank_is_plain(wanted));
+            bool alike = look(cell[1]) == wanted || (wanted_plain && looks_blank(cell));
             if (!same(r, g) || !alike || needs_lines(cell[0]) != lines_on) return false;
-            text += text_of(cell[0]);
+            bytes += text_of(cell[0]).size();
         }
         return true;
     }
 
     // Candidates for reaching column `to` of row r from column `from` on
-    // that row, after the bytes of prefix have brought the cursor there.
-    void horizontal(Best& best, const std::string& prefix, int r, int from, int to) const {
+    // that row, after the bytes of lead have brought the cursor there.
+    void horizontal(Best& best, const std::string& lead, int r, int from, int to) const {
+        std::size_t base = lead.size();
         if (from == to) {
-            best.consider(prefix, attr);
+            best.consider(base, lead, Along::stay, from, to, attr);
             return;
         }
-        best.consider(prefix + (to == 0 ? std::string("\r") : csi_count(to + 1, 'G')), attr);
+        if (to == 0)
+            best.consider(base + 1, lead, Along::carriage_return, from, to, attr);
+        else
+            best.consider(base + csi_count_size(to + 1), lead, Along::column, from, to, attr);
         if (to < from) return;
-        best.consider(prefix + csi_count(to - from, 'C'), attr);
+        best.consider(base + csi_count_size(to - from), lead, Along::forward, from, to, attr);
         // Writing the cells again takes a byte a cell at least.
-        if (prefix.size() + static_cast<std::size_t>(to - from) >= best.cost) return;
-        std::string text = prefix;
-        if (attr >= 0 && gap_text(r, from, to, attr, text)) best.consider(text, attr);
+        std::size_t cells = static_cast<std::size_t>(to - from);
+        if (base + cells >= best.cost) return;
+        std::size_t bytes = 0;
+        if (attr >= 0 && gap_fits(r, from, to, attr, bytes))
+            best.consider(base + bytes, lead, Along::rewrite, from, to, attr);
         if (best.next_attr >= 0 && best.next_attr != attr) {
-            text = prefix;
-            sgr_change(text, attr, best.next_attr);
-            if (gap_text(r, from, to, best.next_attr, text)) best.consider(text, best.next_attr);
+            std::size_t sgr = best.sgr_size(attr);
+            if (base + sgr + cells >= best.cost) return;
+            if (gap_fits(r, from, to, best.next_attr, bytes))
+                best.consider(base + sgr + bytes, lead, Along::rewrite_after_sgr, from, to,
+                              best.next_attr);
+        }
+    }
+
+    // The bytes of the way taken, onto out.
+    void write_way(const Way& w, int r) {
+        out += w.lead;
+        switch (w.along) {
+        case Along::stay:
+            break;
+        case Along::carriage_return:
+            out += '\r';
+            break;
+        case Along::column:
+            append_csi_count(out, w.to + 1, 'G');
+            break;
+        case Along::forward:
+            append_csi_count(out, w.to - w.from, 'C');
+            break;
+        case Along::rewrite_after_sgr:
+            sgr_change(out, attr, w.attr_after);
+            [[fallthrough]];
+        case Along::rewrite:
+            for (int g = w.from; g < w.to; ++g) out += text_of(cell_at(video, r, g)[0]);
+            break;
         }
     }
 
     void move_to(int r, int c, int next_attr) {
         if (row == r && col == c) return;
-        Best best{*this, next_attr, {}, -1, SIZE_MAX};
+        Best best{*this, next_attr};
         // While rows are drawn on the bottom line, only moves within it.
-        if (!scrolling) best.consider(position(r, c), attr);
+        if (!scrolling) {
+            std::string home = position(r, c);
+            best.consider(home.size(), home, Along::stay, c, c, attr);
+        }
         if (row == r) {
-            if (col >= 0) horizontal(best, "", r, col, c);
-            horizontal(best, "\r", r, 0, c);
+            if (col >= 0) horizontal(best, std::string(), r, col, c);
+            horizontal(best, std::string("\r"), r, 0, c);
         } else if (row >= 0 && shown.margins) {
             // Next line (NEL, carriage return and line feed in one) would
             // scroll at the bottom margin, and cursor up and down stop at
@@ -205,16 +285,20 @@ struct Painter {
                 for (int k = row; k < r; ++k) lines += next_line;
                 horizontal(best, lines, r, 0, c);
             }
-            if (col >= 0)
-                horizontal(best, csi_count(std::abs(r - row), r > row ? 'B' : 'A'), r, col, c);
+            if (col >= 0) {
+                std::string vertical;
+                append_csi_count(vertical, std::abs(r - row), r > row ? 'B' : 'A');
+                horizontal(best, vertical, r, col, c);
+            }
         }
         if (col >= 0 && row != r) {
             std::string line = "\x1b[";
-            if (r > 0) line += std::to_string(r + 1);
-            horizontal(best, line + 'd', r, col, c);
+            if (r > 0) append_number(line, r + 1);
+            line += 'd';
+            horizontal(best, line, r, col, c);
         }
-        out += best.text;
-        attr = best.attr_after;
+        write_way(best.way, r);
+        attr = best.way.attr_after;
         row = r;
         col = c;
     }
@@ -269,11 +353,12 @@ struct Painter {
         shown.margins = true;
         row = col = 0;
         set_attr(plain_attr());
+        // Blanks in attribute 7: one cell, then copies of what is filled.
         std::size_t bytes = static_cast<std::size_t>(page_rows * page_cols * 2);
-        for (std::size_t i = 0; i < bytes; i += 2) {
-            shown.cells[i] = ' ';
-            shown.cells[i + 1] = 7;
-        }
+        shown.cells[0] = ' ';
+        shown.cells[1] = 7;
+        for (std::size_t filled = 2; filled < bytes; filled *= 2)
+            std::memcpy(shown.cells + filled, shown.cells, std::min(filled, bytes - filled));
     }
 
     // A new line at the bottom row, in the default background (which the
@@ -317,8 +402,10 @@ struct Painter {
     // False once the rest of the screen has been erased.
     bool paint_row(int r) {
         int tail = blank_tail(r);
+        const std::uint8_t* want = cell_at(video, r, 0);
+        const std::uint8_t* have = cell_at(shown.cells, r, 0);
         for (int c = 0; c < cols; ++c) {
-            if (same(r, c)) continue;
+            if (same_cell(want + 2 * c, have + 2 * c)) continue;
             if (c >= tail) {
                 if (rows_blank(r + 1) && changes_below(r + 1)) {
                     erase(r, c, true);

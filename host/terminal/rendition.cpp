@@ -109,10 +109,6 @@ const Look* look_table(Colours colours, Blink blink) {
     return tables[k].data();
 }
 
-bool blank_is_plain(const Look& look) {
-    return look.bg < 0 && !look.reverse && !look.underline;
-}
-
 void append_sgr_change(std::string& out, const Look* from, const Look& to) {
     if (from && *from == to) return;
     std::string reset = reset_form(to);

@@ -43,7 +43,9 @@ Look look_of(std::uint8_t attr, Colours colours, Blink blink = Blink::on);
 const Look* look_table(Colours colours, Blink blink = Blink::on);
 
 // Whether a blank cell in this look cannot be told from an erased one.
-bool blank_is_plain(const Look& look);
+inline bool blank_is_plain(const Look& look) {
+    return look.bg < 0 && !look.reverse && !look.underline;
+}
 
 // Appends the shortest SGR sequence that takes the terminal from one look to
 // another: only the parts that change, or a reset and what differs from the

@@ -221,6 +221,9 @@ TEST(Presenter, MovesAreTheCheapest) {
         {"back to the start of the row", 2, 0, "h", 7, 2, 1, "\rh"},
         {"reverse text, then a blank in it", 7, 0, "ab", 0x70, 7, 3,
          "\x1b[8H\x1b[7mab\x1b[C\x1b[m"},
+        {"two rows down, same column", 9, 3, "a", 7, 9, 4, "\x1b[2Ba"},
+        // Column 10 takes two digits: forward five is a byte shorter.
+        {"forward to the tenth column", 9, 9, "b", 7, 9, 10, "\x1b[5Cb"},
     };
     Screen s = startup_frame();
     host::Shown shown;
