@@ -6,7 +6,8 @@
 // changes its screen, and the time from the key to the change's marker in
 // the terminal's output is taken. While it waits for a key, LOFTEX's
 // wake-ups and processor time are counted, and its reads during a
-// whole-screen change. With a second installation, whose install program
+// whole-screen change and the bytes they brought (the line's, a change's
+// size once encoded). With a second installation, whose install program
 // keeps every key it reads (tests/dos/key_stand_in.s), 10,000 characters
 // are pasted, plainly and bracketed, and what it read compared.
 //   bench_line LOFTEX INSTALLATION HOME [PASTE_INSTALLATION]
@@ -110,9 +111,9 @@ double round_trip(Run& run, char key, char marker, int pause_ms = 150) {
 }
 
 // What /proc says of a process: wake-ups (context switches), processor
-// time in clock ticks, read calls.
+// time in clock ticks, read calls and the bytes they brought.
 struct Usage {
-    long switches = 0, cpu_ticks = 0, reads = 0;
+    long switches = 0, cpu_ticks = 0, reads = 0, bytes = 0;
 };
 
 Usage usage_of(pid_t pid) {
@@ -130,7 +131,10 @@ Usage usage_of(pid_t pid) {
         if (i == 14 || i == 15) u.cpu_ticks += std::stol(field);
     std::ifstream io(dir + "/io");
     for (std::string line; std::getline(io, line);)
-        if (line.rfind("syscr:", 0) == 0) u.reads = std::stol(line.substr(6));
+        if (line.rfind("syscr:", 0) == 0)
+            u.reads = std::stol(line.substr(6));
+        else if (line.rfind("rchar:", 0) == 0)
+            u.bytes = std::stol(line.substr(6));
     return u;
 }
 
@@ -270,6 +274,14 @@ int main(int argc, char** argv) {
     }
     std::vector<double> cell, line, full, help, worst, echo;
     long full_reads = 0, worst_reads = 0;
+    // The bytes LOFTEX read during each change: the line's, and the key.
+    std::vector<double> full_bytes, help_bytes, worst_bytes;
+    auto bytes_of = [&](std::vector<double>& into, char key, char mark, int pause) {
+        long before = usage_of(run.pid).bytes;
+        double ms = round_trip(run, key, mark, pause);
+        into.push_back(static_cast<double>(usage_of(run.pid).bytes - before));
+        return ms;
+    };
     for (int i = 0; up && i < rounds; ++i) {
         int pause = 150 + 17 * i; // 17 ms: about a third of a tick
         marker = marker == '#' ? '%' : '#';
@@ -278,13 +290,13 @@ int main(int argc, char** argv) {
         line.push_back(round_trip(run, 'l', marker, pause));
         marker = marker == '#' ? '%' : '#';
         long reads = usage_of(run.pid).reads;
-        full.push_back(round_trip(run, 'f', marker, pause));
+        full.push_back(bytes_of(full_bytes, 'f', marker, pause));
         full_reads += usage_of(run.pid).reads - reads;
         marker = marker == '#' ? '%' : '#';
-        help.push_back(round_trip(run, 'h', marker, pause));
+        help.push_back(bytes_of(help_bytes, 'h', marker, pause));
         marker = marker == '#' ? '%' : '#';
         reads = usage_of(run.pid).reads;
-        worst.push_back(round_trip(run, 'w', marker, pause));
+        worst.push_back(bytes_of(worst_bytes, 'w', marker, pause));
         worst_reads += usage_of(run.pid).reads - reads;
     }
     // A key's echo, as a user typing meets it: many keys, each at another
@@ -350,6 +362,18 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %12.0f %12s   %s\n", "reads per whole-screen change, every cell",
                 worst.empty() ? -1.0 : static_cast<double>(worst_reads) / worst.size(), "~2300",
                 "<= 230");
+    // Before runs of one attribute took their blank tails along and frames
+    // shared their FLAGs, measured on the same scenarios.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1.0 : v[v.size() / 2];
+    };
+    std::printf("  %-44s %12.0f %12s\n", "bytes read per change, a fill", median(full_bytes),
+                "~48");
+    std::printf("  %-44s %12.0f %12s\n", "bytes read per change, a help page", median(help_bytes),
+                "~973");
+    std::printf("  %-44s %12.0f %12s\n", "bytes read per change, every cell", median(worst_bytes),
+                "~4057");
     if (argc == 5) {
         std::string text;
         const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 }~{|ABCXYZ,.;'[]";
