@@ -98,7 +98,7 @@ TEST(Readme, EveryCommandRunsOnAFreshCopyOfTheTree) {
         {"cmake -S . -B build && cmake --build build -j\"$(nproc)\" --target demo && demo/run",
          How::by_ci, 0},
         {"cmake -S . -B build && cmake --build build -j\"$(nproc)\" && ctest --test-dir build "
-         "-j\"$(nproc)\" --output-on-failure",
+         "-j\"$(($(nproc) * 2))\" --output-on-failure",
          How::by_ci, 0},
     };
     std::vector<std::string> commands = readme_commands();
