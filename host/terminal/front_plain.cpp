@@ -20,7 +20,8 @@ struct Printed {
     std::uint8_t scratch[screen_bytes] = {}; // where the notice of a mode not shown is laid out
 };
 
-Printed printed;
+// Made by the compiler: no page of it is touched before it is used.
+constinit Printed printed;
 
 bool start(const std::string&, std::string&) {
     return true;

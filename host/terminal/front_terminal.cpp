@@ -40,7 +40,8 @@ struct Drawn {
     std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
 };
 
-Drawn drawn;
+// Made by the compiler: no page of it is touched before it is used.
+constinit Drawn drawn;
 
 bool start(const std::string& entry, std::string& reason) {
     if (front.ascii) {

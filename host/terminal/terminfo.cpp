@@ -33,7 +33,8 @@ int short_at(const std::string& bytes, std::size_t at) {
 // A compiled terminfo entry; entries are a few kilobytes.
 std::string read_entry(const std::string& path) {
     std::string bytes;
-    return read_regular_file(path.c_str(), 65536, bytes) ? bytes : std::string();
+    if (!read_regular_file(path.c_str(), 65536, bytes)) bytes.clear();
+    return bytes;
 }
 
 } // namespace
