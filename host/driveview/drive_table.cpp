@@ -10,7 +10,8 @@
 namespace host {
 
 DriveView& drive_view() {
-    static DriveView view;
+    // Made by the compiler: no guard to take and no page written at start.
+    static constinit DriveView view;
     return view;
 }
 

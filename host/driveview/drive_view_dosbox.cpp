@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-std::string dosbox_settings;
+constinit std::string dosbox_settings;
 
 bool is_folder(const std::string& path) {
     struct stat st;

@@ -13,7 +13,7 @@ struct Held {
     int fd;
 };
 
-Held held[held_folders_most];
+constinit Held held[held_folders_most];
 int held_count = 0;
 
 } // namespace
