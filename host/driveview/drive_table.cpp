@@ -10,8 +10,7 @@
 namespace host {
 
 DriveView& drive_view() {
-    // Made by the compiler: no guard to take and no page written at start.
-    static constinit DriveView view;
+    static DriveView view;
     return view;
 }
 

@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-constinit std::string dosbox_settings;
+std::string dosbox_settings;
 
 bool is_folder(const std::string& path) {
     struct stat st;

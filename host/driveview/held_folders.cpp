@@ -13,7 +13,7 @@ struct Held {
     int fd;
 };
 
-constinit Held held[held_folders_most];
+Held held[held_folders_most];
 int held_count = 0;
 
 } // namespace

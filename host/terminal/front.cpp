@@ -28,10 +28,7 @@
 
 namespace host::front_detail {
 
-// Made by the compiler, not by a constructor at start-up: a constructor
-// writes every page of the object, so each costs a page fault even in a
-// run that never uses most of it.
-constinit Front front;
+Front front;
 
 void write_out(const void* bytes, std::size_t count) {
     if (!write_all(1, bytes, count, &ending_under_way()) && !front.output_error &&

@@ -20,8 +20,7 @@ struct Printed {
     std::uint8_t scratch[screen_bytes] = {}; // where the notice of a mode not shown is laid out
 };
 
-// Made by the compiler: no page of it is touched before it is used.
-constinit Printed printed;
+Printed printed;
 
 bool start(const std::string&, std::string&) {
     return true;

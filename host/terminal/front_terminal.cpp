@@ -40,8 +40,7 @@ struct Drawn {
     std::uint8_t scratch[screen_bytes] = {}; // where a notice page of the mirror is laid out
 };
 
-// Made by the compiler: no page of it is touched before it is used.
-constinit Drawn drawn;
+Drawn drawn;
 
 bool start(const std::string& entry, std::string& reason) {
     if (front.ascii) {
